@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the program and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFREATICA_BUILD_TESTS=OFF -DFREATICA_BUILD_BENCH=OFF
+cmake --build build --parallel "$(nproc)"
+
+if [ -x build/bin/Freatica ]; then
+    exec build/bin/Freatica "$@"
+else
+    echo "The program itself is not part of this build yet; the libraries and tools are built in build/."
+fi
