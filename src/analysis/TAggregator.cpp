@@ -1,0 +1,91 @@
+#include "TAggregator.h"
+
+#include "Exception.h"
+#include "Format.h"
+#include "MissingValues.h"
+#include "TFreqPercentile.h"
+
+#include <cmath>
+
+void TAggregator::Add(double aValue) {
+    if (FLastIndex >= 0 && FAllEqual && FData[FLastIndex] != aValue)
+        FAllEqual = false;
+    FData.push_back(aValue);
+    ++FLastIndex;
+    if (!IsMissingDouble(aValue))
+        ++FNonEmptyCount;
+}
+
+double TAggregator::AggregateSimple(TAggregatorType aAggType) const {
+    Assert(Count() > 0, Format("%s.%s : %s", {ClassName, "AggregateSimple", "no values added"}));
+    auto present = [this](double aValue) { return !(FIgnoreEmptyValues && IsMissingDouble(aValue)); };
+    double result = MissingDouble;
+    int32_t n = 0;
+    switch (aAggType) {
+    case TAggregatorType::atFirst:
+        for (double v : FData) {
+            if (present(v))
+                return v;
+        }
+        return MissingDouble;
+    case TAggregatorType::atLast:
+        for (auto it = FData.rbegin(); it != FData.rend(); ++it) {
+            if (present(*it))
+                return *it;
+        }
+        return MissingDouble;
+    case TAggregatorType::atSum:
+    case TAggregatorType::atMean:
+    case TAggregatorType::atVarianceN:
+    case TAggregatorType::atStDevN: {
+        double sum = 0.0;
+        for (double v : FData) {
+            if (present(v)) {
+                sum += v;
+                ++n;
+            }
+        }
+        if (n == 0)
+            return MissingDouble;
+        if (aAggType == TAggregatorType::atSum)
+            return sum;
+        const double mean = sum / n;
+        if (aAggType == TAggregatorType::atMean)
+            return mean;
+        double squares = 0.0;
+        for (double v : FData) {
+            if (present(v))
+                squares += (v - mean) * (v - mean);
+        }
+        const double variance = squares / n;
+        return aAggType == TAggregatorType::atVarianceN ? variance : std::sqrt(variance);
+    }
+    case TAggregatorType::atMaximum:
+    case TAggregatorType::atMinimum:
+        for (double v : FData) {
+            if (!present(v))
+                continue;
+            if (n == 0 || (aAggType == TAggregatorType::atMaximum ? v > result : v < result))
+                result = v;
+            ++n;
+        }
+        return n == 0 ? MissingDouble : result;
+    default:
+        throw Exception(QStringLiteral("internal error"));
+    }
+}
+
+double TAggregator::Percentile(double aPercentileValue) const {
+    Assert(Count() > 0, Format("%s.%s : %s", {ClassName, "Percentile", "no values added"}));
+    Assert(aPercentileValue >= 0.0 && aPercentileValue <= 100.0,
+           Format("%s.%s : %s (%g)", {ClassName, "Percentile", "percentile out of range", aPercentileValue}));
+    TFreqPercentile freqPercentile;
+    freqPercentile.Reserve(FNonEmptyCount);
+    for (double v : FData) {
+        if (!IsMissingDouble(v))
+            freqPercentile.Add(v, 1.0);
+    }
+    if (freqPercentile.Count() == 0)
+        return MissingDouble;
+    return freqPercentile.Percentile(aPercentileValue * 0.01);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+enum class TAggregatorType : uint8_t {
+    atUnknown,
+    atFirst,
+    atLast,
+    atSum,
+    atMaximum,
+    atMinimum,
+    atMean,
+    atStDevN,
+    atVarianceN,
+    atPercentile,
+    atProbExceed,
+    atProbNotExceed,
+    atCountEqualAboveThreshold,
+    atCountEqualBelowThreshold,
+    atSumAboveThreshold,
+    atSumBelowThreshold,
+    atMaxConsDurationAboveThreshold,
+    atCountConsAboveThreshold,
+};
+
+// Collects a series of doubles and answers simple aggregates and percentiles over the values that are
+// not MissingDouble.
+class TAggregator {
+public:
+    static constexpr const char* ClassName = "TAggregator";
+
+    TAggregator() = default;
+
+    void Add(double aValue);
+    void Reserve(int32_t aCount) { FData.reserve(aCount); }
+    // Values added, missing ones included.
+    int32_t Count() const { return FLastIndex + 1; }
+    int32_t NonEmptyCount() const { return FNonEmptyCount; }
+    bool AllEqual() const { return FAllEqual; }
+
+    double AggregateSimple(TAggregatorType aAggType) const;
+    // aPercentileValue from 0 to 100.
+    double Percentile(double aPercentileValue) const;
+
+private:
+    std::vector<double> FData;
+    int32_t FLastIndex = -1;
+    int32_t FMissing = 0;
+    int32_t FNonEmptyCount = 0;
+    bool FAllEqual = true;
+    bool FAutoCapacityAdjust = true;
+    bool FIgnoreEmptyValues = true;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Linear interpolation in the table (aX, aY) at aXValue; outside the table the first or the last segment
+// is extended. aX must be ascending; at least 2 points of equal length.
+double Afgen(std::span<const double> aX, std::span<const double> aY, double aXValue);
+
+// A percentile of weighted quantities: the quantities sorted ascending, each at the middle of its own
+// share of the cumulative weight, and the percentile interpolated in that curve. With unit weights the
+// i-th smallest of n values sits at (i - 0.5) / n.
+class TFreqPercentile {
+public:
+    static constexpr const char* ClassName = "TFreqPercentile";
+
+    TFreqPercentile() = default;
+
+    void Clear();
+    void Reserve(int32_t aCount);
+    void Add(double aQuantity, double aWeight);
+    // aPercentileValue is a fraction from 0 to 1.
+    double Percentile(double aPercentileValue);
+    int32_t Count() const { return FArrayCount; }
+
+private:
+    void Prepare();
+    double UnitWeightPercentile(double aPercentileValue);
+
+    std::vector<double> FWeights;
+    std::vector<double> FCumWeights;
+    std::vector<double> FQuantities;
+    int32_t FArrayCount = 0;
+    bool FPrepared = false;
+    // Every weight is 1: the two quantities around the percentile can then be selected without sorting
+    // everything, and the positions need no weight array.
+    bool FUnitWeights = true;
+};

@@ -1,0 +1,163 @@
+#include "Exception.h"
+#include "MissingValues.h"
+#include "TAggregator.h"
+#include "TFreqPercentile.h"
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+TAggregator AggregatorOf(std::initializer_list<double> aValues) {
+    TAggregator aggregator;
+    for (double v : aValues)
+        aggregator.Add(v);
+    return aggregator;
+}
+
+struct PercentileCase {
+    std::vector<double> Values;
+    double Percent;
+    double Expected;
+};
+
+TEST(TAggregator, PercentilesOfHandComputedCases) {
+    const std::vector<PercentileCase> cases = {
+        {{1, 2, 3, 4}, 50, 2.5},
+        {{1, 2, 3, 4}, 90, 4.1}, // beyond the last position 0.875: the last segment extended
+        {{4, 3, 2, 1}, 90, 4.1}, // order added does not matter
+        {{1, 2}, 90, 2.3},
+        {{1, 2}, 10, 0.7},
+        {{1, 2}, 50, 1.5},
+        {{1, 2, 3, 4}, 0, 0.5},
+        {{1, 2, 3, 4}, 100, 4.5},
+        {{7.25}, 0, 7.25},
+        {{7.25}, 90, 7.25},
+        {{3, 3, 3}, 10, 3},
+        {{3, 3, 3}, 90, 3},
+        {{1, MissingDouble, 2}, 90, 2.3}, // missing values are left out
+    };
+    for (const auto& c : cases) {
+        TAggregator aggregator;
+        for (double v : c.Values)
+            aggregator.Add(v);
+        EXPECT_NEAR(aggregator.Percentile(c.Percent), c.Expected, 1e-12)
+            << "P" << c.Percent << " of " << c.Values.size() << " values";
+    }
+}
+
+TEST(TAggregator, OnlyMissingValuesGiveMissingResults) {
+    TAggregator aggregator = AggregatorOf({MissingDouble, MissingDouble});
+    EXPECT_EQ(aggregator.Count(), 2);
+    EXPECT_EQ(aggregator.NonEmptyCount(), 0);
+    EXPECT_TRUE(IsMissingDouble(aggregator.Percentile(50)));
+    EXPECT_TRUE(IsMissingDouble(aggregator.AggregateSimple(TAggregatorType::atMaximum)));
+    EXPECT_TRUE(IsMissingDouble(aggregator.AggregateSimple(TAggregatorType::atMean)));
+    EXPECT_TRUE(IsMissingDouble(aggregator.AggregateSimple(TAggregatorType::atFirst)));
+}
+
+TEST(TAggregator, SimpleAggregatesSkipMissingValues) {
+    const TAggregator aggregator = AggregatorOf({MissingDouble, 2, 4, MissingDouble, 9, MissingDouble});
+    EXPECT_EQ(aggregator.Count(), 6);
+    EXPECT_EQ(aggregator.AggregateSimple(TAggregatorType::atFirst), 2);
+    EXPECT_EQ(aggregator.AggregateSimple(TAggregatorType::atLast), 9);
+    EXPECT_EQ(aggregator.AggregateSimple(TAggregatorType::atSum), 15);
+    EXPECT_EQ(aggregator.AggregateSimple(TAggregatorType::atMaximum), 9);
+    EXPECT_EQ(aggregator.AggregateSimple(TAggregatorType::atMinimum), 2);
+    EXPECT_EQ(aggregator.AggregateSimple(TAggregatorType::atMean), 5);
+    EXPECT_DOUBLE_EQ(aggregator.AggregateSimple(TAggregatorType::atVarianceN), 26.0 / 3.0);
+    EXPECT_DOUBLE_EQ(aggregator.AggregateSimple(TAggregatorType::atStDevN), std::sqrt(26.0 / 3.0));
+    EXPECT_EQ(AggregatorOf({-3, -1}).AggregateSimple(TAggregatorType::atMaximum), -1);
+}
+
+TEST(TAggregator, PreconditionsAndUnsupportedTypes) {
+    TAggregator empty;
+    EXPECT_THROW(empty.AggregateSimple(TAggregatorType::atSum), EAssertionFailed);
+    EXPECT_THROW(empty.Percentile(50), EAssertionFailed);
+    const TAggregator aggregator = AggregatorOf({1});
+    EXPECT_THROW(aggregator.Percentile(-0.1), EAssertionFailed);
+    EXPECT_THROW(aggregator.Percentile(100.1), EAssertionFailed);
+    EXPECT_EQ(ExceptionMessage([&] { aggregator.AggregateSimple(TAggregatorType::atPercentile); }),
+              "internal error");
+    EXPECT_EQ(ExceptionMessage([&] { aggregator.AggregateSimple(TAggregatorType::atUnknown); }),
+              "internal error");
+}
+
+TEST(TFreqPercentile, ErrorsAndWeightedCurve) {
+    TFreqPercentile freq;
+    EXPECT_EQ(ExceptionMessage([&] { freq.Percentile(0.5); }), "No data to calculate percentile.");
+    freq.Add(1, 1);
+    EXPECT_EQ(ExceptionMessage([&] { freq.Percentile(1.5); }), "Illegal percentile value.");
+    EXPECT_EQ(ExceptionMessage([&] { freq.Percentile(-0.01); }), "Illegal percentile value.");
+    // Weights 1 and 3: positions 0.125 and 0.625 (half of each weight share), so the median lies at
+    // 1 + (2 - 1) * (0.5 - 0.125) / 0.5.
+    freq.Add(2, 3);
+    EXPECT_DOUBLE_EQ(freq.Percentile(0.5), 1.75);
+    EXPECT_EQ(freq.Count(), 2);
+    freq.Clear();
+    EXPECT_EQ(freq.Count(), 0);
+    EXPECT_EQ(ExceptionMessage([&] { freq.Percentile(0.5); }), "No data to calculate percentile.");
+}
+
+TEST(Afgen, InterpolatesAndExtendsTheEndSegments) {
+    const std::vector<double> x = {1, 2, 4};
+    const std::vector<double> y = {10, 20, 0};
+    EXPECT_DOUBLE_EQ(Afgen(x, y, 1.5), 15);
+    EXPECT_DOUBLE_EQ(Afgen(x, y, 3), 10);
+    EXPECT_DOUBLE_EQ(Afgen(x, y, 0), 0);   // first segment extended
+    EXPECT_DOUBLE_EQ(Afgen(x, y, 5), -10); // last segment extended
+    EXPECT_DOUBLE_EQ(Afgen(x, y, 2), 20);
+    const std::vector<double> descending = {2, 1};
+    const std::vector<double> two = {10, 20};
+    EXPECT_EQ(ExceptionMessage([&] { Afgen(descending, two, 1); }), "Array of XF in AFGEN not correct");
+    const std::vector<double> one = {1};
+    EXPECT_EQ(ExceptionMessage([&] { Afgen(one, one, 1); }), "Array does not have at least 2 points");
+    EXPECT_EQ(ExceptionMessage([&] { Afgen(x, std::span<const double>(y).first(2), 1); }),
+              "Arrays not of equal length");
+}
+
+// The definition written out plainly: sort, cumulative positions, interpolate.
+double ReferencePercentile(std::vector<double> aValues, double aFraction) {
+    std::sort(aValues.begin(), aValues.end());
+    const size_t n = aValues.size();
+    if (n == 1)
+        return aValues[0];
+    double total = 0;
+    for (size_t i = 0; i < n; ++i)
+        total += 1.0;
+    std::vector<double> c(n);
+    c[0] = 0.5 * 1.0 / total;
+    for (size_t i = 1; i < n; ++i)
+        c[i] = c[i - 1] + 0.5 * (1.0 + 1.0) / total;
+    return Afgen(c, aValues, aFraction);
+}
+
+TEST(TFreqPercentile, UnweightedSelectionEqualsTheSortedDefinitionExactly) {
+    std::mt19937_64 random(20240611);
+    std::lognormal_distribution<double> concentration(-3, 1.5);
+    std::uniform_int_distribution<int> size(2, 3000);
+    const double fractions[] = {0, 0.0001, 0.1, 0.25, 0.5, 0.9, 0.95, 0.9999, 1};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<double> values(size(random));
+        for (double& v : values)
+            v = round % 5 == 0 ? std::floor(concentration(random) * 10) / 10 : concentration(random);
+        for (double p : fractions) {
+            TFreqPercentile freq;
+            for (double v : values)
+                freq.Add(v, 1);
+            EXPECT_EQ(freq.Percentile(p), ReferencePercentile(values, p))
+                << values.size() << " values, p=" << p;
+        }
+        // Equal weights other than 1 take the full sort and give the same curve.
+        TFreqPercentile weighted;
+        for (double v : values)
+            weighted.Add(v, 2);
+        EXPECT_EQ(weighted.Percentile(0.9), ReferencePercentile(values, 0.9));
+        EXPECT_EQ(weighted.Percentile(0.5), ReferencePercentile(values, 0.5));
+    }
+}
+
+} // namespace
