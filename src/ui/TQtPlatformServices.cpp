@@ -1,0 +1,152 @@
+#include "TQtPlatformServices.h"
+
+#include "Format.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::vector<std::pair<TMsgDlgBtn, QMessageBox::StandardButton>>& ButtonMap() {
+    static const std::vector<std::pair<TMsgDlgBtn, QMessageBox::StandardButton>> map = {
+        {mbYes, QMessageBox::Yes},       {mbNo, QMessageBox::No},        {mbOK, QMessageBox::Ok},
+        {mbCancel, QMessageBox::Cancel}, {mbAbort, QMessageBox::Abort},  {mbRetry, QMessageBox::Retry},
+        {mbIgnore, QMessageBox::Ignore}, {mbAll, QMessageBox::YesToAll}, {mbClose, QMessageBox::Close},
+    };
+    return map;
+}
+
+TModalResult ResultOf(int aButton) {
+    switch (aButton) {
+    case QMessageBox::Yes:
+        return TModalResult::mrYes;
+    case QMessageBox::No:
+        return TModalResult::mrNo;
+    case QMessageBox::Ok:
+        return TModalResult::mrOk;
+    case QMessageBox::Cancel:
+        return TModalResult::mrCancel;
+    case QMessageBox::Abort:
+        return TModalResult::mrAbort;
+    case QMessageBox::Retry:
+        return TModalResult::mrRetry;
+    case QMessageBox::Ignore:
+        return TModalResult::mrIgnore;
+    case QMessageBox::YesToAll:
+        return TModalResult::mrAll;
+    case QMessageBox::Close:
+        return TModalResult::mrClose;
+    default:
+        return TModalResult::mrNone;
+    }
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType aType) {
+    switch (aType) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString DefaultCaption(TMsgDlgType aType) {
+    switch (aType) {
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Warning");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Confirm");
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QApplication::applicationDisplayName();
+}
+
+QWidget* DialogParent() {
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+QString TQtPlatformServices::MessageTextForDisplay(const QString& aText) {
+    QString text = aText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QString TQtPlatformServices::QtFileFilter(const QString& aFilter) {
+    const QStringList parts = aFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // The visible name usually repeats the pattern already; Qt reads the pattern from brackets.
+        const QString name = parts[i];
+        const QString pattern = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters.append(name.contains(QLatin1Char('(')) ? name : Format("%s (%s)", {name, pattern}));
+    }
+    if (filters.isEmpty() && !aFilter.isEmpty())
+        filters.append(aFilter);
+    return filters.join(QStringLiteral(";;"));
+}
+
+TModalResult TQtPlatformServices::MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons,
+                                             const QString& aCaption) {
+    QMessageBox box(IconOf(aType), aCaption.isEmpty() ? DefaultCaption(aType) : aCaption,
+                    MessageTextForDisplay(aText), QMessageBox::NoButton, DialogParent());
+    box.setTextFormat(Qt::PlainText);
+    QMessageBox::StandardButtons buttons;
+    for (const auto& [ours, theirs] : ButtonMap())
+        if (aButtons & ours)
+            buttons |= theirs;
+    if (buttons == QMessageBox::NoButton)
+        buttons = QMessageBox::Ok;
+    box.setStandardButtons(buttons);
+    return ResultOf(box.exec());
+}
+
+QString TQtPlatformServices::OpenFileDialog(const QString& aTitle, const QString& aFolder,
+                                            const QString& aFilter) {
+    return QFileDialog::getOpenFileName(DialogParent(), aTitle, aFolder, QtFileFilter(aFilter));
+}
+
+QString TQtPlatformServices::SaveFileDialog(const QString& aTitle, const QString& aPath,
+                                            const QString& aFilter) {
+    // The dialog asks before overwriting an existing file.
+    return QFileDialog::getSaveFileName(DialogParent(), aTitle, aPath, QtFileFilter(aFilter));
+}
+
+bool TQtPlatformServices::OpenDocument(const QString& aPathOrUrl) {
+    const QUrl url = QUrl::fromUserInput(aPathOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+void TQtPlatformServices::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+void TQtPlatformServices::PushBusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TQtPlatformServices::PopBusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
