@@ -1,0 +1,455 @@
+#include "TfrmMain_FRT.h"
+
+#include "ui_TfrmMain_FRT.h"
+
+#include "Exception.h"
+#include "Format.h"
+#include "MapChartRoutines.h"
+#include "PlatformServices.h"
+#include "TMapChartView.h"
+#include "TMapLayerReader.h"
+#include "TProgressEvents.h"
+#include "TQtProgressBar.h"
+#include "TfrmSplash.h"
+#include "UiTexts.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QChart>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+const QColor TfrmMain_FRT::BoundariesColour{0x80, 0x80, 0x80};
+const QColor TfrmMain_FRT::RiversColour{0xC0, 0xED, 0xF7};
+const QColor TfrmMain_FRT::SchaalstokColour{0x80, 0x80, 0x80};
+const QColor TfrmMain_FRT::MeetlocatieColour{0xFB, 0xC3, 0xC3};
+const QColor TfrmMain_FRT::PutUnselectedColour{0x00, 0x00, 0x00};
+const QColor TfrmMain_FRT::PutSelectedColour{0x80, 0x80, 0x00};
+
+namespace {
+
+const QString ApplicationName = QStringLiteral("Freatica");
+const QString DefaultReferenceValue = QStringLiteral("0.1");
+const char* const NederlandFile = "Nederland_RD_freatica.txt";
+const char* const RivierenFile = "Rivieren_RD_freatica.txt";
+const char* const SchaalstokFile = "Schaalstok_RD_freatica.txt";
+// The dropped-down lists of the action boxes are wider than the boxes, so long items stay readable.
+constexpr int DroppedWidth = 400;
+
+// Rounding to the nearest integer with halves to even, as the window's size rules are written.
+int32_t RoundHalfEven(double aValue) {
+    return static_cast<int32_t>(std::nearbyint(aValue));
+}
+
+QString Text(const char* aKey, const char* aDefault) {
+    return LanguageText({QString::fromLatin1(TfrmMain_FRT::ClassName), QString::fromLatin1(aKey)},
+                        QString::fromUtf8(aDefault));
+}
+
+} // namespace
+
+TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
+    : QMainWindow(aParent), ui(std::make_unique<Ui::TfrmMain_FRT>()),
+      FProgramFolder(aProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : aProgramFolder) {
+    ui->setupUi(this);
+    // The status bar lies over the bottom of the map, so showing it never resizes the map.
+    ui->sbChart->setParent(ui->Chart);
+    ui->sbChart->setAutoFillBackground(true);
+    connect(ui->Chart, &TMapChartView::SeriesClicked, this, &TfrmMain_FRT::ChartClickSeries);
+    connect(ui->Chart, &TMapChartView::Zoomed, this, &TfrmMain_FRT::ChartZoom);
+    connect(ui->Chart, &TMapChartView::ZoomUndone, this, &TfrmMain_FRT::ChartUndoZoom);
+    connect(ui->Chart, &TMapChartView::Resized, this, &TfrmMain_FRT::ChartResize);
+    connect(ui->actFileExit, &QAction::triggered, this, &QWidget::close);
+    FormCreate();
+}
+
+TfrmMain_FRT::~TfrmMain_FRT() {
+    FormDestroy();
+}
+
+void TfrmMain_FRT::FormCreate() {
+    FFormScaleFactor = ScreenScaleFactor();
+    FCanStart = false;
+    FFormActivated = false;
+    FFormResized = false;
+    FfrmSplash = nullptr;
+    QString failure;
+    {
+        TBusyCursorGuard busy;
+        try {
+            InitialiseState();
+            FCanStart = true;
+        } catch (const Exception& e) {
+            failure = e.Message();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (FCanStart) {
+            const QSize mapSize = ui->pnlMap->size();
+            FVerticalMargin = height() - mapSize.height();
+            FHorizontalMargin = width() - mapSize.width();
+            FHeightWidthRatio = mapSize.width() > 0 ? double(mapSize.height()) / mapSize.width() : 1.0;
+            const QRect workArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+            FScreenHeight = workArea.height();
+            FScreenWidth = workArea.width();
+            QApplication::setApplicationDisplayName(
+                LanguageText({QStringLiteral("Application"), QStringLiteral("Title")}, ApplicationName));
+            FCaptionBasic = Text("Caption", "Freatica");
+            SetCaptionSuffix(QString());
+            // The window's own texts are translated here once the languages manager is part of the program.
+            ui->lblFilterDiepteBovenMMin->setText(Format("%s (≥)", {ui->lblFilterDiepteBovenMMin->text()}));
+            ui->lblFilterDiepteOnderMMax->setText(Format("%s (≤)", {ui->lblFilterDiepteOnderMMax->text()}));
+        }
+    }
+    if (!FCanStart) {
+        const QString notCanStart = QStringLiteral("could not be started");
+        const QString title = QApplication::applicationDisplayName().isEmpty()
+                                  ? ApplicationName
+                                  : QApplication::applicationDisplayName();
+        const QString message = failure.isEmpty()
+                                    ? Format("%s %s.", {title, notCanStart})
+                                    : Format("%s %s. %s(%s)", {title, notCanStart, "\r\r", failure});
+        PlatformServices::Get().MessageDlg(message, TMsgDlgType::mtError, mbOK);
+    }
+}
+
+void TfrmMain_FRT::InitialiseState() {
+    FStateQuerying = true;
+    UpdateControlsAccess();
+    // The version information, the languages manager and the file lock are created here as their
+    // layers join the program.
+    FBoundaries.clear();
+    FRivers.clear();
+    FSchaalstok.clear();
+    FMeetlocaties.clear();
+    FStofIDUser.clear();
+    FBeginJaarMonsters = FEindJaarMonsters = MissingInteger;
+    FBeginJaarMonstersUser = FEindJaarMonstersUser = MissingInteger;
+    FFilterDiepteBovenMMin = FFilterDiepteOnderMMax = MissingDouble;
+    FFilterDiepteBovenMMinUser = FFilterDiepteOnderMMaxUser = MissingDouble;
+    FSampleSitesSelectedCount = FSampleSitesTotalCount = MissingInteger;
+    FcbxDescriptiveStatisticsIndexOld = FcbxSpatialDistributionIndexOld = FcbxTemporalDistributionIndexOld =
+        0;
+    FcbxRegistrationIndexOld = FcbxExportIndexOld = 0;
+
+    ui->sbChart->clearMessage();
+
+    TProgressEvents::CreateSingleton();
+    FProgressBar = std::make_unique<TQtProgressBar>(ui->pbStofSelectie);
+    TProgressEvents::UseProgressBar(FProgressBar.get());
+    // The connection commands singleton joins here with the database file layer.
+
+    FfrmSplash = new TfrmSplash();
+    FfrmSplash->setAttribute(Qt::WA_DeleteOnClose);
+    FfrmSplash->show();
+    FfrmSplash->repaint();
+    QCoreApplication::processEvents();
+    UpdateControlsAccess();
+}
+
+void TfrmMain_FRT::FormDestroy() {
+    FStofIDUser.clear();
+    if (FfrmSplash) {
+        FfrmSplash->close();
+        FfrmSplash = nullptr;
+    }
+    if (TProgressEvents::Created()) {
+        TProgressEvents::UseProgressBar(nullptr);
+        TProgressEvents::DestroySingleton();
+    }
+    FProgressBar.reset();
+}
+
+void TfrmMain_FRT::showEvent(QShowEvent* aEvent) {
+    QMainWindow::showEvent(aEvent);
+    if (!FFormActivated && !FActivationPending) {
+        FActivationPending = true;
+        // Activation follows the first paint of the window.
+        QTimer::singleShot(0, this, [this] {
+            FActivationPending = false;
+            FormActivate();
+        });
+    }
+}
+
+void TfrmMain_FRT::FormActivate() {
+    if (FFormActivated || !FCanStart)
+        return;
+    FFormActivated = true;
+    repaint();
+    if (FfrmSplash) {
+        try {
+            FfrmSplash->HoldUntilDone();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+        FfrmSplash->close();
+        FfrmSplash = nullptr;
+        repaint();
+    }
+    QElapsedTimer sinceSplash;
+    sinceSplash.start();
+
+    bool failed = false;
+    try {
+        for (QComboBox* box : {ui->cbxReferentieWaarde, ui->cbxDescriptiveStatistics,
+                               ui->cbxSpatialDistribution, ui->cbxTemporalDistribution, ui->cbxExport})
+            box->setCurrentIndex(0);
+        for (QComboBox* box : {ui->cbxDescriptiveStatistics, ui->cbxSpatialDistribution,
+                               ui->cbxTemporalDistribution, ui->cbxExport})
+            box->view()->setMinimumWidth(DroppedWidth);
+        ui->edtRefentieWaarde->setText(DefaultReferenceValue);
+        ui->cbxBeginJaar->clear();
+        ui->cbxEindJaar->clear();
+        ui->edtFilterDiepteBovenMMin->clear();
+        ui->edtFilterDiepteOnderMMax->clear();
+
+        ReadFileSeries(ProgramFile(QString::fromLatin1(NederlandFile)), FBoundaries);
+        ReadFileSeries(ProgramFile(QString::fromLatin1(RivierenFile)), FRivers);
+        ReadFileSeries(ProgramFile(QString::fromLatin1(SchaalstokFile)), FSchaalstok);
+
+        PositionLegendAndFoot(FFormScaleFactor);
+        ui->Chart->FootText()->setText(QStringLiteral("50 km"));
+        ResetChart(false);
+        // Opening the last used database, the well locations, the network tree and the substance
+        // chooser follow here once the connection commands are part of the program.
+    } catch (const std::exception& e) {
+        failed = true;
+        FStateQuerying = false;
+        UpdateControlsAccess();
+        ShowException(e);
+    }
+    if (!failed) {
+        FStateQuerying = false;
+        UpdateControlsAccess();
+        qInfo("startup_map_ms: %lld", static_cast<long long>(sinceSplash.elapsed()));
+    }
+    Q_EMIT FirstActivationDone();
+}
+
+void TfrmMain_FRT::ReadFileSeries(const QString& aFilePath, TAXY_RD_Points& aSeries) {
+    TMapLayerReader(QString::fromLatin1(ClassName))
+        .ReadFileSeries(aFilePath, aSeries, Text("msgBestandNietGevonden", "File \"%s\" not found."));
+}
+
+QString TfrmMain_FRT::ProgramFile(const QString& aFileName) const {
+    return QDir(FProgramFolder).filePath(aFileName);
+}
+
+void TfrmMain_FRT::ShowException(const std::exception& aException) const {
+    const auto* known = dynamic_cast<const Exception*>(&aException);
+    PlatformServices::Get().MessageDlg(known ? known->Message() : QString::fromUtf8(aException.what()),
+                                       TMsgDlgType::mtError, mbOK);
+}
+
+void TfrmMain_FRT::SetCaptionSuffix(const QString& aSuffix) {
+    setWindowTitle(aSuffix.isEmpty() ? FCaptionBasic : FCaptionBasic + QStringLiteral(" - ") + aSuffix);
+}
+
+void TfrmMain_FRT::UpdateControlsAccess() {
+    const bool S = !FStofIDUser.empty();
+    const bool B = FStateQuerying;
+    // The connection joins with the database file layer; until then no database is ever open.
+    const bool C = false;
+    const bool P = ui->cbxTypeMeetlocatie->currentIndex() == 0;
+    const TControlAccess selectable = S && !B ? TControlAccess::caEditable : TControlAccess::caReadOnly;
+    const TControlAccess selectableForWells =
+        S && !B && P ? TControlAccess::caEditable : TControlAccess::caReadOnly;
+    // Read-only edits of this window look like editable ones; they only refuse typing.
+    const TEditColourCallback editColours = [](TControlAccess aState, QColor& aBackground, QColor& aFont) {
+        if (aState == TControlAccess::caReadOnly) {
+            aBackground = Qt::white;
+            aFont = Qt::black;
+        }
+    };
+
+    ui->actFileCloseDB->setEnabled(C);
+    SetControlAccess(ui->edtStof, TControlAccess::caReadOnly, editColours);
+    for (QWidget* control : {static_cast<QWidget*>(ui->cbxBeginJaar), static_cast<QWidget*>(ui->cbxEindJaar),
+                             static_cast<QWidget*>(ui->cbxTypeMeetlocatie)})
+        SetControlAccess(control, selectable);
+    SetControlAccess(ui->edtFilterDiepteBovenMMin, selectableForWells, editColours);
+    SetControlAccess(ui->edtFilterDiepteOnderMMax, selectableForWells, editColours);
+    SetControlAccess(ui->tvMeetnet, selectable);
+    SetControlAccess(ui->btnResetSelections, selectable);
+    SetControlAccess(ui->edtRefentieWaarde, selectable, editColours);
+    for (QWidget* control : {ui->cbxReferentieWaarde, ui->cbxDescriptiveStatistics,
+                             ui->cbxSpatialDistribution, ui->cbxTemporalDistribution, ui->cbxExport})
+        SetControlAccess(control, selectable);
+    SetControlAccess(ui->cbxRegistration, selectableForWells);
+    ui->ActionMainMenuBar1->setEnabled(!B);
+    ui->pnlTaal->setEnabled(!B);
+}
+
+void TfrmMain_FRT::ResetChart(bool aWithMeetlocaties) {
+    TMapChartView* chartView = ui->Chart;
+    chartView->RemoveAllSeries();
+    QChart& chart = *chartView->chart();
+    DrawLineSeries(chart, FBoundaries, QStringLiteral("Nederland"), BoundariesColour, false);
+    DrawLineSeries(chart, FRivers, QStringLiteral("Rivieren"), RiversColour, false);
+    DrawLineSeries(chart, FSchaalstok, QStringLiteral("Schaalstok"), SchaalstokColour, false);
+    if (aWithMeetlocaties)
+        DrawPointSeries(chart, FMeetlocaties, MeetlocatieColour, 1, Text("Meetlocatie", "Meetlocaties"),
+                        true);
+    chartView->FitExtentToSeries();
+    PositionLegendAndFoot(FFormScaleFactor);
+    ChartUndoZoom();
+    UpdateStatusBar();
+}
+
+void TfrmMain_FRT::UpdateStatusBar() {
+    const bool selectedKnown = !IsMissingInteger(FSampleSitesSelectedCount);
+    const bool totalKnown = !IsMissingInteger(FSampleSitesTotalCount);
+    QStatusBar* bar = ui->sbChart;
+    if (!selectedKnown && !totalKnown) {
+        bar->clearMessage();
+        bar->hide();
+        return;
+    }
+    const QString pattern =
+        selectedKnown && totalKnown
+            ? LanguageText({ClassName, QStringLiteral("sbChart"), QStringLiteral("message")},
+                           QStringLiteral("%d of %d wells selected"))
+            : LanguageText({ClassName, QStringLiteral("sbChart"), QStringLiteral("error")},
+                           QStringLiteral("%d of %d wells selected (incomplete)"));
+    bar->showMessage(Format(pattern, {FSampleSitesSelectedCount, FSampleSitesTotalCount}));
+    bar->setGeometry(0, ui->Chart->height() - bar->sizeHint().height(), ui->Chart->width(),
+                     bar->sizeHint().height());
+    bar->show();
+}
+
+void TfrmMain_FRT::PositionLegendAndFoot(double aScale) {
+    const double chartHeight = ui->Chart->chart()->size().height();
+    ui->Chart->SetLegendPosition(
+        QPointF(RoundHalfEven(4 * aScale), chartHeight - RoundHalfEven(90 * aScale)));
+    ui->Chart->SetFootPosition(
+        QPointF(RoundHalfEven(440 * aScale), chartHeight - RoundHalfEven(60 * aScale)));
+}
+
+void TfrmMain_FRT::ChartClickSeries(QAbstractSeries* aSeries, const QPointF& aPoint) {
+    if (!aSeries || SeriesTag(*aSeries) != 1)
+        return;
+    Q_EMIT MeetlocatieClicked(RoundHalfEven(aPoint.x()), RoundHalfEven(aPoint.y()));
+}
+
+void TfrmMain_FRT::ChartZoom() {
+    ui->Chart->FootText()->setVisible(!ui->Chart->IsZoomed() && !FFormResized);
+}
+
+void TfrmMain_FRT::ChartUndoZoom() {
+    ui->Chart->FootText()->setVisible(!ui->Chart->IsZoomed() && !FFormResized);
+}
+
+void TfrmMain_FRT::ChartResize() {
+    QStatusBar* bar = ui->sbChart;
+    const int barHeight = bar->sizeHint().height();
+    bar->setGeometry(0, ui->Chart->height() - barHeight, ui->Chart->width(), barHeight);
+    // The label belongs to the scale bar at the map's first scale only.
+    if (FFormActivated)
+        ui->Chart->FootText()->setVisible(false);
+}
+
+void TfrmMain_FRT::changeEvent(QEvent* aEvent) {
+    QMainWindow::changeEvent(aEvent);
+    if (aEvent->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) && FCanStart)
+        QTimer::singleShot(0, this, &TfrmMain_FRT::HandleMaximised);
+}
+
+void TfrmMain_FRT::HandleMaximised() {
+    if (!(windowState() & Qt::WindowMaximized))
+        return;
+    // Filling the work area would stretch the map; the window takes the largest size that keeps the
+    // map's proportions instead, centred on the work area.
+    const QRect workArea =
+        screen() ? screen()->availableGeometry() : QRect(0, 0, FScreenWidth, FScreenHeight);
+    const QMargins frame =
+        frameGeometry().size() == size()
+            ? QMargins()
+            : QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(),
+                       frameGeometry().bottom() - geometry().bottom());
+    const QRect client = workArea.marginsRemoved(frame);
+    int32_t newWidth = client.width();
+    int32_t newHeight = client.height();
+    const int32_t desiredHeight =
+        RoundHalfEven((newWidth - FHorizontalMargin) * FHeightWidthRatio) + FVerticalMargin;
+    QRect target;
+    if (newHeight < desiredHeight) {
+        newWidth = RoundHalfEven((newHeight - FVerticalMargin) / FHeightWidthRatio) + FHorizontalMargin;
+        target = QRect(client.left() + (client.width() - newWidth) / 2, client.top(), newWidth, newHeight);
+    } else {
+        newHeight = desiredHeight;
+        target = QRect(client.left(), client.top() + (client.height() - newHeight) / 2, newWidth, newHeight);
+    }
+    FAdjustingSize = true;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(target);
+    FAdjustingSize = false;
+    FFormResized = true;
+    ui->Chart->SetLegendPosition(
+        QPointF(ui->Chart->LegendPosition().x(), ui->Chart->chart()->size().height() - 90));
+    ui->Chart->FootText()->setVisible(false);
+}
+
+void TfrmMain_FRT::resizeEvent(QResizeEvent* aEvent) {
+    QMainWindow::resizeEvent(aEvent);
+    if (FFormActivated && !FAdjustingSize &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && aEvent->oldSize().isValid())
+        ConstrainUserResize(aEvent->oldSize(), aEvent->size());
+    const double factor = ScreenScaleFactor();
+    if (FFormActivated && factor != FFormScaleFactor) {
+        // The window moved to a screen with another pixel density.
+        PositionLegendAndFoot(factor);
+        FFormScaleFactor = factor;
+    }
+}
+
+void TfrmMain_FRT::ConstrainUserResize(const QSize& aOldSize, const QSize& aNewSize) {
+    // Qt reports the new size only after the fact, so the drag is read from which side changed: a
+    // change of width sets the height, a change of height alone sets the width.
+    QSize corrected = aNewSize;
+    if (aNewSize.width() != aOldSize.width())
+        corrected.setHeight(RoundHalfEven((aNewSize.width() - FHorizontalMargin) * FHeightWidthRatio) +
+                            FVerticalMargin);
+    else if (aNewSize.height() != aOldSize.height())
+        corrected.setWidth(RoundHalfEven((aNewSize.height() - FVerticalMargin) / FHeightWidthRatio) +
+                           FHorizontalMargin);
+    else
+        return;
+    FFormResized = true;
+    if (corrected != aNewSize) {
+        FAdjustingSize = true;
+        resize(corrected);
+        FAdjustingSize = false;
+    }
+    ui->Chart->SetLegendPosition(
+        QPointF(ui->Chart->LegendPosition().x(), ui->Chart->chart()->size().height() - 90));
+}
+
+double TfrmMain_FRT::ScreenScaleFactor() const {
+    // Qt already measures in device-independent pixels; what remains is the screen's text size.
+    const QScreen* current = screen();
+    return current ? current->logicalDotsPerInch() / 96.0 : 1.0;
+}
+
+void TfrmMain_FRT::BringToFront() {
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain_FRT::closeEvent(QCloseEvent* aEvent) {
+    FFormActivated = false;
+    QMainWindow::closeEvent(aEvent);
+}
