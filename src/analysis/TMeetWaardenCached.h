@@ -1,0 +1,147 @@
+#pragma once
+
+#include "IntegerArrays.h"
+#include "TInt64List.h"
+#include "TMeetWaarde.h"
+#include "TMeetnetIDsTable.h"
+#include "TValueRelationships.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class TAnalysisDataSource;
+
+struct TFrequencyWaarde {
+    double Concentratie;
+    double FreqValue; // percent
+};
+using TFrequencyWaardes = std::vector<TFrequencyWaarde>;
+
+// The all-wells pseudo substance: a selection of this ID alone loads every well without values.
+inline constexpr int64_t AllPuttenStofID = MissingInt64;
+
+// The central store of the analysis: the records of every substance set loaded during its life, the
+// current selection criteria, and the counts and statistics over the selected records.
+class TMeetWaardenCached {
+public:
+    static constexpr const char* ClassName = "TMeetWaardenCached";
+
+    explicit TMeetWaardenCached(TAnalysisDataSource* aDB);
+    TMeetWaardenCached(const TMeetWaardenCached&) = delete;
+    TMeetWaardenCached& operator=(const TMeetWaardenCached&) = delete;
+
+    // Criteria.
+    void ClearSelections();
+    void AddSelectionStof(int64_t aStofID);
+    void SetSelectionPeriode(int32_t aBeginDate, int32_t aEndDate);
+    void SetPutTypeSelection(int32_t aPutType);
+    void SetSelectionFilterDiepte(double aDepthBegin, double aDepthEnd);
+    void SetSelectionMeetnetID(const TInt64List* aMeetnetIDList, const QString& aMeetnetIDSelection);
+    void ApplySelection();
+
+    T1DInt64Array GetStofSelectionID() const { return FStofSelectionID.GetArray(); }
+    int32_t SelectionIndex() const { return FSelectionIndex; }
+    int32_t PutTypeSelection() const { return FPutTypeSelection; }
+    int32_t BeginJaarSelection() const;
+    int32_t EindJaarSelection() const;
+    double FilterDiepteBeginSelection() const;
+    double FilterDiepteEndSelection() const;
+    QString MeetnetSelection() const { return FMeetnetIDSelectionAsString; }
+    QString CaptionStoffen() const;
+
+    // Records of the cache.
+    int32_t Count() const;
+    int32_t CountSelected() const;
+    TMeetWaarde Item(int32_t aFAMeetWaarde1stIndex, int32_t aIndex) const;
+    int32_t CountByStof(int32_t aFAMeetWaarde1stIndex) const;
+    int32_t CountByStofSelected(int32_t aFAMeetWaarde1stIndex) const;
+    // The records of the current entry, selected or not, for callers that walk them all.
+    std::span<const TMeetWaarde> Records() const;
+    int32_t EntryCount() const { return static_cast<int32_t>(FEntries.size()); }
+    int32_t SelectionFStofIDsLoadedIdx() const;
+
+    int32_t MonsterJaarMin() const;
+    int32_t MonsterJaarMax() const;
+    double FilterDiepteBovenMMin() const;
+    double FilterDiepteOnderMMax() const;
+
+    // Counts of distinct wells and tubes.
+    int32_t CountPutten() const;
+    int32_t CountSelectedPutten() const;
+    int32_t CountSelectedPuttenByConcentrationType(TConcentratieType aConcentrationType) const;
+    int32_t CountSelectedPuttenByConcentrationType(TConcentratieType aConcentrationType,
+                                                   double aReferenceValue,
+                                                   const TValueRelationships& arrValueRelationship) const;
+    int32_t CountBuizen() const;
+    int32_t CountSelectedBuizen() const;
+    int32_t CountSelectedBuizenByConcentrationType(TConcentratieType aConcentrationType) const;
+    int32_t CountSelectedBuizenByConcentrationType(TConcentratieType aConcentrationType,
+                                                   double aReferenceValue,
+                                                   const TValueRelationships& arrValueRelationship) const;
+
+    // Counts of records.
+    int32_t CountSelectedByConcentrationType(TConcentratieType aConcentrationType) const;
+    int32_t CountSelectedByConcentrationType(TConcentratieType aConcentrationType, double aReferenceValue,
+                                             const TValueRelationships& arrValueRelationship) const;
+    int32_t CountSelectedByConcentrationTypeYear(TConcentratieTypes aConcentrationTypes, int32_t aYear) const;
+    int32_t CountSelectedByConcentrationTypeYear(TConcentratieTypes aConcentrationTypes, int32_t aYear,
+                                                 double aReferenceValue,
+                                                 const TValueRelationships& arrValueRelationship) const;
+    int64_t CountSelectedByMeetnetGroepPerJaar(bool aWaterbedrijven, int32_t aJaar) const;
+
+    // Extremes and percentiles; MissingDouble when no value qualifies.
+    double MinSelectedByConcentrationType(TConcentratieType aConcentrationType) const;
+    double MinSelectedByConcentrationType(TConcentratieType aConcentrationType, double aReferenceValue,
+                                          const TValueRelationships& arrValueRelationship) const;
+    double MaxSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes) const;
+    double MaxSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes, int32_t aYear) const;
+    double MaxSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes, double aReferenceValue,
+                                          const TValueRelationships& arrValueRelationship) const;
+    double FreqPercSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes,
+                                               double aFreqPerc) const;
+    double FreqPercSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes, double aFreqPerc,
+                                               int32_t aYear) const;
+    double FreqPercSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes, double aFreqPerc,
+                                               double aReferenceValue,
+                                               const TValueRelationships& arrValueRelationship) const;
+
+    TFrequencyWaardes CalculateCumFrequency() const;
+    int32_t SaveSelectedToCSVFile(const QString& aFilePath) const;
+
+    // Memory held by the cache, for the benchmarks.
+    size_t MemoryBytes() const;
+
+private:
+    struct TCacheEntry {
+        std::vector<int64_t> StofIDs;
+        T1DMeetWaardes Records;
+        // Every network table the records point into.
+        std::vector<std::shared_ptr<const TMeetnetIDsTable>> MeetnetTables;
+    };
+
+    TCacheEntry LoadEntry(int64_t aStofID, bool aAllowAllPutten) const;
+    void Merge(TCacheEntry& aEntry, int64_t aStofID) const;
+    void MarkSelected(TCacheEntry& aEntry) const;
+    // The current entry; raises NotQueryOpened under aMethod when no selection has been applied.
+    const TCacheEntry& Current(const char* aMethod) const;
+    const TCacheEntry& EntryAt(int32_t aIndex) const;
+
+    TAnalysisDataSource* FDBNotOwned;
+    TInt64List FStofSelectionID;
+    int32_t FSelectionIndex = -1;
+    double FFilterDiepteBeginSelection = MissingDouble;
+    double FFilterDiepteEndSelection = MissingDouble;
+    bool FFilterDiepteSelectionSet = false;
+    int32_t FPutTypeSelection = MissingInteger;
+    int32_t FBeginJaarSelection = MissingInteger;
+    int32_t FEindJaarSelection = MissingInteger;
+    bool FPeriodeSelectionSet = false;
+    TInt64List FMeetnetIDSelection;
+    bool FMeetnetIDSelectionSet = false;
+    QString FMeetnetIDSelectionAsString;
+    std::vector<TCacheEntry> FEntries;
+};

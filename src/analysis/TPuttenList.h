@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TPutItem.h"
+#include "TValueRelationships.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TMeetWaardenCached;
+
+// The wells of the current selection, in the order in which each first occurs among the selected
+// records, with filters that mark wells for drawing.
+class TPuttenList {
+public:
+    static constexpr const char* ClassName = "TPuttenList";
+
+    explicit TPuttenList(const TMeetWaardenCached* aMeetWaardenCached);
+    ~TPuttenList();
+    TPuttenList(const TPuttenList&) = delete;
+    TPuttenList& operator=(const TPuttenList&) = delete;
+
+    int32_t Count() const { return static_cast<int32_t>(FPuttenList.size()); }
+    int32_t CountSelected() const;
+    TPutItem& Items(int32_t idx) const;
+    int32_t IndexOf(int64_t aPutID) const;
+    TPutItem* findPutItem(int64_t aPutID) const;
+
+    void selectAll();
+    void selectNone();
+    void setFilterBuizen(int32_t aCount, const TValueRelationships& arrValueRelationship);
+    void setFilterMeetresultaten(int32_t aCount, const TValueRelationships& arrValueRelationship);
+    void setFilterMeetresultaten(int32_t aMinValue, int32_t aMaxValue);
+    void setFilterMeetwaarden(int32_t aCount, const TValueRelationships& arrValueRelationship);
+    void setFilterMeetwaarden(int32_t aMinValue, int32_t aMaxValue);
+    // Lower bound excluded, upper bound included.
+    void setFilterMaxMeetresultaat(double aMinValue, double aMaxValue);
+
+    // The distinct counts of the selected wells as "%6d" texts, in increasing order: of their values
+    // (wells without any left out), and of their measured values (0 included).
+    void getNumberOfMeetresultaten(QStringList* intListUniqueNumbers) const;
+    void getNumberOfMeetwaarden(QStringList* intListUniqueNumbers) const;
+
+private:
+    template <class Predicate> void SetFilter(Predicate aPredicate);
+
+    std::vector<std::unique_ptr<TPutItem>> FPuttenList;
+    std::unordered_map<int64_t, int32_t> FIndex;
+};
