@@ -1,5 +1,5 @@
-#include "Exception.h"
 #include "ExecuteExternal.h"
+#include "Exception.h"
 #include "TestSupport.h"
 
 #include <QFile>
