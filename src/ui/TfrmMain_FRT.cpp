@@ -4,8 +4,11 @@
 
 #include "Exception.h"
 #include "Format.h"
+#include "FormsTranslation.h"
 #include "MapChartRoutines.h"
 #include "PlatformServices.h"
+#include "TFileLock.h"
+#include "TLanguagesManager.h"
 #include "TMapChartView.h"
 #include "TMapLayerReader.h"
 #include "TProgressEvents.h"
@@ -105,13 +108,16 @@ void TfrmMain_FRT::FormCreate() {
                 LanguageText({QStringLiteral("Application"), QStringLiteral("Title")}, ApplicationName));
             FCaptionBasic = Text("Caption", "Freatica");
             SetCaptionSuffix(QString());
-            // The window's own texts are translated here once the languages manager is part of the program.
+            TranslateForm(this, QString::fromLatin1(ClassName));
+            ui->lblTaal->setText(ui->pnlTaal->property("text").toString());
             ui->lblFilterDiepteBovenMMin->setText(Format("%s (≥)", {ui->lblFilterDiepteBovenMMin->text()}));
             ui->lblFilterDiepteOnderMMax->setText(Format("%s (≤)", {ui->lblFilterDiepteOnderMMax->text()}));
         }
     }
     if (!FCanStart) {
-        const QString notCanStart = QStringLiteral("could not be started");
+        const QString notCanStart = TLanguagesManager::Created()
+                                        ? Text("FormCreate.NotCanStart", "could not be started")
+                                        : QStringLiteral("could not be started");
         const QString title = QApplication::applicationDisplayName().isEmpty()
                                   ? ApplicationName
                                   : QApplication::applicationDisplayName();
@@ -125,8 +131,10 @@ void TfrmMain_FRT::FormCreate() {
 void TfrmMain_FRT::InitialiseState() {
     FStateQuerying = true;
     UpdateControlsAccess();
-    // The version information, the languages manager and the file lock are created here as their
-    // layers join the program.
+    // The version information joins here with the database file layer.
+    TLanguagesManager::CreateSingleton(QString::fromLatin1(TLanguagesManager::ApplicationRegistrySubKey),
+                                       ProgramFile(QStringLiteral("Freatica_Languages.txt")));
+    TFileLock::CreateSingleton();
     FBoundaries.clear();
     FRivers.clear();
     FSchaalstok.clear();
@@ -167,6 +175,8 @@ void TfrmMain_FRT::FormDestroy() {
         TProgressEvents::DestroySingleton();
     }
     FProgressBar.reset();
+    TFileLock::DestroySingleton();
+    TLanguagesManager::DestroySingleton();
 }
 
 void TfrmMain_FRT::showEvent(QShowEvent* aEvent) {

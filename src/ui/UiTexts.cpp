@@ -1,5 +1,7 @@
 #include "UiTexts.h"
 
+#include "TLanguagesManager.h"
+
 QString LanguageText(std::initializer_list<QString> aID, const QString& aDefault) {
-    return aDefault;
+    return TLanguagesManager::Created() ? TLanguagesManager::GetSingleton().GetText(aID) : aDefault;
 }
