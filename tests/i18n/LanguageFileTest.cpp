@@ -102,14 +102,18 @@ QStringList SplitTopLevel(const QString& aText) {
 // The value of a literal element ("x", QStringLiteral("x"), QString("x"), u"x"_s) or of a class name
 // constant; empty when the element is computed at run time.
 QString ElementValue(const QString& aElement, const QString& aOwnClassName) {
-    static const QRegularExpression literal(
-        R"re(^(?:QStringLiteral|QString|QLatin1String|QString::fromLatin1|QString::fromUtf8)?\(?\s*u?"([^"\\]*)"(?:_s)?\s*\)?$)re");
+    static const QRegularExpression wrapped(
+        R"re(^(?:QStringLiteral|QString|QLatin1String|QLatin1StringView|QString::fromLatin1|QString::fromUtf8)\s*\((.*)\)$)re");
+    static const QRegularExpression literal(R"re(^u?"([^"\\]*)"(?:_s|_L1)?$)re");
     static const QRegularExpression qualified(R"re(^(\w+)::ClassName$)re");
-    if (const auto match = literal.match(aElement); match.hasMatch())
+    const QString element = aElement.trimmed();
+    if (const auto match = wrapped.match(element); match.hasMatch())
+        return ElementValue(match.captured(1), aOwnClassName);
+    if (const auto match = literal.match(element); match.hasMatch())
         return match.captured(1);
-    if (const auto match = qualified.match(aElement); match.hasMatch())
+    if (const auto match = qualified.match(element); match.hasMatch())
         return match.captured(1);
-    if (aElement == "ClassName")
+    if (element == "ClassName")
         return aOwnClassName;
     return QString();
 }
@@ -131,13 +135,31 @@ bool StartsLikeAnOwner(const QString& aFirst) {
     return aFirst.startsWith('T') || aFirst == "Application";
 }
 
-// Look-ups with literal IDs: GetText("A.B"), GetText({Owner, "B"}) and wrappers whose name ends in
-// "Text" called with an owner and literal keys, such as LanguageText(ClassName, "Count", "X").
+// The ID of a look-up given as literal elements; empty when an element is computed at run time.
+QString LiteralID(const QStringList& aElements, const QString& aOwnClassName) {
+    QStringList values;
+    for (const QString& element : aElements) {
+        const QString value = ElementValue(element, aOwnClassName);
+        if (value.isEmpty())
+            return QString();
+        values.append(value);
+    }
+    if (values.size() < 2 || !StartsLikeAnOwner(values[0]))
+        return QString();
+    return values.join('.');
+}
+
+// Look-ups with literal IDs: GetText("A.B"), GetText({Owner, "B"}), wrappers whose name ends in
+// "Text" called with an owner and literal keys (LanguageText({ClassName, "Caption"}, default),
+// SomeText(ClassName, "Count", "X")), and error builders whose name ends in "Error" given the ID as a
+// braced list (AnalysisError(ClassName, "Count", {ClassName, "Count", "NotQueryOpened"})).
 QStringList LiteralLookUps(const QString& aRoot) {
-    static const QRegularExpression call(R"re(\b(\w*Text)\s*\()re");
-    static const QSet<QString> notLookUps = {"HasText",      "setText",    "SetText",
-                                             "setPlainText", "setToolTip", "setTabText",
-                                             "setItemText",  "ReadText",   "AnalysisFooterText"};
+    static const QRegularExpression call(R"re(\b(\w*(?:Text|Error))\s*\()re");
+    static const QRegularExpression braced(R"re(^(?:QStringList\s*)?\(?\s*\{(.*)\}\s*\)?$)re",
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QSet<QString> notLookUps = {
+        "HasText",    "setText",     "SetText",  "setPlainText",       "setToolTip",
+        "setTabText", "setItemText", "ReadText", "AnalysisFooterText", "RaiseInternalError"};
     QStringList ids;
     for (const QString& path : SourceFiles(aRoot, {"*.cpp", "*.h"})) {
         const QString text = ReadText(path);
@@ -148,21 +170,33 @@ QStringList LiteralLookUps(const QString& aRoot) {
             const QString name = match.captured(1);
             if (notLookUps.contains(name))
                 continue;
-            QString arguments = CallArguments(text, match.capturedEnd(0) - 1).trimmed();
-            static const QRegularExpression braced(R"re(^(?:QStringList\s*)?\(?\s*\{(.*)\}\s*\)?$)re",
-                                                   QRegularExpression::DotMatchesEverythingOption);
-            const auto brace = braced.match(arguments);
-            const QStringList elements = SplitTopLevel(brace.hasMatch() ? brace.captured(1) : arguments);
-            QStringList values;
-            for (const QString& element : elements)
-                values.append(ElementValue(element, owner));
-            if (values.isEmpty() || std::any_of(values.begin(), values.end(),
-                                                [](const QString& aValue) { return aValue.isEmpty(); }))
+            const QStringList arguments = SplitTopLevel(CallArguments(text, match.capturedEnd(0) - 1));
+            if (arguments.isEmpty())
                 continue;
-            if (values.size() == 1 && name == "GetText" && values[0].contains('.'))
-                ids.append(values[0]);
-            else if (values.size() >= 2 && StartsLikeAnOwner(values[0]))
-                ids.append(values.join('.'));
+            const bool textCall = name.endsWith("Text");
+            if (textCall && arguments.size() == 1 && name == "GetText") {
+                const QString single = ElementValue(arguments[0], owner);
+                if (single.contains('.')) {
+                    ids.append(single);
+                    continue;
+                }
+            }
+            // Braced arguments; for a look-up wrapper only the first argument names the text.
+            bool found = false;
+            for (qsizetype i = 0; i < arguments.size() && (!textCall || i == 0); ++i) {
+                const auto brace = braced.match(arguments[i]);
+                if (!brace.hasMatch())
+                    continue;
+                const QString id = LiteralID(SplitTopLevel(brace.captured(1)), owner);
+                if (!id.isEmpty())
+                    ids.append(id);
+                found = true;
+            }
+            if (!found && textCall) {
+                const QString id = LiteralID(arguments, owner);
+                if (!id.isEmpty())
+                    ids.append(id);
+            }
         }
     }
     return ids;
@@ -537,8 +571,11 @@ const char* const SampleSource = R"cpp(
 static constexpr const char* ClassName = "TSample";
 void TSample::Check() {
     throw Exception(Format("%s.%s : %s.", {ClassName, "Count", LanguageText(ClassName, "Count", "NotQueryOpened")}));
+    throw Exception(AnalysisError(ClassName, "Item", {ClassName, "Item", "IndexNotInRange"}));
+    RaiseInternalError("7E97ECBA-080E-42DB-8527-134DC91725EB");
     auto a = TLanguagesManager::GetSingleton().GetText({TExportManager::ClassName, "Title"});
     auto b = TLanguagesManager::GetSingleton().GetText(QStringLiteral("Application.Title"));
+    auto e = LanguageText({QString::fromLatin1(TfrmMain_FRT::ClassName), QStringLiteral("msgAlle")}, "all");
     auto c = TLanguagesManager::GetSingleton().GetText({ClassName, Format("Item%d", {i})});
     auto d = TLanguagesManager::GetSingleton().HasText({ClassName, "Optional"});
     label->setText("Plain");
@@ -560,7 +597,8 @@ protected:
 TEST_F(LanguageFileCollectorsTest, SourcesGiveTheirLiteralLookUps) {
     Write("analysis/TSample.cpp", SampleSource);
     EXPECT_EQ(LiteralLookUps(FTempDir.path()),
-              QStringList({"TSample.Count.NotQueryOpened", "TExportManager.Title", "Application.Title"}));
+              QStringList({"TSample.Count.NotQueryOpened", "TSample.Item.IndexNotInRange",
+                           "TExportManager.Title", "Application.Title", "TfrmMain_FRT.msgAlle"}));
 }
 
 TEST_F(LanguageFileCollectorsTest, FormsGiveTheIdsOfTheirTranslatedObjects) {
