@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -31,10 +32,23 @@ public:
 
     void selectAll();
     void selectNone();
+    // The relationship filters also take a braced list, which must not be read as the range form:
+    // setFilterMeetwaarden(1, {LessThanValue}) is a relationship.
     void setFilterBuizen(int32_t aCount, const TValueRelationships& arrValueRelationship);
+    void setFilterBuizen(int32_t aCount, std::initializer_list<TValueRelationship> arrValueRelationship) {
+        setFilterBuizen(aCount, TValueRelationships(arrValueRelationship));
+    }
     void setFilterMeetresultaten(int32_t aCount, const TValueRelationships& arrValueRelationship);
+    void setFilterMeetresultaten(int32_t aCount,
+                                 std::initializer_list<TValueRelationship> arrValueRelationship) {
+        setFilterMeetresultaten(aCount, TValueRelationships(arrValueRelationship));
+    }
     void setFilterMeetresultaten(int32_t aMinValue, int32_t aMaxValue);
     void setFilterMeetwaarden(int32_t aCount, const TValueRelationships& arrValueRelationship);
+    void setFilterMeetwaarden(int32_t aCount,
+                              std::initializer_list<TValueRelationship> arrValueRelationship) {
+        setFilterMeetwaarden(aCount, TValueRelationships(arrValueRelationship));
+    }
     void setFilterMeetwaarden(int32_t aMinValue, int32_t aMaxValue);
     // Lower bound excluded, upper bound included.
     void setFilterMaxMeetresultaat(double aMinValue, double aMaxValue);

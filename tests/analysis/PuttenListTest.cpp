@@ -1,0 +1,130 @@
+#include "Exception.h"
+#include "MemoryDataSource.h"
+#include "TMeetWaardenCached.h"
+#include "TPuttenList.h"
+#include "TestSupport.h"
+
+namespace {
+
+using enum TConcentratieType;
+
+class PuttenListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FDB.AddValues(1,
+                      {
+                          // Well 5: three values in two tubes, two of them measured.
+                          {.PutID = 5, .BuisID = 51, .MonsterID = 1, .Concentratie = 0.2, .X = 10, .Y = 20},
+                          {.PutID = 7, .BuisID = 71, .MonsterID = 2, .Concentratie = 0.01, .Code = "D"},
+                          {.PutID = 5, .BuisID = 52, .MonsterID = 3, .Concentratie = 0.4},
+                          {.PutID = 5, .BuisID = 51, .MonsterID = 4, .Concentratie = 0.9, .Code = "R"},
+                          // Well 9: one measured value.
+                          {.PutID = 9, .BuisID = 91, .MonsterID = 5, .Jaar = 2015, .Concentratie = 0.1},
+                          // Not selected (another year).
+                          {.PutID = 8, .BuisID = 81, .MonsterID = 6, .Jaar = 2020},
+                      });
+        FStore.AddSelectionStof(1);
+        FStore.SetPutTypeSelection(0);
+        FStore.SetSelectionPeriode(2010, 2015);
+        FStore.ApplySelection();
+    }
+    std::vector<int64_t> SelectedWells(const TPuttenList& aList) const {
+        std::vector<int64_t> result;
+        for (int32_t i = 0; i < aList.Count(); ++i)
+            if (aList.Items(i).Selected)
+                result.push_back(aList.Items(i).PutID);
+        return result;
+    }
+    MemoryDataSource FDB;
+    TMeetWaardenCached FStore{&FDB};
+};
+
+TEST_F(PuttenListTest, GroupsSelectedValuesPerWellInOrderOfFirstOccurrence) {
+    TPuttenList list(&FStore);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Items(0).PutID, 5);
+    EXPECT_EQ(list.Items(1).PutID, 7);
+    EXPECT_EQ(list.Items(2).PutID, 9);
+    EXPECT_EQ(list.CountSelected(), 3);
+    const TPutItem& well = list.Items(0);
+    EXPECT_EQ(well.X_RD, 10);
+    EXPECT_EQ(well.Y_RD, 20);
+    EXPECT_EQ(well.countMeetresultaten(), 3);
+    EXPECT_EQ(well.countBuizen(), 2);
+    EXPECT_EQ(well.countMeetwaarden(), 2);
+    EXPECT_EQ(well.maxMeetwaarde(), 0.4);
+    EXPECT_EQ(well.FMeetresultaten[2].ConcentratieType, ctBelowReporting_R);
+    EXPECT_EQ(well.FMeetresultaten[2].MonsterJaar, 2010);
+    EXPECT_EQ(well.FMeetresultaten[2].PutID, 0);
+    EXPECT_EQ(well.FMeetresultaten[2].MeetnetIDs.Count(), 0);
+    EXPECT_EQ(list.Items(1).maxMeetwaarde(), -1);
+    EXPECT_EQ(list.IndexOf(9), 2);
+    EXPECT_EQ(list.IndexOf(8), -1);
+    EXPECT_EQ(list.findPutItem(8), nullptr);
+    EXPECT_EQ(list.findPutItem(7), &list.Items(1));
+    EXPECT_THROW(list.Items(3), EAssertionFailed);
+}
+
+TEST_F(PuttenListTest, SpringsHaveNoTubes) {
+    MemoryDataSource db;
+    db.AddValues(1, {{.PutID = 3, .BuisID = 31, .MonsterID = 1, .TypeBron = 1},
+                     {.PutID = 3, .BuisID = 32, .MonsterID = 2, .TypeBron = 1}});
+    TMeetWaardenCached store(&db);
+    store.AddSelectionStof(1);
+    store.SetPutTypeSelection(1);
+    store.ApplySelection();
+    TPuttenList list(&store);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).countBuizen(), 0);
+    EXPECT_EQ(list.Items(0).FBuizen.Count(), 2);
+}
+
+TEST_F(PuttenListTest, FiltersSelectWellsAnew) {
+    TPuttenList list(&FStore);
+    using Ids = std::vector<int64_t>;
+    list.setFilterMeetresultaten(2, 4);
+    EXPECT_EQ(SelectedWells(list), Ids{5});
+    list.setFilterMeetwaarden(0, 1);
+    EXPECT_EQ(SelectedWells(list), (Ids{7, 9}));
+    list.setFilterBuizen(1, {EqualsValue});
+    EXPECT_EQ(SelectedWells(list), (Ids{7, 9}));
+    list.setFilterBuizen(1, {GreaterThanValue});
+    EXPECT_EQ(SelectedWells(list), Ids{5});
+    list.setFilterMeetresultaten(1, {LessThanValue, GreaterThanValue});
+    EXPECT_EQ(SelectedWells(list), Ids{5});
+    list.setFilterMeetwaarden(1, {LessThanValue});
+    EXPECT_EQ(SelectedWells(list), Ids{7});
+    // The lower bound is exclusive: a well without measured values (-1) never passes from -1.
+    list.setFilterMaxMeetresultaat(-1, 1);
+    EXPECT_EQ(SelectedWells(list), (Ids{5, 9}));
+    list.setFilterMaxMeetresultaat(0.1, 0.4);
+    EXPECT_EQ(SelectedWells(list), Ids{5});
+    list.selectNone();
+    EXPECT_EQ(list.CountSelected(), 0);
+    list.selectAll();
+    EXPECT_EQ(list.CountSelected(), 3);
+}
+
+TEST_F(PuttenListTest, DistinctCountTexts) {
+    TPuttenList list(&FStore);
+    QStringList texts{"stale"};
+    list.getNumberOfMeetwaarden(&texts);
+    EXPECT_EQ(texts, QStringList({"     0", "     1", "     2"}));
+    list.getNumberOfMeetresultaten(&texts);
+    EXPECT_EQ(texts, QStringList({"     1", "     3"}));
+    list.setFilterMeetresultaten(2, 4);
+    list.getNumberOfMeetresultaten(&texts);
+    EXPECT_EQ(texts, QStringList({"     3"}));
+    EXPECT_THROW(list.getNumberOfMeetwaarden(nullptr), EAssertionFailed);
+}
+
+TEST_F(PuttenListTest, EmptySelectionAndUnappliedStore) {
+    FStore.SetSelectionPeriode(1900, 1901);
+    FStore.ApplySelection();
+    EXPECT_EQ(TPuttenList(&FStore).Count(), 0);
+    FStore.ClearSelections();
+    EXPECT_THROW(TPuttenList list(&FStore), Exception);
+    EXPECT_THROW(TPuttenList list(nullptr), EAssertionFailed);
+}
+
+} // namespace
