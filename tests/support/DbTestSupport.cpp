@@ -20,6 +20,15 @@ QString DbTempDirTest::CreateDatabase(const QString& aName, const QStringList& a
     return path;
 }
 
+std::unique_ptr<TDACDatabase> DbTempDirTest::ConnectDatabase(const QString& aPath, TDACServerDBType aType) {
+    auto db = std::make_unique<TDACDatabase>();
+    db->Connect(aType, QString(), aPath, QString::fromLatin1(TestDbUser), QString::fromLatin1(TestDbPassword),
+                false, QString());
+    db->SetServerBoolTrue(QStringLiteral("Y"));
+    db->SetServerBoolFalse(QStringLiteral("N"));
+    return db;
+}
+
 QString RunIsql(const QString& aPath, const QString& aScript) {
     QProcess isql;
     isql.start(QStringLiteral("isql-fb"),

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "TDACDatabase.h"
 #include "TestSupport.h"
+
+#include <memory>
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +14,9 @@ protected:
     // Creates an empty database file (dialect 3, UTF8) in the temporary folder, runs aStatements in it
     // (each committed on its own) and returns its full path.
     QString CreateDatabase(const QString& aName, const QStringList& aStatements = {});
+    // A connection to aPath as the program makes it (Y/N Booleans).
+    static std::unique_ptr<TDACDatabase> ConnectDatabase(const QString& aPath,
+                                                         TDACServerDBType aType = dtDBXFirebirdEmbedded);
 };
 
 // Runs aScript through isql-fb against aPath and returns its standard output; raises on a failure.
