@@ -1,0 +1,153 @@
+#include "DatabaseContent.h"
+#include "Exception.h"
+#include "Format.h"
+#include "TCountryOutline.h"
+#include "TDemoGenerator.h"
+#include "TFirebirdSink.h"
+#include "TReferenceData.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const char* const kUsage =
+    "Usage:\n"
+    "  freatica-dbtool template OUT.fdb [--force] [--resources DIR]\n"
+    "  freatica-dbtool demo OUT.fdb --values N [--seed S] [--one-network-per-well] [--force] [--resources "
+    "DIR]\n"
+    "\n"
+    "template  a new, empty version-12 database with the reference data\n"
+    "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
+    "--force   replace OUT.fdb when it exists\n"
+    "--resources DIR  the folder holding database/ and map/ (default: the source tree's resources)\n";
+
+struct TCommandLine {
+    QString FCommand;
+    QString FOutput;
+    bool FForce = false;
+    QString FResources = QStringLiteral(FREATICA_RESOURCES_DIR);
+    std::optional<int64_t> FValues;
+    TDemoOptions FDemo;
+};
+
+int64_t ParseCount(const QString& aOption, const QString& aText, int64_t aMaximum) {
+    bool ok = false;
+    const qlonglong value = aText.toLongLong(&ok);
+    if (!ok || value < 1 || value > aMaximum)
+        throw Exception(
+            Format("%s needs a whole number from 1 to %d, not \"%s\"", {aOption, aMaximum, aText}));
+    return value;
+}
+
+TCommandLine Parse(const QStringList& aArguments) {
+    TCommandLine line;
+    QStringList positional;
+    for (qsizetype i = 0; i < aArguments.size(); ++i) {
+        const QString& argument = aArguments[i];
+        const auto next = [&]() {
+            if (i + 1 >= aArguments.size())
+                throw Exception(Format("%s needs a value", {argument}));
+            return aArguments[++i];
+        };
+        if (argument == QLatin1String("--force")) {
+            line.FForce = true;
+        } else if (argument == QLatin1String("--resources")) {
+            line.FResources = next();
+        } else if (argument == QLatin1String("--values")) {
+            line.FValues = ParseCount(argument, next(), 1000000000);
+        } else if (argument == QLatin1String("--seed")) {
+            const QString text = next();
+            bool ok = false;
+            line.FDemo.FSeed = text.toULongLong(&ok);
+            if (!ok)
+                throw Exception(
+                    Format("--seed needs a whole number from 0 to 18446744073709551615, not \"%s\"", {text}));
+        } else if (argument == QLatin1String("--one-network-per-well")) {
+            line.FDemo.FOneNetworkPerWell = true;
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            throw Exception(Format("Unknown option %s", {argument}));
+        } else {
+            positional.append(argument);
+        }
+    }
+    if (positional.size() != 2)
+        throw Exception(QStringLiteral("Expected a command and an output file"));
+    line.FCommand = positional[0];
+    line.FOutput = positional[1];
+    if (line.FCommand == QLatin1String("demo")) {
+        if (!line.FValues)
+            throw Exception(QStringLiteral("demo needs --values N"));
+        line.FDemo.FValues = *line.FValues;
+    } else if (line.FCommand == QLatin1String("template")) {
+        if (line.FValues)
+            throw Exception(QStringLiteral("--values belongs to the demo command"));
+    } else {
+        throw Exception(Format("Unknown command \"%s\"", {line.FCommand}));
+    }
+    return line;
+}
+
+void PrintProgress(const QString& aTable, int64_t aDone, int64_t aTotal) {
+    std::printf("\r  %-12s %12lld / %lld", aTable.toUtf8().constData(), static_cast<long long>(aDone),
+                static_cast<long long>(aTotal));
+    if (aDone >= aTotal)
+        std::printf("\n");
+    std::fflush(stdout);
+}
+
+int Run(const TCommandLine& aLine) {
+    QElapsedTimer timer;
+    timer.start();
+    const TResourcePaths paths = TResourcePaths::InFolder(aLine.FResources);
+    if (aLine.FCommand == QLatin1String("template")) {
+        BuildDatabaseFile(aLine.FOutput, aLine.FForce,
+                          [&](TFirebirdSink& aSink) { WriteTemplateContent(aSink, paths); });
+        std::printf("Template database %s written in %.1f s\n", aLine.FOutput.toUtf8().constData(),
+                    timer.elapsed() / 1000.0);
+        return 0;
+    }
+    const TReferenceData reference = TReferenceData::Load(paths.FReferenceFolder);
+    const TCountryOutline outline = TCountryOutline::Load(paths.FOutline);
+    const TDemoGenerator generator(reference, outline, aLine.FDemo);
+    std::printf(
+        "Demo database %s: %zu wells, %zu tubes, %zu samples, %zu analyses, %lld values (seed %llu)\n",
+        aLine.FOutput.toUtf8().constData(), generator.Wells().size(), generator.Tubes().size(),
+        generator.Samples().size(), generator.Analyses().size(),
+        static_cast<long long>(generator.PlannedValueCount()),
+        static_cast<unsigned long long>(aLine.FDemo.FSeed));
+    std::fflush(stdout);
+    BuildDatabaseFile(aLine.FOutput, aLine.FForce, [&](TFirebirdSink& aSink) {
+        WriteDemoContent(aSink, paths, generator, PrintProgress);
+        std::printf("  updating counts and index statistics\n");
+        std::fflush(stdout);
+    });
+    std::printf("Done in %.1f s\n", timer.elapsed() / 1000.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.isEmpty() || arguments.contains(QLatin1String("--help")) ||
+        arguments.contains(QLatin1String("-h"))) {
+        std::fputs(kUsage, arguments.isEmpty() ? stderr : stdout);
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    try {
+        return Run(Parse(arguments));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "freatica-dbtool: %s\n",
+                     QString(e.Message()).replace(u'\n', u' ').toUtf8().constData());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "freatica-dbtool: %s\n", e.what());
+        return 1;
+    }
+}
