@@ -97,6 +97,12 @@ void TfrmMain_FRT::FormCreate() {
             failure = QString::fromUtf8(e.what());
         }
         if (FCanStart) {
+            // The margins are measured on the laid-out design size, not on the widgets' unsized state.
+            ui->Splitter1->setStretchFactor(0, 0);
+            ui->Splitter1->setStretchFactor(1, 1);
+            ui->Splitter1->setSizes({253, 536});
+            ui->centralwidget->layout()->activate();
+            layout()->activate();
             const QSize mapSize = ui->pnlMap->size();
             FVerticalMargin = height() - mapSize.height();
             FHorizontalMargin = width() - mapSize.width();

@@ -1,0 +1,56 @@
+#include "TSingleInstance.h"
+#include "TfrmSplash.h"
+
+#include "Exception.h"
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QUuid>
+
+TEST(SplashTest, HoldsForTheRestOfTheMinimumTime) {
+    TfrmSplash splash;
+    EXPECT_EQ(ExceptionMessage([&] { splash.HoldUntilDone(); }),
+              QStringLiteral("Splash Form is not activated"));
+    splash.show();
+    const QDateTime activated = splash.ActivateTime();
+    ASSERT_GT(activated.date().year(), 1900);
+    EXPECT_EQ(splash.RemainingMilliseconds(activated.addMSecs(500)), 1500);
+    EXPECT_EQ(splash.RemainingMilliseconds(activated.addMSecs(2000)), 0);
+    EXPECT_EQ(splash.RemainingMilliseconds(activated.addMSecs(2500)), 0);
+}
+
+TEST(SingleInstanceTest, NoRunningInstanceMeansStarting) {
+    TSingleInstance instance(QStringLiteral("freatica-test-") + QUuid::createUuid().toString(QUuid::Id128));
+    EXPECT_FALSE(instance.AskRunningInstanceToRaise(500));
+}
+
+TEST(SingleInstanceTest, SecondStartAsksTheFirstToComeForwardAndEnds) {
+    TSingleInstance first;
+    if (!first.Listen())
+        GTEST_SKIP() << "a running program holds this user's instance name";
+    int raiseRequests = 0;
+    QObject::connect(&first, &TSingleInstance::RaiseRequested, [&] { ++raiseRequests; });
+
+    QProcess second;
+    second.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Freatica")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    second.start();
+    ASSERT_TRUE(second.waitForStarted());
+    const bool ended = WaitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the second start kept running";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    WaitUntil([&] { return raiseRequests > 0; }, 2000);
+    EXPECT_EQ(raiseRequests, 1);
+    // It never got as far as the main window, whose first activation logs the map time.
+    EXPECT_FALSE(second.readAllStandardError().contains("startup_map_ms"));
+}
