@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the program and starts it.
+# Installs what the build needs, builds the program, makes the demo database once and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFREATICA_BUILD_TESTS=OFF -DFREATICA_BUILD_BENCH=OFF
 cmake --build build --parallel "$(nproc)"
+
+demo=build/bin/Database/Freatica_demo.fdb
+if [ ! -f "$demo" ]; then
+    echo "Making the demo database $demo (once)..."
+    build/bin/freatica-dbtool demo "$demo" --values "${FREATICA_DEMO_VALUES:-300000}" --seed 1
+fi
 
 if [ -x build/bin/Freatica ]; then
     exec build/bin/Freatica "$@"
