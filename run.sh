@@ -4,8 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFREATICA_BUILD_TESTS=OFF -DFREATICA_BUILD_BENCH=OFF
-cmake --build build --parallel "$(nproc)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only what the program needs; ./test.sh builds the rest in the same folder.
+cmake --build build --parallel "$(nproc)" --target Freatica freatica-dbtool freatica_resources
 
 demo=build/bin/Database/Freatica_demo.fdb
 if [ ! -f "$demo" ]; then
