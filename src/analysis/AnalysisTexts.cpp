@@ -1,6 +1,7 @@
 #include "AnalysisTexts.h"
 
 #include "Format.h"
+#include "TLanguagesManager.h"
 
 QString AnalysisText(std::initializer_list<const char*> aID) {
     QString id;
@@ -9,7 +10,9 @@ QString AnalysisText(std::initializer_list<const char*> aID) {
             id += QLatin1Char('.');
         id += QString::fromLatin1(element);
     }
-    // Until the languages manager answers, an unknown ID reads as it would there.
+    if (TLanguagesManager::Created())
+        return TLanguagesManager::GetSingleton().GetText(id);
+    // Without a languages manager (tools, tests) the ID reads as an unknown one would there.
     return Format("Text for %s not found.", {id});
 }
 
