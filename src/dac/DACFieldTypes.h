@@ -13,4 +13,5 @@ enum TFieldType : uint8_t {
     ftLargeint,
     ftMemo,
     ftBlob,
+    ftBoolean,
 };

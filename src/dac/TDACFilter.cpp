@@ -1,23 +1,13 @@
 #include "TDACFilter.h"
 
 #include "Exception.h"
+#include "SpecialStrUtils.h"
 
 namespace {
 
-// Spaces and control characters at both ends are not part of a text.
-QString TrimText(const QString& aText) {
-    qsizetype begin = 0;
-    qsizetype end = aText.size();
-    while (begin < end && aText.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && aText.at(end - 1).unicode() <= ' ')
-        --end;
-    return aText.mid(begin, end - begin);
-}
-
 // "STOFID = %d" and "stofid=%d" name the same condition.
 QString CleanForm(const QString& aFormat) {
-    QString result = TrimText(aFormat).toUpper();
+    QString result = TrimStr(aFormat).toUpper();
     result.remove(QLatin1Char(' '));
     return result;
 }
@@ -33,13 +23,13 @@ void TDACFilter::FilterAdd(const QString& aFormat, std::initializer_list<FormatA
 }
 
 void TDACFilter::FilterAdd(const QString& aFormat, std::span<const FormatArg> aValues) {
-    Assert(!TrimText(aFormat).isEmpty(), Message("FilterAdd", QStringLiteral("No format given.")));
+    Assert(!TrimStr(aFormat).isEmpty(), Message("FilterAdd", QStringLiteral("No format given.")));
     SetCondition(QStringLiteral("FilterAdd"), aFormat, static_cast<int32_t>(aValues.size()),
                  [&] { return Format(aFormat, aValues); });
 }
 
 void TDACFilter::FilterAddFormatted(const QString& aFormat, const QString& aValues, int32_t aCount) {
-    Assert(!TrimText(aFormat).isEmpty(), Message("FilterAddFormatted", QStringLiteral("No format given.")));
+    Assert(!TrimStr(aFormat).isEmpty(), Message("FilterAddFormatted", QStringLiteral("No format given.")));
     Assert(aCount >= 0, Message("FilterAddFormatted", QStringLiteral("Illegal count value.")));
     SetCondition(QStringLiteral("FilterAddFormatted"), aFormat, aCount, [&] { return aValues; });
 }
@@ -63,7 +53,7 @@ void TDACFilter::SetCondition(const QString& aMethod, const QString& aFormat, in
         FValuesList.emplace_back();
         FValuesCount.push_back(-1);
     }
-    FFormatList[slot] = TrimText(aFormat).toUpper();
+    FFormatList[slot] = TrimStr(aFormat).toUpper();
     FValuesList[slot] = text;
     FValuesCount[slot] = aCount;
 }
@@ -85,7 +75,7 @@ void TDACFilter::FiltersClear() {
 }
 
 int32_t TDACFilter::FilterIndex(const QString& aFormat) const {
-    Assert(!TrimText(aFormat).isEmpty(), Message("CleanFormat", QStringLiteral("No format given.")));
+    Assert(!TrimStr(aFormat).isEmpty(), Message("CleanFormat", QStringLiteral("No format given.")));
     const QString clean = CleanForm(aFormat);
     for (size_t slot = 0; slot < FFormatList.size(); ++slot) {
         if (!FFormatList[slot].isEmpty() && CleanForm(FFormatList[slot]) == clean)
@@ -95,7 +85,7 @@ int32_t TDACFilter::FilterIndex(const QString& aFormat) const {
 }
 
 void TDACFilter::AddWhereClause(const QString& aWhereClause) {
-    FWhereClause = TrimText(aWhereClause);
+    FWhereClause = TrimStr(aWhereClause);
 }
 
 QString TDACFilter::FullFilterString() const {

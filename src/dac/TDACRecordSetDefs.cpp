@@ -2,18 +2,9 @@
 
 #include "Exception.h"
 #include "Format.h"
+#include "SpecialStrUtils.h"
 
 namespace {
-
-QString TrimText(const QString& aText) {
-    qsizetype begin = 0;
-    qsizetype end = aText.size();
-    while (begin < end && aText.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && aText.at(end - 1).unicode() <= ' ')
-        --end;
-    return aText.mid(begin, end - begin);
-}
 
 // The longest identifier the supported engines accept.
 constexpr qsizetype MaxAliasLength = 30;
@@ -21,7 +12,7 @@ constexpr qsizetype MaxAliasLength = 30;
 } // namespace
 
 void TDACRecordSetDefs::AddNormalField(const QString& aName, TFieldType aFieldType, TDACFieldOrigin aOrigin) {
-    const QString name = TrimText(aName).toUpper();
+    const QString name = TrimStr(aName).toUpper();
     Assert(!name.isEmpty(), Format("%s.%s: Empty fieldname", {FClassName, "AddNormalField"}));
     Assert(aOrigin != foExpression,
            Format("%s.%s: Field Expression cannot be defined with %s method, use AddFieldExpression.",
@@ -33,9 +24,9 @@ void TDACRecordSetDefs::AddNormalField(const QString& aName, TFieldType aFieldTy
 
 void TDACRecordSetDefs::AddExpressionField(const QString& aName, TFieldType aFieldType,
                                            const QString& aExpression) {
-    QString name = TrimText(aName).toUpper();
+    QString name = TrimStr(aName).toUpper();
     Assert(!name.isEmpty(), Format("%s.%s: Empty fieldname", {FClassName, "AddExpressionField"}));
-    Assert(!TrimText(aExpression).isEmpty(),
+    Assert(!TrimStr(aExpression).isEmpty(),
            Format("%s.%s: Empty field expression", {FClassName, "AddExpressionField"}));
     if (name.size() > MaxAliasLength)
         name = name.left(MaxAliasLength - 4) + Format("_%.3d", {FCount});

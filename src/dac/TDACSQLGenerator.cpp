@@ -1,18 +1,7 @@
 #include "TDACSQLGenerator.h"
 
 #include "Exception.h"
-
-namespace {
-
-bool IsBlank(const QString& aText) {
-    for (const QChar c : aText) {
-        if (c.unicode() > ' ')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+#include "SpecialStrUtils.h"
 
 void TDACSQLGenerator::Clear() {
     FSelectFieldNameList.clear();
@@ -25,7 +14,7 @@ void TDACSQLGenerator::Clear() {
 
 void TDACSQLGenerator::AddItems(const char* aMethod, const QStringList& aFields, QStringList& aList) {
     for (const QString& field : aFields) {
-        if (IsBlank(field))
+        if (IsEmptyStr(field))
             throw EAssertionFailed(Format("%s.%s: Empty field.", {ClassName, aMethod}));
     }
     aList.append(aFields);
@@ -44,17 +33,17 @@ void TDACSQLGenerator::OrderByAdd(const QStringList& aFields) {
 }
 
 void TDACSQLGenerator::FromSet(const QString& aFrom) {
-    Assert(!IsBlank(aFrom), Format("%s.%s: No SQL FROM string given.", {ClassName, "FromSet"}));
+    Assert(!IsEmptyStr(aFrom), Format("%s.%s: No SQL FROM string given.", {ClassName, "FromSet"}));
     FFromString = aFrom;
 }
 
 void TDACSQLGenerator::WhereSet(const QString& aWhere) {
-    Assert(!IsBlank(aWhere), Format("%s.%s: No SQL WHERE string given.", {ClassName, "WhereSet"}));
+    Assert(!IsEmptyStr(aWhere), Format("%s.%s: No SQL WHERE string given.", {ClassName, "WhereSet"}));
     FWhereString = aWhere;
 }
 
 void TDACSQLGenerator::HavingSet(const QString& aHaving) {
-    Assert(!IsBlank(aHaving), Format("%s.%s: No SQL HAVING string given.", {ClassName, "HavingSet"}));
+    Assert(!IsEmptyStr(aHaving), Format("%s.%s: No SQL HAVING string given.", {ClassName, "HavingSet"}));
     FHavingString = aHaving;
 }
 
