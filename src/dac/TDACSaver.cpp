@@ -1,0 +1,801 @@
+#include "TDACSaver.h"
+
+#include "Exception.h"
+#include "ExecuteExternal.h"
+#include "FileAccessError.h"
+#include "FileUtils.h"
+#include "Format.h"
+#include "GuidUtils.h"
+#include "MissingValues.h"
+#include "PlatformServices.h"
+#include "SpecialPathUtils.h"
+#include "SpecialStrUtils.h"
+#include "TDACDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int32_t IDBulkWidth = 11;
+constexpr int32_t PostgresPort = 5432;
+const QString PgBatchFile = QStringLiteral("pgBulkLoadBat.bat");
+const QString PgSqlFile = QStringLiteral("pgBulkLoadSql.sql");
+const QString PgErrorFile = QStringLiteral("pgBulkLoadErr.log");
+
+QString Method(const char* aMethod, const QString& aText) {
+    return Format("%s.%s: ", {TDACSaver::ClassName, aMethod}) + aText;
+}
+
+QString DoubleQuoted(const QString& aText) {
+    return QLatin1Char('"') + aText + QLatin1Char('"');
+}
+
+QString SingleQuoted(const QString& aText) {
+    QString inner = aText;
+    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+QString WithExtension(const QString& aPath, const QString& aExtension) {
+    const QFileInfo info(aPath);
+    return QDir(info.path()).filePath(info.completeBaseName() + aExtension);
+}
+
+void DeleteFileIfThere(const QString& aPath) {
+    if (!aPath.isEmpty() && QFile::exists(aPath))
+        QFile::remove(aPath);
+}
+
+// Text files of the loaders: UTF-8 without byte-order mark, lines ended by CR LF.
+void WriteTextFile(const QString& aPath, const QStringList& aLines, const char* aMethod) {
+    QFile file(aPath);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        RaiseFileAccessError(aPath, TDACSaver::ClassName, aMethod, errno);
+    QByteArray content;
+    for (const QString& line : aLines)
+        content += line.toUtf8() + "\r\n";
+    errno = 0;
+    if (file.write(content) != content.size() || !file.flush())
+        RaiseFileAccessError(aPath, TDACSaver::ClassName, aMethod, errno);
+}
+
+// The Oracle control file declares date-times with the mask yyyymmddhh24miss; the data must match it.
+QString OracleBulkDateTime(TDateTime aValue) {
+    return QDateTimeFromDateTime(aValue).toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+bool IsDBXFirebird(TDACServerDBType aType) {
+    return aType == dtDBXFirebirdEmbedded || aType == dtDBXFirebirdEmbeddedLckFile;
+}
+
+} // namespace
+
+TDACSaver::TDACSaver(TDACDatabase* aDBNotOwned) : FDB(aDBNotOwned) {
+    Assert(aDBNotOwned != nullptr, Method("Create", QStringLiteral("Database object not assigned")));
+    Assert(aDBNotOwned->Connected(), Method("Create", QStringLiteral("Database not connected")));
+}
+
+TDACSaver::~TDACSaver() = default;
+
+void TDACSaver::Clear() {
+    FAValuesCM.Clear();
+    FValuesHasModifications = false;
+    FValuesHasMemos = false;
+    FValuesHasBlobs = false;
+}
+
+TDACSaver::TBulkKind TDACSaver::BulkKind() const {
+    if (!FBulkInserts)
+        return TBulkKind::bkNone;
+    const TDACServerDBType type = FDB->DBType();
+    if (IsDBXFirebird(type))
+        return TBulkKind::bkFirebird;
+    if (type == dtDBXOracle)
+        return TBulkKind::bkOracle;
+    if (type == dtDBXPostgreSQL)
+        return TBulkKind::bkPostgres;
+    return TBulkKind::bkNone;
+}
+
+_TFieldValue& TDACSaver::AppendValue() {
+    const int32_t newSize = FAValuesCM.Inc(static_cast<int32_t>(FAValues.size()));
+    if (newSize >= 0)
+        FAValues.resize(static_cast<size_t>(newSize));
+    _TFieldValue& value = FAValues[static_cast<size_t>(FAValuesCM.UsedCount() - 1)];
+    value = _TFieldValue();
+    return value;
+}
+
+_TFieldValue& TDACSaver::AddValue1(const QString& aFieldName, TFieldType aFieldType, int32_t aFieldSize,
+                                   bool aModified) {
+    Assert(aFieldType != ftBlob, Method("AddValue1", QStringLiteral("Use AddValue2 for blob types")));
+    _TFieldValue& value = AppendValue();
+    value.Name = aFieldName;
+    value.FieldType = aFieldType;
+    value.FieldSize = aFieldSize;
+    value.Modified = aModified;
+    FValuesHasModifications = FValuesHasModifications || aModified;
+    FValuesHasMemos = FValuesHasMemos || aFieldType == ftMemo;
+    return value;
+}
+
+_TFieldValue& TDACSaver::AddValue2(const QString& aFieldName, int32_t aFieldSize, bool aModified) {
+    _TFieldValue& value = AppendValue();
+    value.Name = aFieldName;
+    value.FieldType = ftBlob;
+    value.FieldSize = aFieldSize;
+    value.Modified = aModified;
+    FValuesHasModifications = FValuesHasModifications || aModified;
+    FValuesHasBlobs = true;
+    return value;
+}
+
+void TDACSaver::RaiseMissingInBulk(const char* aMethod) const {
+    throw Exception(Method(aMethod, QStringLiteral("Missing values with bulk loading not supported yet")));
+}
+
+void TDACSaver::AddValueAsDouble(const QString& aFieldName, double aFieldValueOld, double aFieldValueNew) {
+    const bool missing = IsMissingDouble(aFieldValueNew);
+    const TBulkKind kind = BulkKind();
+    QString bulk;
+    if (kind == TBulkKind::bkFirebird || kind == TBulkKind::bkPostgres) {
+        if (missing)
+            RaiseMissingInBulk("AddValueAsDouble");
+        bulk = kind == TBulkKind::bkFirebird ? Format("%22e", {aFieldValueNew})
+                                             : FDB->ServerFloatToStr(aFieldValueNew, false);
+    } else if (kind == TBulkKind::bkOracle) {
+        bulk = DoubleQuoted(missing ? QString() : FDB->ServerFloatToStr(aFieldValueNew, false));
+    }
+    const QString sql = missing ? QStringLiteral("NULL") : FDB->ServerFloatToStr(aFieldValueNew, true);
+    // Compared bitwise so that the missing sentinel and NaN compare as themselves.
+    const bool modified = std::memcmp(&aFieldValueOld, &aFieldValueNew, sizeof(double)) != 0 &&
+                          aFieldValueOld != aFieldValueNew;
+    _TFieldValue& value = AddValue1(aFieldName, ftFloat, -1, modified);
+    value.ValueSQL = sql;
+    value.ValueBulk = bulk;
+}
+
+void TDACSaver::AddValueAsInteger(const QString& aFieldName, int32_t aFieldValueOld, int32_t aFieldValueNew) {
+    const bool missing = IsMissingInteger(aFieldValueNew);
+    const TBulkKind kind = BulkKind();
+    QString bulk;
+    if (kind == TBulkKind::bkFirebird || kind == TBulkKind::bkPostgres) {
+        if (missing)
+            RaiseMissingInBulk("AddValueAsInteger");
+        bulk = kind == TBulkKind::bkFirebird ? Format("%11d", {aFieldValueNew})
+                                             : QString::number(aFieldValueNew);
+    } else if (kind == TBulkKind::bkOracle) {
+        bulk = DoubleQuoted(missing ? QString() : QString::number(aFieldValueNew));
+    }
+    _TFieldValue& value = AddValue1(aFieldName, ftInteger, -1, aFieldValueOld != aFieldValueNew);
+    value.ValueSQL = missing ? QStringLiteral("NULL") : QString::number(aFieldValueNew);
+    value.ValueBulk = bulk;
+}
+
+void TDACSaver::AddValueAsInteger(const QString& aFieldName, int64_t aFieldValueOld, int64_t aFieldValueNew) {
+    const bool missing = IsMissingInt64(aFieldValueNew);
+    const TBulkKind kind = BulkKind();
+    QString bulk;
+    if (kind == TBulkKind::bkFirebird || kind == TBulkKind::bkPostgres) {
+        if (missing)
+            RaiseMissingInBulk("AddValueAsInteger");
+        bulk = kind == TBulkKind::bkFirebird ? Format("%11d", {static_cast<long long>(aFieldValueNew)})
+                                             : QString::number(aFieldValueNew);
+    } else if (kind == TBulkKind::bkOracle) {
+        bulk = DoubleQuoted(missing ? QString() : QString::number(aFieldValueNew));
+    }
+    _TFieldValue& value = AddValue1(aFieldName, ftLargeint, -1, aFieldValueOld != aFieldValueNew);
+    value.ValueSQL = missing ? QStringLiteral("NULL") : QString::number(aFieldValueNew);
+    value.ValueBulk = bulk;
+}
+
+void TDACSaver::AddValueAsString(const QString& aFieldName, int32_t aFieldSize, const QString& aFieldValueOld,
+                                 const QString& aFieldValueNew) {
+    QString bulk;
+    switch (BulkKind()) {
+    case TBulkKind::bkFirebird:
+        bulk = aFieldValueNew;
+        break;
+    case TBulkKind::bkOracle:
+        bulk = DoubleQuoted(aFieldValueNew);
+        break;
+    case TBulkKind::bkPostgres:
+        bulk = SingleQuoted(aFieldValueNew);
+        break;
+    case TBulkKind::bkNone:
+        break;
+    }
+    _TFieldValue& value = AddValue1(aFieldName, ftString, aFieldSize, aFieldValueOld != aFieldValueNew);
+    value.ValueSQL = SingleQuoted(aFieldValueNew);
+    value.ValueBulk = bulk;
+}
+
+void TDACSaver::AddValueAsBoolean(const QString& aFieldName, bool aFieldValueOld, bool aFieldValueNew) {
+    QString bulk;
+    switch (BulkKind()) {
+    case TBulkKind::bkFirebird:
+        bulk = FDB->ServerBooleanToStr(aFieldValueNew, false);
+        break;
+    case TBulkKind::bkOracle:
+        bulk = DoubleQuoted(FDB->ServerBooleanToStr(aFieldValueNew, false));
+        break;
+    case TBulkKind::bkPostgres:
+        bulk = FDB->ServerBooleanToStr(aFieldValueNew, true);
+        break;
+    case TBulkKind::bkNone:
+        break;
+    }
+    const QString sql = FDB->ServerBooleanToStr(aFieldValueNew, true);
+    _TFieldValue& value = AddValue1(aFieldName, ftBoolean, -1, aFieldValueOld != aFieldValueNew);
+    value.ValueSQL = sql;
+    value.ValueBulk = bulk;
+}
+
+void TDACSaver::AddValueAsDateTime(const QString& aFieldName, TDateTime aFieldValueOld,
+                                   TDateTime aFieldValueNew) {
+    const bool missing = IsMissingDateTime(aFieldValueNew);
+    const TBulkKind kind = BulkKind();
+    QString bulk;
+    if (kind == TBulkKind::bkFirebird || kind == TBulkKind::bkPostgres) {
+        if (missing)
+            RaiseMissingInBulk("AddValueAsDateTime");
+        bulk = FDB->ServerDateTimeToStr(aFieldValueNew, kind == TBulkKind::bkPostgres);
+    } else if (kind == TBulkKind::bkOracle) {
+        bulk = DoubleQuoted(missing ? QString() : OracleBulkDateTime(aFieldValueNew));
+    }
+    const QString sql = missing ? QStringLiteral("NULL") : FDB->ServerDateTimeToStr(aFieldValueNew, true);
+    const bool modified = std::memcmp(&aFieldValueOld, &aFieldValueNew, sizeof(double)) != 0 &&
+                          aFieldValueOld != aFieldValueNew;
+    _TFieldValue& value = AddValue1(aFieldName, ftDateTime, -1, modified);
+    value.ValueSQL = sql;
+    value.ValueBulk = bulk;
+}
+
+void TDACSaver::CheckMemoAndBlobAllowed(const char* aMethod) const {
+    Assert(!FBulkInserts, Method(aMethod, QStringLiteral("Not allowed in bulk mode")));
+    if (!IsDBXFirebird(FDB->DBType()))
+        throw Exception(Method(aMethod, QStringLiteral("DBType not supported")));
+}
+
+void TDACSaver::AddValueAsMemo(const QString& aFieldName, const QString& aFieldValueOld,
+                               const QString& aFieldValueNew) {
+    CheckMemoAndBlobAllowed("AddValueAsMemo");
+    _TFieldValue& value = AddValue1(aFieldName, ftMemo, -1, aFieldValueOld != aFieldValueNew);
+    value.ValueSQL = aFieldValueNew;
+}
+
+void TDACSaver::AddValueAsBlob(const QString& aFieldName, const QByteArray& aFieldValueOld,
+                               const QByteArray& aFieldValueNew) {
+    CheckMemoAndBlobAllowed("AddValueAsBlob");
+    _TFieldValue& value =
+        AddValue2(aFieldName, static_cast<int32_t>(aFieldValueNew.size()), aFieldValueOld != aFieldValueNew);
+    value.ValueBlob = aFieldValueNew;
+}
+
+int64_t TDACSaver::RunStatement(const QString& aSQL, bool aAllValues, bool aCheckOneRow) {
+    // The engine takes "?" where the statement names its memo and blob parameters.
+    QString engineSQL = aSQL;
+    std::vector<QByteArray> blobs;
+    if (FValuesHasMemos || FValuesHasBlobs) {
+        for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
+            const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+            if ((value.FieldType != ftMemo && value.FieldType != ftBlob) || (!aAllValues && !value.Modified))
+                continue;
+            blobs.push_back(value.FieldType == ftMemo ? value.ValueSQL.toUtf8() : value.ValueBlob);
+        }
+        engineSQL.clear();
+        int32_t next = 0;
+        for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
+            const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+            if ((value.FieldType != ftMemo && value.FieldType != ftBlob) || (!aAllValues && !value.Modified))
+                continue;
+            const QString parameter = QLatin1Char(':') + value.Name;
+            const qsizetype at = aSQL.indexOf(parameter, next);
+            engineSQL += aSQL.mid(next, at - next) + QLatin1Char('?');
+            next = static_cast<int32_t>(at + parameter.size());
+        }
+        engineSQL += aSQL.mid(next);
+    }
+    try {
+        FDB->DBXDatabase();
+        const int64_t rows = FDB->ExecuteSaverStatement(engineSQL, blobs);
+        if (aCheckOneRow && rows != 1)
+            throw Exception(Format("Internal error, expected 1 affected record, but found %d.",
+                                   {static_cast<long long>(rows)}));
+        return rows;
+    } catch (Exception& e) {
+        e.SetMessage(Format("%s, SQL=\"%s\"", {e.Message(), aSQL}));
+        throw;
+    }
+}
+
+void TDACSaver::InsertWithID(const QString& aTableName, const QString& aIDName, const QString& aIDValue) {
+    Assert(!IsEmptyStr(aTableName), Method("InsertWithID", QStringLiteral("Empty table name")));
+    Assert(!IsEmptyStr(aIDName), Method("InsertWithID", QStringLiteral("Empty ID name")));
+    Assert(!IsEmptyStr(aIDValue), Method("InsertWithID", QStringLiteral("Empty ID value")));
+    Assert(PendingUpdates(), Method("InsertWithID", QStringLiteral("No values to insert")));
+    if (FBulkInserts) {
+        AppendBulkRow(aTableName, aIDName, aIDValue);
+        return;
+    }
+    QString sql = Format("INSERT INTO %s (%s", {aTableName, aIDName});
+    for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i)
+        sql += Format(",%s", {FAValues[static_cast<size_t>(i)].Name});
+    sql += Format(") VALUES(%s", {aIDValue});
+    for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
+        const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+        if (value.FieldType == ftMemo || value.FieldType == ftBlob)
+            sql += Format(",:%s", {value.Name});
+        else
+            sql += Format(",%s", {value.ValueSQL});
+    }
+    sql += QLatin1Char(')');
+    RunStatement(sql, true, false);
+    Clear();
+}
+
+void TDACSaver::InsertWithoutID(const QString& aTableName) {
+    Assert(!IsEmptyStr(aTableName), Method("InsertWithoutID", QStringLiteral("Empty table name")));
+    Assert(PendingUpdates(), Method("InsertWithoutID", QStringLiteral("No values to insert")));
+    if (FBulkInserts)
+        throw Exception(Method("InsertWithoutID", QStringLiteral("not yet implemented")));
+    QStringList names;
+    QStringList values;
+    for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
+        const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+        names << value.Name;
+        values << ((value.FieldType == ftMemo || value.FieldType == ftBlob) ? Format(":%s", {value.Name})
+                                                                            : value.ValueSQL);
+    }
+    const QString sql = Format("INSERT INTO %s (", {aTableName}) + names.join(QLatin1Char(',')) +
+                        QStringLiteral(") VALUES(") + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    RunStatement(sql, true, false);
+    Clear();
+}
+
+void TDACSaver::Update(const QString& aTableName, const QString& aIDName, const QString& aIDValue) {
+    Assert(!IsEmptyStr(aTableName), Method("Update", QStringLiteral("Empty table name")));
+    Assert(!IsEmptyStr(aIDName), Method("Update", QStringLiteral("Empty ID name")));
+    Assert(!IsEmptyStr(aIDValue), Method("Update", QStringLiteral("Empty ID value")));
+    Assert(PendingUpdates(), Method("Update", QStringLiteral("No values to update")));
+    if (!FValuesHasModifications) {
+        Clear();
+        return;
+    }
+    QStringList assignments;
+    for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
+        const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+        if (!value.Modified)
+            continue;
+        if (value.FieldType == ftMemo || value.FieldType == ftBlob)
+            assignments << Format("%s=:%s", {value.Name, value.Name});
+        else
+            assignments << Format("%s=%s", {value.Name, value.ValueSQL});
+    }
+    const QString sql = Format("UPDATE %s SET ", {aTableName}) + assignments.join(QLatin1Char(',')) +
+                        Format(" WHERE %s=%s", {aIDName, aIDValue});
+    RunStatement(sql, false, true);
+    Clear();
+}
+
+void TDACSaver::Delete(const QString& aTableName, const QString& aIDName, const QString& aIDValue) {
+    Assert(!IsEmptyStr(aTableName), Method("Delete", QStringLiteral("Empty table name")));
+    Assert(!IsEmptyStr(aIDName), Method("Delete", QStringLiteral("Empty ID name")));
+    Assert(!IsEmptyStr(aIDValue), Method("Delete", QStringLiteral("Empty ID value")));
+    Assert(!PendingUpdates(), Method("Delete", QStringLiteral("Values collected for a delete")));
+    RunStatement(Format("DELETE FROM %s WHERE %s=%s", {aTableName, aIDName, aIDValue}), false, true);
+}
+
+bool TDACSaver::PrimaryKeyOK(const QString& aTableName, TDACItemState aItemState,
+                             bool aUpperCaseStringFields) {
+    Assert(!IsEmptyStr(aTableName), Method("PrimaryKeyOK", QStringLiteral("Empty table name")));
+    Assert(PendingUpdates(), Method("PrimaryKeyOK", QStringLiteral("No values collected")));
+    Assert(!FValuesHasMemos && !FValuesHasBlobs,
+           Method("PrimaryKeyOK", QStringLiteral("Memo and blob values cannot form a key")));
+    if (FBulkInserts) {
+        Clear();
+        return true;
+    }
+    switch (aItemState) {
+    case isBrowse:
+        Assert(!FValuesHasModifications,
+               Method("PrimaryKeyOK", QStringLiteral("Modified values in browse state")));
+        Clear();
+        return true;
+    case isEdited:
+        if (!FValuesHasModifications) {
+            Clear();
+            return true;
+        }
+        break;
+    case isInserted:
+        break;
+    default:
+        Clear();
+        throw Exception(QStringLiteral("internal error"));
+    }
+    QString condition;
+    for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
+        const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+        // Without the upper-casing the key is compared exactly as stored.
+        const bool upper = aUpperCaseStringFields && value.FieldType == ftString;
+        const QString left =
+            upper && FDB->StringIndexCaseSensitive() ? FDB->ServerSQLUpperCase(value.Name) : value.Name;
+        const QString right = aUpperCaseStringFields ? value.ValueSQL.toUpper() : value.ValueSQL;
+        condition =
+            i == 0 ? Format("%s=%s", {left, right}) : Format("%s AND %s=%s", {condition, left, right});
+    }
+    Clear();
+    return FDB->SingleValueFetch(QStringLiteral("COUNT(*)"), aTableName, condition).toLongLong() == 0;
+}
+
+void TDACSaver::SetBulkInserts(bool aValue) {
+    if (aValue == FBulkInserts)
+        return;
+    if (aValue) {
+        const TDACServerDBType type = FDB->DBType();
+        FBulkInserts = IsDBXFirebird(type) || type == dtDBXOracle || type == dtDBXPostgreSQL;
+        return;
+    }
+    if (!FBulkFileOpen) {
+        FBulkInserts = false;
+        return;
+    }
+    // Whatever the load does, bulk mode ends and the next bulk file starts afresh.
+    const TBulkKind kind = BulkKind();
+    try {
+        CloseBulkFile();
+        switch (kind) {
+        case TBulkKind::bkFirebird:
+            BulkLoadToFireBird();
+            break;
+        case TBulkKind::bkOracle:
+            BulkLoadToOracle();
+            break;
+        case TBulkKind::bkPostgres:
+            BulkLoadToPostgres();
+            break;
+        case TBulkKind::bkNone:
+            break;
+        }
+    } catch (...) {
+        FBulkTableName.clear();
+        FBulkInserts = false;
+        throw;
+    }
+    FBulkTableName.clear();
+    FBulkInserts = false;
+}
+
+QString TDACSaver::GetBulkFilePath(const QString& aTableName) const {
+    const auto r = static_cast<long long>(QRandomGenerator::global()->bounded(1, 2000000001));
+    switch (BulkKind()) {
+    case TBulkKind::bkFirebird:
+        return Format("%stbl%s_%.10d_fb.ff", {GetTmpDir(), aTableName, r});
+    case TBulkKind::bkOracle:
+        return Format("%stbl%s_%.10d_ora.csv", {GetTmpDir(), aTableName, r});
+    case TBulkKind::bkPostgres:
+        return Format("%stbl%s_%.10d_pg.csv", {GetTmpDir(), aTableName, r});
+    case TBulkKind::bkNone:
+        break;
+    }
+    RaiseInternalError(QStringLiteral("5B0C4E2A-7D61-4F0B-9C3E-2A8E6D41F7B5"));
+}
+
+int32_t TDACSaver::FireBirdBulkWidth(const _TFieldValue& aValue) const {
+    switch (aValue.FieldType) {
+    case ftString:
+        return aValue.FieldSize;
+    case ftInteger:
+        return 11;
+    case ftLargeint:
+        return 20;
+    case ftFloat:
+        return 22;
+    case ftDateTime:
+        return 24;
+    case ftBoolean:
+        return FDB->ServerBoolSize();
+    default:
+        throw Exception(
+            Method("FireBirdBulkWidth", QStringLiteral("Field type not allowed with bulk loading")));
+    }
+}
+
+void TDACSaver::AppendBulkRow(const QString& aTableName, const QString& aIDName, const QString& aIDValue) {
+    const bool first = !FBulkFileOpen;
+    if (first) {
+        FBulkTableName = aTableName;
+        FBulkFilePath = GetBulkFilePath(aTableName);
+    } else {
+        Assert(aTableName == FBulkTableName,
+               Method("InsertWithID", Format("Bulk file of table %s cannot take rows of table %s",
+                                             {FBulkTableName, aTableName})));
+    }
+    switch (BulkKind()) {
+    case TBulkKind::bkFirebird:
+        AppendToFireBirdBulk(aTableName, aIDName, aIDValue, first);
+        break;
+    case TBulkKind::bkOracle:
+        AppendToOracleBulk(aIDName, aIDValue, first);
+        break;
+    case TBulkKind::bkPostgres:
+        AppendToPostgresBulk(aIDName, aIDValue, first);
+        break;
+    case TBulkKind::bkNone:
+        RaiseInternalError(QStringLiteral("C3F81D27-4B9A-4E55-8D0F-61A7B2E9C4D8"));
+    }
+    Clear();
+}
+
+void TDACSaver::OpenBulkFile(const QString& aTableName, const QString& aIDName) {
+    Q_UNUSED(aTableName);
+    Q_UNUSED(aIDName);
+    FBulkFile = std::make_unique<QFile>(FBulkFilePath);
+    errno = 0;
+    if (!FBulkFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const int error = errno;
+        FBulkFile.reset();
+        RaiseFileAccessError(FBulkFilePath, ClassName, "OpenBulkFile", error);
+    }
+    FBulkFileOpen = true;
+}
+
+void TDACSaver::WriteBulkLine(const QString& aLine) {
+    const QByteArray bytes = aLine.toUtf8() + "\r\n";
+    errno = 0;
+    if (FBulkFile->write(bytes) != bytes.size())
+        RaiseFileAccessError(FBulkFilePath, ClassName, "WriteBulkLine", errno);
+}
+
+void TDACSaver::CloseBulkFile() {
+    FBulkFileOpen = false;
+    if (!FBulkFile)
+        return;
+    const bool flushed = FBulkFile->flush();
+    FBulkFile->close();
+    FBulkFile.reset();
+    if (!flushed)
+        RaiseFileAccessError(FBulkFilePath, ClassName, "CloseBulkFile", EIO);
+}
+
+namespace {
+
+// Right-aligned in a field of aWidth bytes: the engine reads the external file byte by byte, so a
+// text with multi-byte characters takes fewer blanks. A value wider than its field would shift every
+// later field of the line, so it is refused.
+QByteArray FixedWidthField(const QString& aText, int32_t aWidth, const QString& aFieldName) {
+    const QByteArray bytes = aText.toUtf8();
+    if (bytes.size() > aWidth)
+        throw Exception(Format("%s.%s: Value \"%s\" of %s does not fit in %d bytes",
+                               {TDACSaver::ClassName, "AppendToFireBirdBulk", aText, aFieldName, aWidth}));
+    return QByteArray(aWidth - bytes.size(), ' ') + bytes;
+}
+
+} // namespace
+
+void TDACSaver::AppendToFireBirdBulk(const QString& aTableName, const QString& aIDName,
+                                     const QString& aIDValue, bool aFirst) {
+    const int32_t count = FAValuesCM.UsedCount();
+    if (aFirst) {
+        const QString externalTable = Format("%s_%s", {aTableName, NewGUIDPlain()}).left(31);
+        // The file holds single-byte blanks and UTF-8 bytes; "character set none" on every column keeps
+        // the engine from reading each character as four bytes in a UTF8 database.
+        QString definition =
+            Format("create table %s external %s (", {externalTable, SingleQuoted(FBulkFilePath)});
+        definition += Format("%s char(%d) character set none", {aIDName, IDBulkWidth});
+        QString load = Format("insert into %s (", {aTableName}) + aIDName;
+        QString select = QStringLiteral(") select ") + aIDName;
+        for (int32_t i = 0; i < count; ++i) {
+            const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+            definition += Format(",%s char(%d) character set none", {value.Name, FireBirdBulkWidth(value)});
+            load += Format(",%s", {value.Name});
+            // The padding blanks are not part of a text.
+            select += value.FieldType == ftString ? Format(",TRIM(LEADING FROM %s)", {value.Name})
+                                                  : Format(",%s", {value.Name});
+        }
+        definition += QStringLiteral(",EOL char(2) character set none)");
+        load += select + Format(" from %s", {externalTable});
+        WriteTextFile(WithExtension(FBulkFilePath, QStringLiteral(".sql")), {externalTable, definition, load},
+                      "AppendToFireBirdBulk");
+        OpenBulkFile(aTableName, aIDName);
+    }
+    QByteArray line = FixedWidthField(aIDValue, IDBulkWidth, aIDName);
+    for (int32_t i = 0; i < count; ++i) {
+        const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+        line += FixedWidthField(value.ValueBulk, FireBirdBulkWidth(value), value.Name);
+    }
+    WriteBulkLine(QString::fromUtf8(line));
+}
+
+void TDACSaver::BulkLoadToFireBird() {
+    Assert(!FBulkTableName.isEmpty(), Method("BulkLoadToFireBird", QStringLiteral("No bulk table")));
+    Assert(!FBulkFileOpen, Method("BulkLoadToFireBird", QStringLiteral("Bulk file still open")));
+    Assert(!FBulkFilePath.isEmpty(), Method("BulkLoadToFireBird", QStringLiteral("No bulk file")));
+    const QString sqlPath = WithExtension(FBulkFilePath, QStringLiteral(".sql"));
+    const QStringList lines = LoadFromFile(sqlPath, QStringLiteral("\n"), true).split(QLatin1Char('\n'));
+    Assert(lines.size() >= 3, Method("BulkLoadToFireBird", QStringLiteral("Incomplete statement file")));
+    const QString externalTable = lines[0];
+    bool failed = false;
+    try {
+        FDB->ExecuteDirect(lines[1]);
+        try {
+            FDB->ExecuteDirect(lines[2]);
+        } catch (Exception& e) {
+            e.SetMessage(QStringLiteral("Could not insert records, firebird.conf file may not be configured "
+                                        "properly, must have ExternalFileAccess = Full. (Exception=") +
+                         e.Message() + QLatin1Char(')'));
+            throw;
+        }
+    } catch (...) {
+        failed = true;
+        // The original failure is what the caller must see; a table that was never made cannot be dropped.
+        try {
+            FDB->ExecuteDirect(Format("drop table %s", {externalTable}));
+        } catch (const Exception&) {
+        }
+        DeleteFileIfThere(FBulkFilePath);
+        DeleteFileIfThere(sqlPath);
+        throw;
+    }
+    if (!failed) {
+        try {
+            FDB->ExecuteDirect(Format("drop table %s", {externalTable}));
+        } catch (...) {
+            DeleteFileIfThere(FBulkFilePath);
+            DeleteFileIfThere(sqlPath);
+            throw;
+        }
+        DeleteFileIfThere(FBulkFilePath);
+        DeleteFileIfThere(sqlPath);
+    }
+}
+
+void TDACSaver::AppendToOracleBulk(const QString& aIDName, const QString& aIDValue, bool aFirst) {
+    const int32_t count = FAValuesCM.UsedCount();
+    if (aFirst) {
+        QStringList control = {QStringLiteral("-- SQL*Loader control file"),
+                               QStringLiteral("LOAD DATA"),
+                               QStringLiteral("INFILE *"),
+                               QStringLiteral("APPEND"),
+                               Format("INTO TABLE %s", {FBulkTableName}),
+                               Format("FIELDS TERMINATED BY %s ENCLOSED BY %s", {"','", "'\"'"}),
+                               QStringLiteral("("),
+                               aIDName};
+        for (int32_t i = 0; i < count; ++i) {
+            const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+            if (value.FieldType == ftString)
+                control << QLatin1Char(',') + Format("%s char(4000)", {value.Name});
+            else if (value.FieldType == ftDateTime)
+                control << QLatin1Char(',') + value.Name + QStringLiteral(" DATE ") +
+                               DoubleQuoted(QStringLiteral("yyyymmddhh24miss"));
+            else
+                control << QLatin1Char(',') + value.Name;
+        }
+        control << QStringLiteral(")");
+        WriteTextFile(WithExtension(FBulkFilePath, QStringLiteral(".ctl")), control, "AppendToOracleBulk");
+        OpenBulkFile(FBulkTableName, aIDName);
+    }
+    QString line = DoubleQuoted(aIDValue);
+    for (int32_t i = 0; i < count; ++i)
+        line += QLatin1Char(',') + FAValues[static_cast<size_t>(i)].ValueBulk;
+    WriteBulkLine(line);
+}
+
+void TDACSaver::BulkLoadToOracle() {
+    Assert(!FBulkTableName.isEmpty(), Method("BulkLoadToOracle", QStringLiteral("No bulk table")));
+    Assert(!FBulkFileOpen, Method("BulkLoadToOracle", QStringLiteral("Bulk file still open")));
+    Assert(!FBulkFilePath.isEmpty(), Method("BulkLoadToOracle", QStringLiteral("No bulk file")));
+    const QString controlPath = WithExtension(FBulkFilePath, QStringLiteral(".ctl"));
+    const QString logPath = WithExtension(FBulkFilePath, QStringLiteral(".log"));
+    const QString badPath = WithExtension(FBulkFilePath, QStringLiteral(".bad"));
+    DeleteFileIfThere(logPath);
+    DeleteFileIfThere(badPath);
+    const QString parameters = QStringLiteral(
+        "USERID=%s/%s@%s CONTROL=%s DATA=%s LOG=%s BAD=%s ROWS=100000 BINDSIZE=100000000 READSIZE=100000000 "
+        "ERRORS=0");
+    const QString paramLine =
+        Format(parameters, {FDB->UserName(), FDB->Password(), FDB->DBPath(), SingleQuoted(controlPath),
+                            SingleQuoted(FBulkFilePath), SingleQuoted(logPath), SingleQuoted(badPath)});
+    const int exitCode = ExecuteExternal(QStringLiteral("SQLLDR"), paramLine,
+                                         QFileInfo(controlPath).absolutePath(), TShowWindow::swHide, true);
+    const bool loaded = exitCode == 0 && !QFile::exists(badPath) &&
+                        !FindInFile(logPath, QStringLiteral("ORA-"), false) &&
+                        !FindInFile(logPath, QStringLiteral("SQL*Loader-"), false);
+    if (!loaded) {
+        // The message is shown to the user, so it never carries the password.
+        const QString shownLine = Format(parameters, {FDB->UserName(), QStringLiteral("*****"), FDB->DBPath(),
+                                                      SingleQuoted(controlPath), SingleQuoted(FBulkFilePath),
+                                                      SingleQuoted(logPath), SingleQuoted(badPath)});
+        throw Exception(QStringLiteral("Errors while loading ") + DoubleQuoted(shownLine) +
+                        QStringLiteral(".\r\r(See log file ") + DoubleQuoted(logPath) +
+                        Format(", loadresult=%d)", {exitCode}));
+    }
+    DeleteFileIfThere(FBulkFilePath);
+    DeleteFileIfThere(controlPath);
+    DeleteFileIfThere(logPath);
+}
+
+void TDACSaver::AppendToPostgresBulk(const QString& aIDName, const QString& aIDValue, bool aFirst) {
+    const int32_t count = FAValuesCM.UsedCount();
+    if (aFirst) {
+        OpenBulkFile(FBulkTableName, aIDName);
+        QString header = aIDName;
+        for (int32_t i = 0; i < count; ++i)
+            header += QLatin1Char(',') + FAValues[static_cast<size_t>(i)].Name;
+        WriteBulkLine(header);
+    }
+    QString line = aIDValue;
+    for (int32_t i = 0; i < count; ++i)
+        line += QLatin1Char(',') + FAValues[static_cast<size_t>(i)].ValueBulk;
+    WriteBulkLine(line);
+}
+
+namespace {
+
+// The batch file is the loader's command on Windows; elsewhere psql runs with the same arguments and
+// its error output goes to the same file. No shell is involved, so no value can become a command.
+void RunPostgresStep(const QString& aPsqlPath, const TDACDatabase& aDB) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(aPsqlPath);
+    Q_UNUSED(aDB);
+    ExecuteExternal(PgBatchFile, QString(), QStringLiteral("."), TShowWindow::swHide, true);
+#else
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral("."));
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(PgErrorFile);
+    const QStringList arguments = {
+        QStringLiteral("-h"), aDB.DBHost(),   QStringLiteral("-d"), aDB.DBPath(),
+        QStringLiteral("-U"), aDB.UserName(), QStringLiteral("-p"), QString::number(PostgresPort),
+        QStringLiteral("-f"), PgSqlFile};
+    process.start(aPsqlPath, arguments);
+    if (!process.waitForStarted(-1))
+        throw Exception(Format("Could not create process for \"%s\" on \"%s\"", {aPsqlPath, "."}));
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(500))
+        PlatformServices::Get().ProcessEvents();
+#endif
+}
+
+} // namespace
+
+void TDACSaver::BulkLoadToPostgres() {
+    Assert(!FBulkTableName.isEmpty(), Method("BulkLoadToPostgres", QStringLiteral("No bulk table")));
+    Assert(!FBulkLoaderPathPostgres.isEmpty(),
+           Method("BulkLoadToPostgres", QStringLiteral("BulkLoaderPathPostgres not set")));
+    Assert(!FBulkFileOpen, Method("BulkLoadToPostgres", QStringLiteral("Bulk file still open")));
+    Assert(!FBulkFilePath.isEmpty(), Method("BulkLoadToPostgres", QStringLiteral("No bulk file")));
+    const QString guid = NewGUIDPlain();
+    WriteTextFile(PgBatchFile,
+                  {Format("set server=%s", {FDB->DBHost()}), Format("set database=%s", {FDB->DBPath()}),
+                   Format("set port=%d", {PostgresPort}), Format("set username=%s", {FDB->UserName()}),
+                   DoubleQuoted(FBulkLoaderPathPostgres) +
+                       Format(" -h %%server%% -d %%database%% -U %%username%% -p %%port%% -f %s 2>%s",
+                              {PgSqlFile, PgErrorFile})},
+                  "BulkLoadToPostgres");
+    const QStringList statements = {
+        Format("create table %s_%s as select * from %s where 1=0;", {FBulkTableName, guid, FBulkTableName}),
+        Format("\\copy %s_%s from %s with csv header quote as %s null as %s;",
+               {FBulkTableName, guid, FBulkFilePath, "''''", "'NULL'"}),
+        Format("insert into %s select * from %s_%s;", {FBulkTableName, FBulkTableName, guid}),
+        Format("drop table %s_%s;", {FBulkTableName, guid})};
+    for (const QString& statement : statements) {
+        WriteTextFile(PgSqlFile, {statement}, "BulkLoadToPostgres");
+        RunPostgresStep(FBulkLoaderPathPostgres, *FDB);
+        if (FileSize(PgErrorFile) > 0)
+            throw Exception(Format("%s.%s: Error in command : %s, (Error=%s)",
+                                   {ClassName, "BulkLoadToPostgres", PgSqlFile,
+                                    LoadFromFile(PgErrorFile, QStringLiteral(", "), false)}));
+    }
+    DeleteFileIfThere(FBulkFilePath);
+    DeleteFileIfThere(PgBatchFile);
+    DeleteFileIfThere(PgSqlFile);
+    DeleteFileIfThere(PgErrorFile);
+}
