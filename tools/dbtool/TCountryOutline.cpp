@@ -17,7 +17,10 @@ TCountryOutline TCountryOutline::Load(const QString& aPath) {
 
 TCountryOutline TCountryOutline::Parse(const QString& aText, const QString& aSourceName) {
     TCountryOutline outline;
-    const QStringList lines = aText.split(u'\n');
+    QStringList lines = aText.split(u'\n');
+    // The file ends with a line feed straight after its last point line.
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
     int lineNo = 0;
     const auto fail = [&](const char* aWhat) {
         throw Exception(Format("%s: line %d: %s", {aSourceName, lineNo, aWhat}));
@@ -29,11 +32,8 @@ TCountryOutline TCountryOutline::Parse(const QString& aText, const QString& aSou
         const QString header = lines[i].trimmed();
         lineNo = static_cast<int>(i + 1);
         ++i;
-        if (header.isEmpty()) {
-            if (i == lines.size())
-                break;
+        if (header.isEmpty())
             fail("empty line");
-        }
         bool ok = false;
         const int count = header.toInt(&ok);
         if (!ok || count < 1)
