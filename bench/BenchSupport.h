@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// A benchmark prints its figures through PrintFigure; registered ones run by name from the command line.
+struct TBenchmark {
+    const char* Name;
+    std::function<void()> Run;
+};
+
+// Every benchmark of the executable, in the order they run when none is named.
+const std::vector<TBenchmark>& Benchmarks();
+
+// Folder for the databases the benchmarks make once and reuse (under the build folder).
+QString BenchDataDir();
+void PrintFigure(const QString& aName, double aValue);
+// Seconds that aAction takes by the steady clock.
+double TimeSeconds(const std::function<void()>& aAction);
+// Runs isql-fb on aDatabase with aScript as its input, its output thrown away; the elapsed seconds.
+double TimeIsql(const QString& aDatabase, const QString& aScript);
+
+void RunFetchBenchmark();
+void RunAnalysisBenchmark();
