@@ -5,7 +5,9 @@
 #include "MissingValues.h"
 #include "TFreqPercentile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 void TAggregator::Add(double aValue) {
     if (FLastIndex >= 0 && FAllEqual && FData[FLastIndex] != aValue)
@@ -80,10 +82,14 @@ double TAggregator::Percentile(double aPercentileValue) const {
     Assert(aPercentileValue >= 0.0 && aPercentileValue <= 100.0,
            Format("%s.%s : %s (%g)", {ClassName, "Percentile", "percentile out of range", aPercentileValue}));
     TFreqPercentile freqPercentile;
-    freqPercentile.Reserve(FNonEmptyCount);
-    for (double v : FData) {
-        if (!IsMissingDouble(v))
-            freqPercentile.Add(v, 1.0);
+    if (FNonEmptyCount == Count()) {
+        freqPercentile.AddUnitWeights(FData);
+    } else {
+        std::vector<double> present;
+        present.reserve(static_cast<size_t>(FNonEmptyCount));
+        std::copy_if(FData.begin(), FData.end(), std::back_inserter(present),
+                     [](double aValue) { return !IsMissingDouble(aValue); });
+        freqPercentile.AddUnitWeights(present);
     }
     if (freqPercentile.Count() == 0)
         return MissingDouble;

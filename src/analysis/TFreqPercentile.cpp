@@ -35,21 +35,33 @@ void TFreqPercentile::Clear() {
 }
 
 void TFreqPercentile::Reserve(int32_t aCount) {
-    FWeights.reserve(aCount);
     FQuantities.reserve(aCount);
 }
 
 void TFreqPercentile::Add(double aQuantity, double aWeight) {
+    if (FUnitWeights && aWeight != 1.0) {
+        FUnitWeights = false;
+        FWeights.assign(FQuantities.size(), 1.0);
+    }
     FQuantities.push_back(aQuantity);
-    FWeights.push_back(aWeight);
+    if (!FUnitWeights)
+        FWeights.push_back(aWeight);
     ++FArrayCount;
     FPrepared = false;
-    if (aWeight != 1.0)
-        FUnitWeights = false;
+}
+
+void TFreqPercentile::AddUnitWeights(std::span<const double> aQuantities) {
+    FQuantities.insert(FQuantities.end(), aQuantities.begin(), aQuantities.end());
+    if (!FUnitWeights)
+        FWeights.insert(FWeights.end(), aQuantities.size(), 1.0);
+    FArrayCount += static_cast<int32_t>(aQuantities.size());
+    FPrepared = false;
 }
 
 void TFreqPercentile::Prepare() {
     const size_t n = FQuantities.size();
+    if (FWeights.size() != n)
+        FWeights.assign(n, 1.0);
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(),

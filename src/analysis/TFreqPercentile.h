@@ -20,6 +20,8 @@ public:
     void Clear();
     void Reserve(int32_t aCount);
     void Add(double aQuantity, double aWeight);
+    // Appends every quantity with weight 1.
+    void AddUnitWeights(std::span<const double> aQuantities);
     // aPercentileValue is a fraction from 0 to 1.
     double Percentile(double aPercentileValue);
     int32_t Count() const { return FArrayCount; }
@@ -28,6 +30,7 @@ private:
     void Prepare();
     double UnitWeightPercentile(double aPercentileValue);
 
+    // Empty while every weight is 1.
     std::vector<double> FWeights;
     std::vector<double> FCumWeights;
     std::vector<double> FQuantities;
