@@ -1,3 +1,4 @@
+#include "DbTestSupport.h"
 #include "FbApi.h"
 #include "TestSupport.h"
 
@@ -303,5 +304,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"template", "%dir/existing.fdb", "--force", "--resources", "%dir/nothing"},
                    "Cannot read \"%dir/nothing/database/Freatica_schema_12.sql\""}),
     [](const ::testing::TestParamInfo<TErrorCase>& aInfo) { return std::string(aInfo.param.FName); });
+
+} // namespace
+
+namespace {
+
+// The program's own access layer accepts a copy of the template as a current database.
+class TemplateThroughAccessLayerTest : public DbTempDirTest {};
+
+TEST_F(TemplateThroughAccessLayerTest, PassesTheFileCheckAndHandsOutTheNextIDs) {
+    const QString path = Path(QStringLiteral("copy.fdb"));
+    const TToolRun run = RunTool({"template", path, "--resources", Resources()});
+    ASSERT_EQ(run.FExitCode, 0) << run.FErr.toStdString();
+    std::unique_ptr<TDACDatabase> db = ConnectDatabase(path);
+    EXPECT_TRUE(db->InquireSysDbInfo());
+    EXPECT_EQ(db->DBVersion(), 12);
+    EXPECT_EQ(db->DBVersionData(), 302);
+    EXPECT_EQ(db->DBName(), QStringLiteral("FREATICA"));
+    EXPECT_EQ(db->GetNewID(QStringLiteral("PUT"), QStringLiteral("PUTID")), 0);
+    EXPECT_EQ(db->GetNewID(QStringLiteral("STOFRELATIE"), QStringLiteral("STOFRELATIEID")), 104);
+    // Scripts of later versions insert relations by position.
+    EXPECT_EQ(db->ExecuteDirect(QStringLiteral("insert into STOFRELATIE values(104,563,111,'M')")), 1);
+    EXPECT_EQ(
+        db->SingleValueFetch(QStringLiteral("COUNT(*)"), QStringLiteral("STOFRELATIE"), QString()).toInt(),
+        71);
+}
 
 } // namespace
