@@ -1,5 +1,6 @@
 #include "TDACSaver.h"
 
+#include "DACBulkFiles.h"
 #include "Exception.h"
 #include "ExecuteExternal.h"
 #include "FileAccessError.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t IDBulkWidth = 11;
-constexpr int32_t PostgresPort = 5432;
 const QString PgBatchFile = QStringLiteral("pgBulkLoadBat.bat");
 const QString PgSqlFile = QStringLiteral("pgBulkLoadSql.sql");
 const QString PgErrorFile = QStringLiteral("pgBulkLoadErr.log");
@@ -535,9 +534,7 @@ void TDACSaver::AppendBulkRow(const QString& aTableName, const QString& aIDName,
     Clear();
 }
 
-void TDACSaver::OpenBulkFile(const QString& aTableName, const QString& aIDName) {
-    Q_UNUSED(aTableName);
-    Q_UNUSED(aIDName);
+void TDACSaver::OpenBulkFile() {
     FBulkFile = std::make_unique<QFile>(FBulkFilePath);
     errno = 0;
     if (!FBulkFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -548,8 +545,8 @@ void TDACSaver::OpenBulkFile(const QString& aTableName, const QString& aIDName) 
     FBulkFileOpen = true;
 }
 
-void TDACSaver::WriteBulkLine(const QString& aLine) {
-    const QByteArray bytes = aLine.toUtf8() + "\r\n";
+void TDACSaver::WriteBulkLine(const QByteArray& aLine) {
+    const QByteArray bytes = aLine + "\r\n";
     errno = 0;
     if (FBulkFile->write(bytes) != bytes.size())
         RaiseFileAccessError(FBulkFilePath, ClassName, "WriteBulkLine", errno);
@@ -566,53 +563,30 @@ void TDACSaver::CloseBulkFile() {
         RaiseFileAccessError(FBulkFilePath, ClassName, "CloseBulkFile", EIO);
 }
 
-namespace {
-
-// Right-aligned in a field of aWidth bytes: the engine reads the external file byte by byte, so a
-// text with multi-byte characters takes fewer blanks. A value wider than its field would shift every
-// later field of the line, so it is refused.
-QByteArray FixedWidthField(const QString& aText, int32_t aWidth, const QString& aFieldName) {
-    const QByteArray bytes = aText.toUtf8();
-    if (bytes.size() > aWidth)
-        throw Exception(Format("%s.%s: Value \"%s\" of %s does not fit in %d bytes",
-                               {TDACSaver::ClassName, "AppendToFireBirdBulk", aText, aFieldName, aWidth}));
-    return QByteArray(aWidth - bytes.size(), ' ') + bytes;
+std::span<const _TFieldValue> TDACSaver::Values() const {
+    return {FAValues.data(), static_cast<size_t>(FAValuesCM.UsedCount())};
 }
 
-} // namespace
+std::vector<int32_t> TDACSaver::FireBirdBulkWidths() const {
+    std::vector<int32_t> widths;
+    for (const _TFieldValue& value : Values())
+        widths.push_back(FireBirdBulkWidth(value));
+    return widths;
+}
 
 void TDACSaver::AppendToFireBirdBulk(const QString& aTableName, const QString& aIDName,
                                      const QString& aIDValue, bool aFirst) {
-    const int32_t count = FAValuesCM.UsedCount();
+    const std::vector<int32_t> widths = FireBirdBulkWidths();
     if (aFirst) {
-        const QString externalTable = Format("%s_%s", {aTableName, NewGUIDPlain()}).left(31);
-        // The file holds single-byte blanks and UTF-8 bytes; "character set none" on every column keeps
-        // the engine from reading each character as four bytes in a UTF8 database.
-        QString definition =
-            Format("create table %s external %s (", {externalTable, SingleQuoted(FBulkFilePath)});
-        definition += Format("%s char(%d) character set none", {aIDName, IDBulkWidth});
-        QString load = Format("insert into %s (", {aTableName}) + aIDName;
-        QString select = QStringLiteral(") select ") + aIDName;
-        for (int32_t i = 0; i < count; ++i) {
-            const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
-            definition += Format(",%s char(%d) character set none", {value.Name, FireBirdBulkWidth(value)});
-            load += Format(",%s", {value.Name});
-            // The padding blanks are not part of a text.
-            select += value.FieldType == ftString ? Format(",TRIM(LEADING FROM %s)", {value.Name})
-                                                  : Format(",%s", {value.Name});
-        }
-        definition += QStringLiteral(",EOL char(2) character set none)");
-        load += select + Format(" from %s", {externalTable});
-        WriteTextFile(WithExtension(FBulkFilePath, QStringLiteral(".sql")), {externalTable, definition, load},
+        const QString externalTable = FireBirdExternalTableName(aTableName, NewGUIDPlain());
+        WriteTextFile(WithExtension(FBulkFilePath, QStringLiteral(".sql")),
+                      {externalTable,
+                       FireBirdDefinitionStatement(externalTable, FBulkFilePath, aIDName, Values(), widths),
+                       FireBirdLoadStatement(aTableName, externalTable, aIDName, Values())},
                       "AppendToFireBirdBulk");
-        OpenBulkFile(aTableName, aIDName);
+        OpenBulkFile();
     }
-    QByteArray line = FixedWidthField(aIDValue, IDBulkWidth, aIDName);
-    for (int32_t i = 0; i < count; ++i) {
-        const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
-        line += FixedWidthField(value.ValueBulk, FireBirdBulkWidth(value), value.Name);
-    }
-    WriteBulkLine(QString::fromUtf8(line));
+    WriteBulkLine(FireBirdBulkLine(aIDValue, Values(), widths));
 }
 
 void TDACSaver::BulkLoadToFireBird() {
@@ -622,8 +596,7 @@ void TDACSaver::BulkLoadToFireBird() {
     const QString sqlPath = WithExtension(FBulkFilePath, QStringLiteral(".sql"));
     const QStringList lines = LoadFromFile(sqlPath, QStringLiteral("\n"), true).split(QLatin1Char('\n'));
     Assert(lines.size() >= 3, Method("BulkLoadToFireBird", QStringLiteral("Incomplete statement file")));
-    const QString externalTable = lines[0];
-    bool failed = false;
+    const QString dropStatement = Format("drop table %s", {lines[0]});
     try {
         FDB->ExecuteDirect(lines[1]);
         try {
@@ -635,58 +608,35 @@ void TDACSaver::BulkLoadToFireBird() {
             throw;
         }
     } catch (...) {
-        failed = true;
-        // The original failure is what the caller must see; a table that was never made cannot be dropped.
+        // The first failure is the one to report; a table that was never made cannot be dropped.
         try {
-            FDB->ExecuteDirect(Format("drop table %s", {externalTable}));
+            FDB->ExecuteDirect(dropStatement);
         } catch (const Exception&) {
         }
         DeleteFileIfThere(FBulkFilePath);
         DeleteFileIfThere(sqlPath);
         throw;
     }
-    if (!failed) {
-        try {
-            FDB->ExecuteDirect(Format("drop table %s", {externalTable}));
-        } catch (...) {
-            DeleteFileIfThere(FBulkFilePath);
-            DeleteFileIfThere(sqlPath);
-            throw;
-        }
+    const auto removeFiles = [&] {
         DeleteFileIfThere(FBulkFilePath);
         DeleteFileIfThere(sqlPath);
+    };
+    try {
+        FDB->ExecuteDirect(dropStatement);
+    } catch (...) {
+        removeFiles();
+        throw;
     }
+    removeFiles();
 }
 
 void TDACSaver::AppendToOracleBulk(const QString& aIDName, const QString& aIDValue, bool aFirst) {
-    const int32_t count = FAValuesCM.UsedCount();
     if (aFirst) {
-        QStringList control = {QStringLiteral("-- SQL*Loader control file"),
-                               QStringLiteral("LOAD DATA"),
-                               QStringLiteral("INFILE *"),
-                               QStringLiteral("APPEND"),
-                               Format("INTO TABLE %s", {FBulkTableName}),
-                               Format("FIELDS TERMINATED BY %s ENCLOSED BY %s", {"','", "'\"'"}),
-                               QStringLiteral("("),
-                               aIDName};
-        for (int32_t i = 0; i < count; ++i) {
-            const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
-            if (value.FieldType == ftString)
-                control << QLatin1Char(',') + Format("%s char(4000)", {value.Name});
-            else if (value.FieldType == ftDateTime)
-                control << QLatin1Char(',') + value.Name + QStringLiteral(" DATE ") +
-                               DoubleQuoted(QStringLiteral("yyyymmddhh24miss"));
-            else
-                control << QLatin1Char(',') + value.Name;
-        }
-        control << QStringLiteral(")");
-        WriteTextFile(WithExtension(FBulkFilePath, QStringLiteral(".ctl")), control, "AppendToOracleBulk");
-        OpenBulkFile(FBulkTableName, aIDName);
+        WriteTextFile(WithExtension(FBulkFilePath, QStringLiteral(".ctl")),
+                      OracleControlFile(FBulkTableName, aIDName, Values()), "AppendToOracleBulk");
+        OpenBulkFile();
     }
-    QString line = DoubleQuoted(aIDValue);
-    for (int32_t i = 0; i < count; ++i)
-        line += QLatin1Char(',') + FAValues[static_cast<size_t>(i)].ValueBulk;
-    WriteBulkLine(line);
+    WriteBulkLine(OracleDataLine(aIDValue, Values()).toUtf8());
 }
 
 void TDACSaver::BulkLoadToOracle() {
@@ -698,12 +648,8 @@ void TDACSaver::BulkLoadToOracle() {
     const QString badPath = WithExtension(FBulkFilePath, QStringLiteral(".bad"));
     DeleteFileIfThere(logPath);
     DeleteFileIfThere(badPath);
-    const QString parameters = QStringLiteral(
-        "USERID=%s/%s@%s CONTROL=%s DATA=%s LOG=%s BAD=%s ROWS=100000 BINDSIZE=100000000 READSIZE=100000000 "
-        "ERRORS=0");
-    const QString paramLine =
-        Format(parameters, {FDB->UserName(), FDB->Password(), FDB->DBPath(), SingleQuoted(controlPath),
-                            SingleQuoted(FBulkFilePath), SingleQuoted(logPath), SingleQuoted(badPath)});
+    const QString paramLine = OracleParameterLine(FDB->UserName(), FDB->Password(), FDB->DBPath(),
+                                                  controlPath, FBulkFilePath, logPath, badPath);
     const int exitCode = ExecuteExternal(QStringLiteral("SQLLDR"), paramLine,
                                          QFileInfo(controlPath).absolutePath(), TShowWindow::swHide, true);
     const bool loaded = exitCode == 0 && !QFile::exists(badPath) &&
@@ -711,9 +657,8 @@ void TDACSaver::BulkLoadToOracle() {
                         !FindInFile(logPath, QStringLiteral("SQL*Loader-"), false);
     if (!loaded) {
         // The message is shown to the user, so it never carries the password.
-        const QString shownLine = Format(parameters, {FDB->UserName(), QStringLiteral("*****"), FDB->DBPath(),
-                                                      SingleQuoted(controlPath), SingleQuoted(FBulkFilePath),
-                                                      SingleQuoted(logPath), SingleQuoted(badPath)});
+        const QString shownLine = OracleParameterLine(FDB->UserName(), QStringLiteral("*****"), FDB->DBPath(),
+                                                      controlPath, FBulkFilePath, logPath, badPath);
         throw Exception(QStringLiteral("Errors while loading ") + DoubleQuoted(shownLine) +
                         QStringLiteral(".\r\r(See log file ") + DoubleQuoted(logPath) +
                         Format(", loadresult=%d)", {exitCode}));
@@ -724,18 +669,11 @@ void TDACSaver::BulkLoadToOracle() {
 }
 
 void TDACSaver::AppendToPostgresBulk(const QString& aIDName, const QString& aIDValue, bool aFirst) {
-    const int32_t count = FAValuesCM.UsedCount();
     if (aFirst) {
-        OpenBulkFile(FBulkTableName, aIDName);
-        QString header = aIDName;
-        for (int32_t i = 0; i < count; ++i)
-            header += QLatin1Char(',') + FAValues[static_cast<size_t>(i)].Name;
-        WriteBulkLine(header);
+        OpenBulkFile();
+        WriteBulkLine(PostgresHeaderLine(aIDName, Values()).toUtf8());
     }
-    QString line = aIDValue;
-    for (int32_t i = 0; i < count; ++i)
-        line += QLatin1Char(',') + FAValues[static_cast<size_t>(i)].ValueBulk;
-    WriteBulkLine(line);
+    WriteBulkLine(PostgresDataLine(aIDValue, Values()).toUtf8());
 }
 
 namespace {
@@ -752,11 +690,9 @@ void RunPostgresStep(const QString& aPsqlPath, const TDACDatabase& aDB) {
     process.setWorkingDirectory(QStringLiteral("."));
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(PgErrorFile);
-    const QStringList arguments = {
-        QStringLiteral("-h"), aDB.DBHost(),   QStringLiteral("-d"), aDB.DBPath(),
-        QStringLiteral("-U"), aDB.UserName(), QStringLiteral("-p"), QString::number(PostgresPort),
-        QStringLiteral("-f"), PgSqlFile};
-    process.start(aPsqlPath, arguments);
+    process.start(aPsqlPath, {QStringLiteral("-h"), aDB.DBHost(), QStringLiteral("-d"), aDB.DBPath(),
+                              QStringLiteral("-U"), aDB.UserName(), QStringLiteral("-p"),
+                              QString::number(PostgresPort), QStringLiteral("-f"), PgSqlFile});
     if (!process.waitForStarted(-1))
         throw Exception(Format("Could not create process for \"%s\" on \"%s\"", {aPsqlPath, "."}));
     while (process.state() != QProcess::NotRunning && !process.waitForFinished(500))
@@ -772,21 +708,11 @@ void TDACSaver::BulkLoadToPostgres() {
            Method("BulkLoadToPostgres", QStringLiteral("BulkLoaderPathPostgres not set")));
     Assert(!FBulkFileOpen, Method("BulkLoadToPostgres", QStringLiteral("Bulk file still open")));
     Assert(!FBulkFilePath.isEmpty(), Method("BulkLoadToPostgres", QStringLiteral("No bulk file")));
-    const QString guid = NewGUIDPlain();
     WriteTextFile(PgBatchFile,
-                  {Format("set server=%s", {FDB->DBHost()}), Format("set database=%s", {FDB->DBPath()}),
-                   Format("set port=%d", {PostgresPort}), Format("set username=%s", {FDB->UserName()}),
-                   DoubleQuoted(FBulkLoaderPathPostgres) +
-                       Format(" -h %%server%% -d %%database%% -U %%username%% -p %%port%% -f %s 2>%s",
-                              {PgSqlFile, PgErrorFile})},
+                  PostgresBatchFile(FDB->DBHost(), FDB->DBPath(), FDB->UserName(), FBulkLoaderPathPostgres,
+                                    PgSqlFile, PgErrorFile),
                   "BulkLoadToPostgres");
-    const QStringList statements = {
-        Format("create table %s_%s as select * from %s where 1=0;", {FBulkTableName, guid, FBulkTableName}),
-        Format("\\copy %s_%s from %s with csv header quote as %s null as %s;",
-               {FBulkTableName, guid, FBulkFilePath, "''''", "'NULL'"}),
-        Format("insert into %s select * from %s_%s;", {FBulkTableName, FBulkTableName, guid}),
-        Format("drop table %s_%s;", {FBulkTableName, guid})};
-    for (const QString& statement : statements) {
+    for (const QString& statement : PostgresStatements(FBulkTableName, NewGUIDPlain(), FBulkFilePath)) {
         WriteTextFile(PgSqlFile, {statement}, "BulkLoadToPostgres");
         RunPostgresStep(FBulkLoaderPathPostgres, *FDB);
         if (FileSize(PgErrorFile) > 0)

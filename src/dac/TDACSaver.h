@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QFile;
@@ -93,8 +94,10 @@ private:
     int64_t RunStatement(const QString& aSQL, bool aAllValues, bool aCheckOneRow);
 
     void AppendBulkRow(const QString& aTableName, const QString& aIDName, const QString& aIDValue);
-    void OpenBulkFile(const QString& aTableName, const QString& aIDName);
-    void WriteBulkLine(const QString& aLine);
+    void OpenBulkFile();
+    void WriteBulkLine(const QByteArray& aLine);
+    std::span<const _TFieldValue> Values() const;
+    std::vector<int32_t> FireBirdBulkWidths() const;
     void CloseBulkFile();
     QString GetBulkFilePath(const QString& aTableName) const;
     void AppendToFireBirdBulk(const QString& aTableName, const QString& aIDName, const QString& aIDValue,

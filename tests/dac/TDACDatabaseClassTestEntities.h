@@ -73,6 +73,14 @@ public:
         DetermineItemState();
     }
 
+    void SetDatum(TDateTime aValue) {
+        if (aValue == FDatumNew)
+            return;
+        CanEdit(true);
+        FDatumNew = aValue;
+        DetermineItemState();
+    }
+
     // Exposes the protected state change to the tests.
     void ChangeState(TDACItemState aState) { ChangeItemState(aState); }
     void Determine() { DetermineItemState(); }
