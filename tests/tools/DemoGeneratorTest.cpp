@@ -173,8 +173,9 @@ TEST_F(DemoGeneratorTest, TubesHaveTypicalDepthsAndLandUseThatSumsToAHundred) {
         // The six agricultural shares are there together or not at all.
         EXPECT_TRUE(missingAgri == 0 || missingAgri == 6) << "partly missing land use";
         EXPECT_EQ(missingOther, 0);
-        if (missingAgri == 0)
+        if (missingAgri == 0) {
             EXPECT_NEAR(sum, 100.0, 1e-6);
+        }
         EXPECT_LT(row[10].FDouble, row[11].FDouble);
         EXPECT_LT(row[11].FDouble, row[12].FDouble);
     }
