@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "SpecialStrUtils.h"
 #include "TDACDatabase.h"
+#include "TDACRecordSet.h"
 #include "TDACSaver.h"
 
 #include <algorithm>
@@ -65,6 +66,16 @@ void TDACDatabaseClass::Open(TOpenMode aOpenMode) {
         return;
     ClearLists();
     FObjectList = std::make_unique<TItemList>();
+}
+
+void TDACDatabaseClass::ApplyFilterAndOrder(TDACRecordSet& aRecordSet) const {
+    if (!IsEmptyStr(FDACFilter.WhereClause()))
+        aRecordSet.AddWhereClause(FDACFilter.WhereClause());
+    for (int32_t i = 0; i < FDACFilter.Count(); ++i)
+        aRecordSet.AddFilterFormatted(FDACFilter.FilterFormat(i), FDACFilter.FilterValues(i),
+                                      FDACFilter.FilterCount(i));
+    if (FOrderBySet)
+        aRecordSet.OrderByAdd(FOrderBy);
 }
 
 void TDACDatabaseClass::CheckPendingChanges() const {

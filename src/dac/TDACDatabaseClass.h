@@ -15,6 +15,7 @@
 #include <vector>
 
 class TDACDatabase;
+class TDACRecordSet;
 class TDACSaver;
 
 enum TLocateMethod : uint8_t { lmLinear = 0, lmDictionary = 1 };
@@ -119,6 +120,9 @@ protected:
     // Puts an item into the slot ReRead left empty.
     void SetItem(int32_t aObjectListIndex, std::unique_ptr<TDACDatabaseClassItem> aItem);
     void AssertListOpen(const char* aMethod) const;
+    // Hands the where clause, every condition and the ORDER BY text to the record set that reads the rows
+    // of an omReplace or omAdd open.
+    void ApplyFilterAndOrder(TDACRecordSet& aRecordSet) const;
 
 private:
     int32_t LocateByItemIDLinear(const QString& aItemID, bool aMustFind) const;

@@ -56,6 +56,9 @@ TEST_F(TdcTestPutTest, OpenModesAndFilters) {
     list.Open(omEmpty);
     EXPECT_TRUE(list.IsOpen());
     EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.CodeSize(), 10); // the widths are read in every mode
+    list.Close();
+    EXPECT_EQ(list.CodeSize(), -1);
 
     TdcTestPut added(FDB.get());
     added.Open(omAdd); // closed: opens with the rows

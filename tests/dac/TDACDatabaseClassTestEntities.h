@@ -5,7 +5,8 @@
 #include "MissingValues.h"
 #include "TDACDatabase.h"
 #include "TDACDatabaseClass.h"
-#include "TDACQuery.h"
+#include "TDACRecordSet.h"
+#include "TDACRecordSetDefs.h"
 #include "TDACSaver.h"
 
 #include <memory>
@@ -16,12 +17,38 @@ inline const QStringList TestPutSchema = {
     "CREATE TABLE PUT (PUTID BIGINT NOT NULL PRIMARY KEY, CODE VARCHAR(10), TYPEBRON INTEGER, "
     "X_RD DOUBLE PRECISION, DATUM TIMESTAMP)"};
 
+class TrsdTestPut5 : public TDACRecordSetDefs {
+public:
+    TrsdTestPut5() : TDACRecordSetDefs(QStringLiteral("TrsdTestPut5")) {
+        AddNormalField("PutID", ftLargeint, foPersistent);
+        AddNormalField("Code", ftString, foPersistent);
+        AddNormalField("TypeBron", ftInteger, foPersistent);
+        AddNormalField("X_RD", ftFloat, foPersistent);
+        AddNormalField("Datum", ftDateTime, foPersistent);
+    }
+    static const TDACRecordSetDefs& GetSingleton() {
+        static const TrsdTestPut5 definitions;
+        return definitions;
+    }
+    QString BrowseFrom() const override { return QStringLiteral("PUT"); }
+    QString SaveFrom() const override { return QStringLiteral("PUT"); }
+    QString Where() const override { return QString(); }
+    QString GroupBy() const override { return QString(); }
+    QString NameID() const override { return QStringLiteral("PUTID"); }
+};
+
+class TrsTestPut : public TDACRecordSet {
+public:
+    TrsTestPut(TDACDatabase* aDB, const QStringList& aFieldList)
+        : TDACRecordSet(QStringLiteral("TrsTestPut"), aDB, aFieldList, false, &DefinitionsOf<TrsdTestPut5>) {}
+};
+
 class TdcTestPut;
 
 class TdciTestPut : public TDACDatabaseClassItem {
 public:
     // From the current row of aRow, or new (aRow empty) with an ID from the owner.
-    TdciTestPut(TdcTestPut* aOwner, const TDACQuery* aRow);
+    TdciTestPut(TdcTestPut* aOwner, const TrsTestPut* aRow);
     // A free item in the given state, for tests of the state machine alone.
     explicit TdciTestPut(TDACItemState aState, const QString& aItemID = QStringLiteral("7"),
                          TFieldType aIDType = ftLargeint)
@@ -118,21 +145,24 @@ class TdcTestPut : public TDACDatabaseClass {
 public:
     explicit TdcTestPut(TDACDatabase* aDB) : TDACDatabaseClass(QStringLiteral("TdcTestPut"), aDB) {}
 
-    int32_t CodeSize() const { return 10; }
+    int32_t CodeSize() const { return FCodeSize; }
 
+    // The pattern of the generated lists: one record set over all columns, the widths read in every mode.
     void Open(TOpenMode aOpenMode) override {
         TDACDatabaseClass::Open(aOpenMode);
-        if (aOpenMode == omEmpty)
-            return;
-        QString sql = QStringLiteral("SELECT PUTID, CODE, TYPEBRON, X_RD, DATUM FROM PUT");
-        const QString filter = DACFilter().FullFilterString();
-        if (!filter.isEmpty())
-            sql += QStringLiteral(" WHERE ") + filter;
-        if (OrderBySet())
-            sql += QStringLiteral(" ORDER BY ") + OrderBy();
-        std::unique_ptr<TDACQuery> query = DB()->OpenQuery(sql);
-        for (; !query->Eof(); query->Next())
-            AppendItem(std::make_unique<TdciTestPut>(this, query.get()));
+        TrsTestPut rs(DB(), {"*"});
+        if (aOpenMode != omEmpty)
+            ApplyFilterAndOrder(rs);
+        rs.Open();
+        FCodeSize = rs.Size("CODE");
+        if (aOpenMode != omEmpty)
+            for (; !rs.Eof(); rs.Next())
+                AppendItem(std::make_unique<TdciTestPut>(this, &rs));
+        rs.Close();
+    }
+    void Close() override {
+        TDACDatabaseClass::Close();
+        FCodeSize = -1;
     }
 
     int32_t Insert() override {
@@ -143,14 +173,17 @@ public:
     TdciTestPut* Item(int32_t aIndex) const {
         return static_cast<TdciTestPut*>(TDACDatabaseClass::Item(aIndex));
     }
+
+private:
+    int32_t FCodeSize = -1;
 };
 
-inline TdciTestPut::TdciTestPut(TdcTestPut* aOwner, const TDACQuery* aRow)
+inline TdciTestPut::TdciTestPut(TdcTestPut* aOwner, const TrsTestPut* aRow)
     : TDACDatabaseClassItem(QStringLiteral("TdciTestPut"), aOwner, QStringLiteral("PUT"),
                             QStringLiteral("PUTID"), ftLargeint, true) {
     if (aRow != nullptr) {
         FPutID = aRow->ValInt64("PUTID");
-        FCodeOld = aRow->AsString("CODE");
+        FCodeOld = aRow->ValString("CODE");
         FTypeBronOld = aRow->ValInteger("TYPEBRON");
         FX_RDOld = aRow->ValDouble("X_RD");
         FDatumOld = aRow->ValDateTime("DATUM");
@@ -165,7 +198,8 @@ inline TdciTestPut::TdciTestPut(TdcTestPut* aOwner, const TDACQuery* aRow)
 
 inline void TdciTestPut::_AddSaveValues(TDACSaver* aSaver) {
     TDACDatabaseClassItem::_AddSaveValues(aSaver);
-    aSaver->AddValueAsString(QStringLiteral("CODE"), 10, FCodeOld, FCodeNew);
+    aSaver->AddValueAsString(QStringLiteral("CODE"), static_cast<const TdcTestPut*>(dcOwner())->CodeSize(),
+                             FCodeOld, FCodeNew);
     aSaver->AddValueAsInteger(QStringLiteral("TYPEBRON"), FTypeBronOld, FTypeBronNew);
     aSaver->AddValueAsDouble(QStringLiteral("X_RD"), FX_RDOld, FX_RDNew);
     aSaver->AddValueAsDateTime(QStringLiteral("DATUM"), FDatumOld, FDatumNew);
@@ -173,8 +207,9 @@ inline void TdciTestPut::_AddSaveValues(TDACSaver* aSaver) {
 
 inline void TdciTestPut::_Validate() {
     TDACDatabaseClassItem::_Validate();
-    if (FCodeNew.size() > 10)
-        throw EDACPermissionError(Format("Code cannot exceed %d characters", {10}));
+    const int32_t size = dcOwner() ? static_cast<const TdcTestPut*>(dcOwner())->CodeSize() : 10;
+    if (FCodeNew.size() > size)
+        throw EDACPermissionError(Format("Code cannot exceed %d characters", {size}));
 }
 
 // A fresh database with the well table, connected through the access layer.

@@ -118,6 +118,17 @@ TEST_F(TDACSaverTest, DeleteAndItsChecks) {
     EXPECT_THROW(saver.InsertWithID("PUT", "PUTID", "1"), EAssertionFailed); // no values
 }
 
+TEST_F(TDACSaverTest, StatementsJoinTheOpenTransaction) {
+    Connect();
+    FDB->StartTransaction();
+    TDACSaver saver(FDB.get());
+    saver.AddValueAsString("CODE", 10, QString(), "T");
+    saver.InsertWithID("PUT", "PUTID", "1");
+    EXPECT_EQ(Value("COUNT(*)", "PUT", "").toInt(), 1);
+    FDB->Rollback();
+    EXPECT_EQ(Value("COUNT(*)", "PUT", "").toInt(), 0);
+}
+
 TEST_F(TDACSaverTest, EngineFailuresCarryTheStatement) {
     Connect();
     TDACSaver saver(FDB.get());
