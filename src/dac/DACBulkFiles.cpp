@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "Format.h"
+#include "SpecialPathUtils.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ QByteArray FixedWidthField(const QString& aText, int32_t aWidth, const QString& 
 }
 
 } // namespace
+
+QString FireBirdBulkLoadConfig() {
+    return QStringLiteral("ExternalFileAccess = Restrict ") + GetTmpDir();
+}
 
 QString FireBirdExternalTableName(const QString& aTableName, const QString& aGuidPlain) {
     return Format("%s_%s", {aTableName, aGuidPlain}).left(31);

@@ -11,6 +11,11 @@
 // The texts of the bulk loaders' files and commands, apart from the saver so that each layout can be
 // checked on its own. aValues are the collected values of one row, in column order.
 
+// The engine setting a connection that bulk-loads into Firebird passes on connecting
+// (TDACDatabase::SetConnectionConfig): external files are allowed, but only in the temporary folder
+// where the bulk files are written.
+QString FireBirdBulkLoadConfig();
+
 // Firebird external table: its name, the statement that defines it over the bulk file and the one that
 // copies its rows into the table; aWidths are the fixed widths of aValues.
 QString FireBirdExternalTableName(const QString& aTableName, const QString& aGuidPlain);

@@ -28,7 +28,7 @@ protected:
     void Connect(TDACServerDBType aType = dtDBXFirebirdEmbedded, bool aBulkLoading = false) {
         FDB = std::make_unique<TDACDatabase>();
         if (aBulkLoading)
-            FDB->SetConnectionConfig(QStringLiteral("ExternalFileAccess = Restrict ") + GetTmpDir());
+            FDB->SetConnectionConfig(FireBirdBulkLoadConfig());
         FDB->Connect(aType, QString(), FPath, TestDbUser, TestDbPassword, false, QString());
         FDB->SetServerBoolTrue("Y");
         FDB->SetServerBoolFalse("N");
