@@ -278,39 +278,44 @@ void TDACSaver::AddValueAsBlob(const QString& aFieldName, const QByteArray& aFie
     value.ValueBlob = aFieldValueNew;
 }
 
-int64_t TDACSaver::RunStatement(const QString& aSQL, bool aAllValues, bool aCheckOneRow) {
-    // The engine takes "?" where the statement names its memo and blob parameters.
-    QString engineSQL = aSQL;
-    std::vector<QByteArray> blobs;
-    if (FValuesHasMemos || FValuesHasBlobs) {
-        for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
-            const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
-            if ((value.FieldType != ftMemo && value.FieldType != ftBlob) || (!aAllValues && !value.Modified))
-                continue;
-            blobs.push_back(value.FieldType == ftMemo ? value.ValueSQL.toUtf8() : value.ValueBlob);
-        }
-        engineSQL.clear();
-        int32_t next = 0;
-        for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
-            const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
-            if ((value.FieldType != ftMemo && value.FieldType != ftBlob) || (!aAllValues && !value.Modified))
-                continue;
-            const QString parameter = QLatin1Char(':') + value.Name;
-            const qsizetype at = aSQL.indexOf(parameter, next);
-            engineSQL += aSQL.mid(next, at - next) + QLatin1Char('?');
-            next = static_cast<int32_t>(at + parameter.size());
-        }
-        engineSQL += aSQL.mid(next);
+namespace {
+
+// A statement as the messages show it, with its memo and blob parameters named ":NAME", and as the
+// engine takes it, with "?" in their place; built side by side so that no literal text is mistaken
+// for a parameter.
+struct TSaverStatement {
+    QString Shown;
+    QString Engine;
+    std::vector<QByteArray> Params;
+
+    void Add(const QString& aText) {
+        Shown += aText;
+        Engine += aText;
     }
+    void AddValue(const _TFieldValue& aValue) {
+        if (aValue.FieldType != ftMemo && aValue.FieldType != ftBlob) {
+            Add(aValue.ValueSQL);
+            return;
+        }
+        Shown += QLatin1Char(':') + aValue.Name;
+        Engine += QLatin1Char('?');
+        Params.push_back(aValue.FieldType == ftMemo ? aValue.ValueSQL.toUtf8() : aValue.ValueBlob);
+    }
+};
+
+} // namespace
+
+int64_t TDACSaver::RunStatement(const QString& aShownSQL, const QString& aEngineSQL,
+                                const std::vector<QByteArray>& aParams, bool aCheckOneRow) {
     try {
         FDB->DBXDatabase();
-        const int64_t rows = FDB->ExecuteSaverStatement(engineSQL, blobs);
+        const int64_t rows = FDB->ExecuteSaverStatement(aEngineSQL, aParams);
         if (aCheckOneRow && rows != 1)
             throw Exception(Format("Internal error, expected 1 affected record, but found %d.",
                                    {static_cast<long long>(rows)}));
         return rows;
     } catch (Exception& e) {
-        e.SetMessage(Format("%s, SQL=\"%s\"", {e.Message(), aSQL}));
+        e.SetMessage(Format("%s, SQL=\"%s\"", {e.Message(), aShownSQL}));
         throw;
     }
 }
@@ -324,19 +329,17 @@ void TDACSaver::InsertWithID(const QString& aTableName, const QString& aIDName, 
         AppendBulkRow(aTableName, aIDName, aIDValue);
         return;
     }
-    QString sql = Format("INSERT INTO %s (%s", {aTableName, aIDName});
-    for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i)
-        sql += Format(",%s", {FAValues[static_cast<size_t>(i)].Name});
-    sql += Format(") VALUES(%s", {aIDValue});
-    for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
-        const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
-        if (value.FieldType == ftMemo || value.FieldType == ftBlob)
-            sql += Format(",:%s", {value.Name});
-        else
-            sql += Format(",%s", {value.ValueSQL});
+    TSaverStatement sql;
+    sql.Add(Format("INSERT INTO %s (%s", {aTableName, aIDName}));
+    for (const _TFieldValue& value : Values())
+        sql.Add(Format(",%s", {value.Name}));
+    sql.Add(Format(") VALUES(%s", {aIDValue}));
+    for (const _TFieldValue& value : Values()) {
+        sql.Add(QStringLiteral(","));
+        sql.AddValue(value);
     }
-    sql += QLatin1Char(')');
-    RunStatement(sql, true, false);
+    sql.Add(QStringLiteral(")"));
+    RunStatement(sql.Shown, sql.Engine, sql.Params, false);
     Clear();
 }
 
@@ -346,16 +349,18 @@ void TDACSaver::InsertWithoutID(const QString& aTableName) {
     if (FBulkInserts)
         throw Exception(Method("InsertWithoutID", QStringLiteral("not yet implemented")));
     QStringList names;
-    QStringList values;
-    for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
-        const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+    for (const _TFieldValue& value : Values())
         names << value.Name;
-        values << ((value.FieldType == ftMemo || value.FieldType == ftBlob) ? Format(":%s", {value.Name})
-                                                                            : value.ValueSQL);
+    TSaverStatement sql;
+    sql.Add(Format("INSERT INTO %s (", {aTableName}) + names.join(QLatin1Char(',')) +
+            QStringLiteral(") VALUES("));
+    for (const _TFieldValue& value : Values()) {
+        if (&value != Values().data())
+            sql.Add(QStringLiteral(","));
+        sql.AddValue(value);
     }
-    const QString sql = Format("INSERT INTO %s (", {aTableName}) + names.join(QLatin1Char(',')) +
-                        QStringLiteral(") VALUES(") + values.join(QLatin1Char(',')) + QLatin1Char(')');
-    RunStatement(sql, true, false);
+    sql.Add(QStringLiteral(")"));
+    RunStatement(sql.Shown, sql.Engine, sql.Params, false);
     Clear();
 }
 
@@ -368,19 +373,18 @@ void TDACSaver::Update(const QString& aTableName, const QString& aIDName, const 
         Clear();
         return;
     }
-    QStringList assignments;
-    for (int32_t i = 0; i < FAValuesCM.UsedCount(); ++i) {
-        const _TFieldValue& value = FAValues[static_cast<size_t>(i)];
+    TSaverStatement sql;
+    sql.Add(Format("UPDATE %s SET ", {aTableName}));
+    bool first = true;
+    for (const _TFieldValue& value : Values()) {
         if (!value.Modified)
             continue;
-        if (value.FieldType == ftMemo || value.FieldType == ftBlob)
-            assignments << Format("%s=:%s", {value.Name, value.Name});
-        else
-            assignments << Format("%s=%s", {value.Name, value.ValueSQL});
+        sql.Add(Format(first ? "%s=" : ",%s=", {value.Name}));
+        sql.AddValue(value);
+        first = false;
     }
-    const QString sql = Format("UPDATE %s SET ", {aTableName}) + assignments.join(QLatin1Char(',')) +
-                        Format(" WHERE %s=%s", {aIDName, aIDValue});
-    RunStatement(sql, false, true);
+    sql.Add(Format(" WHERE %s=%s", {aIDName, aIDValue}));
+    RunStatement(sql.Shown, sql.Engine, sql.Params, true);
     Clear();
 }
 
@@ -389,7 +393,8 @@ void TDACSaver::Delete(const QString& aTableName, const QString& aIDName, const 
     Assert(!IsEmptyStr(aIDName), Method("Delete", QStringLiteral("Empty ID name")));
     Assert(!IsEmptyStr(aIDValue), Method("Delete", QStringLiteral("Empty ID value")));
     Assert(!PendingUpdates(), Method("Delete", QStringLiteral("Values collected for a delete")));
-    RunStatement(Format("DELETE FROM %s WHERE %s=%s", {aTableName, aIDName, aIDValue}), false, true);
+    const QString sql = Format("DELETE FROM %s WHERE %s=%s", {aTableName, aIDName, aIDValue});
+    RunStatement(sql, sql, {}, true);
 }
 
 bool TDACSaver::PrimaryKeyOK(const QString& aTableName, TDACItemState aItemState,

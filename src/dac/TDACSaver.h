@@ -89,9 +89,10 @@ private:
     TBulkKind BulkKind() const;
     [[noreturn]] void RaiseMissingInBulk(const char* aMethod) const;
     void CheckMemoAndBlobAllowed(const char* aMethod) const;
-    // Runs one statement; aSQL names memo and blob parameters as ":NAME". A failure carries the
-    // statement. The number of rows it changed.
-    int64_t RunStatement(const QString& aSQL, bool aAllValues, bool aCheckOneRow);
+    // Runs one statement, aEngineSQL with aParams in its "?" places; a failure carries aShownSQL. The
+    // number of rows it changed.
+    int64_t RunStatement(const QString& aShownSQL, const QString& aEngineSQL,
+                         const std::vector<QByteArray>& aParams, bool aCheckOneRow);
 
     void AppendBulkRow(const QString& aTableName, const QString& aIDName, const QString& aIDValue);
     void OpenBulkFile();

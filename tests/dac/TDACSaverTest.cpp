@@ -14,7 +14,8 @@ namespace {
 
 const QStringList SaverSchema = {
     TestPutSchema[0],
-    "CREATE TABLE DOC (DOCID BIGINT NOT NULL PRIMARY KEY, NOTE BLOB SUB_TYPE TEXT, DATA BLOB SUB_TYPE "
+    "CREATE TABLE DOC (DOCID BIGINT NOT NULL PRIMARY KEY, TITEL VARCHAR(20), NOTE BLOB SUB_TYPE TEXT, DATA "
+    "BLOB SUB_TYPE "
     "BINARY, "
     "FLAG VARCHAR(1))",
     "CREATE TABLE MEETING (MEETINGID BIGINT NOT NULL PRIMARY KEY, N INTEGER, BIG BIGINT, V DOUBLE PRECISION, "
@@ -146,6 +147,7 @@ TEST_F(TDACSaverTest, MemoAndBlobValuesTravelAsParameters) {
     for (int i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>(i * 7);
     TDACSaver saver(FDB.get());
+    saver.AddValueAsString("TITEL", 20, QString(), ":NOTE :DATA"); // literal text, not parameters
     saver.AddValueAsMemo("NOTE", QString(), note);
     saver.AddValueAsBlob("DATA", QByteArray(), data);
     saver.AddValueAsBoolean("FLAG", false, true);
@@ -153,6 +155,7 @@ TEST_F(TDACSaverTest, MemoAndBlobValuesTravelAsParameters) {
     EXPECT_EQ(Value("NOTE", "DOC", "DOCID=1").toString(), note);
     EXPECT_EQ(Value("DATA", "DOC", "DOCID=1").toByteArray(), data);
     EXPECT_EQ(Value("FLAG", "DOC", "DOCID=1").toString(), "Y");
+    EXPECT_EQ(Value("TITEL", "DOC", "DOCID=1").toString(), ":NOTE :DATA");
 
     // Only the changed memo is sent; the unchanged blob keeps its content.
     saver.AddValueAsMemo("NOTE", note, "kort");
