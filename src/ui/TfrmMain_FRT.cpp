@@ -2,11 +2,14 @@
 
 #include "ui_TfrmMain_FRT.h"
 
+#include "AppSettings.h"
 #include "Exception.h"
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "MapChartRoutines.h"
+#include "MeetlocatiesQuery.h"
 #include "PlatformServices.h"
+#include "TDACDatabase.h"
 #include "TFileLock.h"
 #include "TLanguagesManager.h"
 #include "TMapChartView.h"
@@ -21,6 +24,7 @@
 #include <QChart>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QResizeEvent>
@@ -45,6 +49,11 @@ const QString DefaultReferenceValue = QStringLiteral("0.1");
 const char* const NederlandFile = "Nederland_RD_freatica.txt";
 const char* const RivierenFile = "Rivieren_RD_freatica.txt";
 const char* const SchaalstokFile = "Schaalstok_RD_freatica.txt";
+const char* const DatabaseUser = "sysdba";
+// Relative to the program folder.
+const char* const ClientFolder = "Bin";
+// The demo database the build makes beside the program; a first run opens it.
+const char* const DemoDatabaseFile = "Database/Freatica_demo.fdb";
 // The dropped-down lists of the action boxes are wider than the boxes, so long items stay readable.
 constexpr int DroppedWidth = 400;
 
@@ -161,6 +170,7 @@ void TfrmMain_FRT::InitialiseState() {
     FProgressBar = std::make_unique<TQtProgressBar>(ui->pbStofSelectie);
     TProgressEvents::UseProgressBar(FProgressBar.get());
     // The connection commands singleton joins here with the database file layer.
+    FDB = nullptr;
 
     FfrmSplash = new TfrmSplash();
     FfrmSplash->setAttribute(Qt::WA_DeleteOnClose);
@@ -172,6 +182,9 @@ void TfrmMain_FRT::InitialiseState() {
 
 void TfrmMain_FRT::FormDestroy() {
     FStofIDUser.clear();
+    // The per-database singletons and the measurement store go here, before their connection.
+    FDB = nullptr;
+    FOwnedDB.reset();
     if (FfrmSplash) {
         FfrmSplash->close();
         FfrmSplash = nullptr;
@@ -236,8 +249,10 @@ void TfrmMain_FRT::FormActivate() {
         PositionLegendAndFoot(FFormScaleFactor);
         ui->Chart->FootText()->setText(QStringLiteral("50 km"));
         ResetChart(false);
-        // Opening the last used database, the well locations, the network tree and the substance
-        // chooser follow here once the connection commands are part of the program.
+        OpenDatabase();
+        UpdateControlsAccess();
+        if (DBConnected())
+            FirstActivationWithDatabase();
     } catch (const std::exception& e) {
         failed = true;
         FStateQuerying = false;
@@ -249,7 +264,98 @@ void TfrmMain_FRT::FormActivate() {
         UpdateControlsAccess();
         qInfo("startup_map_ms: %lld", static_cast<long long>(sinceSplash.elapsed()));
     }
+    // The substance chooser opens here once it is part of the program; without a database it does not.
     Q_EMIT FirstActivationDone();
+}
+
+void TfrmMain_FRT::FirstActivationWithDatabase() {
+    // The measurement store is created on FDB here once it is part of the program.
+    FDB->StartTransaction();
+    try {
+        LoadMeetlocaties(FMeetlocaties);
+    } catch (...) {
+        FDB->Rollback();
+        throw;
+    }
+    FDB->Rollback();
+    if (ui->btnOpenStofKiezer->isEnabled())
+        ui->btnOpenStofKiezer->setFocus();
+    // The network tree is filled here once the selection panel is part of the program.
+    ResetChart(true);
+    // The time logged is the time until the well locations are on the screen, not just in the chart.
+    ui->Chart->viewport()->repaint();
+}
+
+bool TfrmMain_FRT::DBConnected() const {
+    return FDB && FDB->Connected();
+}
+
+QString TfrmMain_FRT::LastOpenedDatabasePath() const {
+    if (AppSettings::Contains(AppSettings::KeyDbPath))
+        return AppSettings::ReadString(AppSettings::KeyDbPath);
+    const QString demo = ProgramFile(QString::fromLatin1(DemoDatabaseFile));
+    return QFileInfo(demo).isFile() ? demo : QString();
+}
+
+bool TfrmMain_FRT::OpenDatabase() {
+    // Until the connection commands take this over (with the choice window for a first run and the
+    // upgrade of older files), the remembered file is opened directly.
+    const QString path = LastOpenedDatabasePath();
+    if (path.trimmed().isEmpty())
+        return false;
+    try {
+        auto opened = std::make_unique<TDACDatabase>();
+        try {
+            opened->Connect(dtDBXFirebirdEmbedded, path, path, QString::fromLatin1(DatabaseUser),
+                            AppSettings::ReadString(AppSettings::KeyDbPassword,
+                                                    QString::fromLatin1(AppSettings::DefaultDbPassword)),
+                            false, ProgramFile(QString::fromLatin1(ClientFolder)));
+        } catch (Exception& e) {
+            e.SetMessage(Format("Could not connect to database file\r\n\r\n\"%s\"\r\n\r\n(ErrorMessage = %s, "
+                                "ErrorClass = %s)",
+                                {path, e.Message(), e.ClassName()}));
+            throw;
+        }
+        // The per-database singletons of the previous file are destroyed here once they exist.
+        FDB = nullptr;
+        FOwnedDB = std::move(opened);
+        FDB = FOwnedDB.get();
+        AppSettings::WriteString(AppSettings::KeyDbPath, FDB->DBPath());
+        FDB->SetServerBoolTrue(QStringLiteral("Y"));
+        FDB->SetServerBoolFalse(QStringLiteral("N"));
+        // The record-set definitions, the isomer relations and the cached product groups and
+        // substances are created on FDB here once they exist.
+        SetCaptionSuffix(Format("%s (Last opened)", {FDB->DBPath()}));
+        UpdateControlsAccess();
+        return true;
+    } catch (const std::exception& e) {
+        UpdateControlsAccess();
+        if (DBConnected()) {
+            const auto* known = dynamic_cast<const Exception*>(&e);
+            PlatformServices::Get().MessageDlg(
+                Format("Internal error, please report. (%s)",
+                       {known ? known->Message() : QString::fromUtf8(e.what())}),
+                TMsgDlgType::mtError, mbOK);
+        }
+        throw;
+    }
+}
+
+void TfrmMain_FRT::LoadMeetlocaties(TAXY_RD_Points& aMeetlocaties) {
+    // The store's wells list (entry 0 of the all-wells selection) takes this query's place once the
+    // store is part of the window.
+    int32_t putTypeCount = 0;
+    TXY_RD_Points locations = QueryMeetlocaties(*FDB, SelectedPutType(), putTypeCount);
+    Assert(putTypeCount >= 1, Format("%s.%s : %s", {ClassName, "LoadMeetlocaties",
+                                                    "The database has no sampling locations of this type"}));
+    aMeetlocaties.push_back(std::move(locations));
+}
+
+int32_t TfrmMain_FRT::SelectedPutType() const {
+    const int index = ui->cbxTypeMeetlocatie->currentIndex();
+    if (index == 0 || index == 1)
+        return index;
+    RaiseInternalError(QStringLiteral("FCAF01C9-C4C8-44BF-A9E3-6AB686F88F87"));
 }
 
 void TfrmMain_FRT::ReadFileSeries(const QString& aFilePath, TAXY_RD_Points& aSeries) {
@@ -274,8 +380,7 @@ void TfrmMain_FRT::SetCaptionSuffix(const QString& aSuffix) {
 void TfrmMain_FRT::UpdateControlsAccess() {
     const bool S = !FStofIDUser.empty();
     const bool B = FStateQuerying;
-    // The connection joins with the database file layer; until then no database is ever open.
-    const bool C = false;
+    const bool C = DBConnected();
     const bool P = ui->cbxTypeMeetlocatie->currentIndex() == 0;
     const TControlAccess selectable = S && !B ? TControlAccess::caEditable : TControlAccess::caReadOnly;
     const TControlAccess selectableForWells =

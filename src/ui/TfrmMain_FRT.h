@@ -16,6 +16,7 @@ namespace Ui {
 class TfrmMain_FRT;
 }
 class QAbstractSeries;
+class TDACDatabase;
 class TfrmSplash;
 class TQtProgressBar;
 
@@ -34,11 +35,23 @@ public:
     bool CanStart() const { return FCanStart; }
     bool FormActivated() const { return FFormActivated; }
     bool StateQuerying() const { return FStateQuerying; }
+    // The open database, or nullptr before one was opened.
+    TDACDatabase* DB() const { return FDB; }
+    bool DBConnected() const;
+
+    // Opens the last used database file: the remembered path, or on a first run the demo database
+    // beside the program. False when there is nothing to open. A failure raises, with the window
+    // left as it was.
+    bool OpenDatabase();
 
     void UpdateControlsAccess();
     void SetCaptionSuffix(const QString& aSuffix);
     void ResetChart(bool aWithMeetlocaties);
     void UpdateStatusBar();
+    // Appends one polyline with the locations of every well of the chosen type.
+    void LoadMeetlocaties(TAXY_RD_Points& aMeetlocaties);
+    // 0 for a well ("PUT"), 1 for a spring ("BRON"), from the type box.
+    int32_t SelectedPutType() const;
     // Restores a minimised window and brings it to the front (a second start asked for it).
     void BringToFront();
 
@@ -82,6 +95,8 @@ private:
     void ConstrainUserResize(const QSize& aOldSize, const QSize& aNewSize);
     double ScreenScaleFactor() const;
     QString ProgramFile(const QString& aFileName) const;
+    QString LastOpenedDatabasePath() const;
+    void FirstActivationWithDatabase();
     void ShowException(const std::exception& aException) const;
 
     std::unique_ptr<Ui::TfrmMain_FRT> ui;
@@ -96,6 +111,7 @@ private:
     bool FCanStart = false;
     bool FFormActivated = false;
     TfrmSplash* FfrmSplash = nullptr;
+    TDACDatabase* FDB = nullptr;
     TAXY_RD_Points FBoundaries;
     TAXY_RD_Points FRivers;
     TAXY_RD_Points FSchaalstok;
@@ -120,6 +136,8 @@ private:
     int32_t FcbxExportIndexOld = 0;
 
     QString FProgramFolder;
+    // The connection until the connection commands own it; FDB borrows it.
+    std::unique_ptr<TDACDatabase> FOwnedDB;
     std::unique_ptr<TQtProgressBar> FProgressBar;
     // The user's own drag of a window edge, told apart from the window's own size corrections.
     bool FAdjustingSize = false;

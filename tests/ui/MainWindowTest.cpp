@@ -1,5 +1,6 @@
 #include "TfrmMain_FRT.h"
 
+#include "AppSettings.h"
 #include "TMapChartView.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -24,40 +25,12 @@
 
 namespace {
 
-const QStringList LayerFiles = {QStringLiteral("Nederland_RD_freatica.txt"),
-                                QStringLiteral("Rivieren_RD_freatica.txt"),
-                                QStringLiteral("Schaalstok_RD_freatica.txt")};
-
-// A program folder with the files the main window reads beside the program, except those left out.
-void FillProgramFolder(const QString& aFolder, const QStringList& aLeaveOut = {}) {
-    const QDir bin(QCoreApplication::applicationDirPath());
-    for (const QString& name : LayerFiles + QStringList{QStringLiteral("Freatica_Languages.txt")})
-        if (!aLeaveOut.contains(name)) {
-            ASSERT_TRUE(QFile::copy(bin.filePath(name), QDir(aFolder).filePath(name))) << name.toStdString();
-        }
-}
-
-std::unique_ptr<TfrmMain_FRT> StartWindow(const QString& aFolder) {
-    auto window = std::make_unique<TfrmMain_FRT>(aFolder);
-    if (!window->CanStart())
-        return window;
-    bool done = false;
-    QObject::connect(window.get(), &TfrmMain_FRT::FirstActivationDone, [&] { done = true; });
-    window->show();
-    EXPECT_TRUE(WaitUntil([&] { return done; }));
-    return window;
-}
-
-template <class T> T* Control(QWidget& aWindow, const char* aName) {
-    T* control = aWindow.findChild<T*>(QString::fromLatin1(aName));
-    EXPECT_NE(control, nullptr) << aName;
-    return control;
-}
-
 // One started window serves the tests that only look at it; starting costs the splash's two seconds.
+// Nothing is remembered and no demo database lies beside the program, so the window runs without one.
 class MainWindowStartedTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
         FFolder = std::make_unique<QTemporaryDir>();
         FillProgramFolder(FFolder->path());
         QElapsedTimer timer;
@@ -203,6 +176,7 @@ TEST(MainWindowFailureTest, MissingOrMalformedLayerStopsTheFirstActivation) {
     };
     for (const TCase& c : cases) {
         Scripted().Messages.clear();
+        AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
         QTemporaryDir folder;
         FillProgramFolder(folder.path(), {c.Left});
         const QString path = QDir(folder.path()).filePath(c.Left);

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,11 @@ class FreshPlatformServices : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
+    // The windows read and remember the user's settings (the last database, the language); the tests
+    // keep theirs in a folder of their own instead of the user's.
+    QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

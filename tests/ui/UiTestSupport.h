@@ -1,11 +1,18 @@
 #pragma once
 
+#include "TfrmMain_FRT.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 
 // Lets events run until aDone holds or aTimeoutMilliseconds pass; true when aDone held.
 inline bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMilliseconds = 15000) {
@@ -18,3 +25,44 @@ inline bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMillisecon
     }
     return true;
 }
+
+inline const QStringList& MapLayerFiles() {
+    static const QStringList files = {QStringLiteral("Nederland_RD_freatica.txt"),
+                                      QStringLiteral("Rivieren_RD_freatica.txt"),
+                                      QStringLiteral("Schaalstok_RD_freatica.txt")};
+    return files;
+}
+
+// A program folder with the files the main window reads beside the program, except those left out:
+// the map layers, the language file and the database client folder of the build.
+inline void FillProgramFolder(const QString& aFolder, const QStringList& aLeaveOut = {}) {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString& name : MapLayerFiles() + QStringList{QStringLiteral("Freatica_Languages.txt")})
+        if (!aLeaveOut.contains(name)) {
+            ASSERT_TRUE(QFile::copy(bin.filePath(name), QDir(aFolder).filePath(name))) << name.toStdString();
+        }
+    ASSERT_TRUE(
+        QFile::link(bin.filePath(QStringLiteral("Bin")), QDir(aFolder).filePath(QStringLiteral("Bin"))));
+}
+
+// Creates the window on aFolder, shows it and waits until its first activation has run.
+inline std::unique_ptr<TfrmMain_FRT> StartWindow(const QString& aFolder) {
+    auto window = std::make_unique<TfrmMain_FRT>(aFolder);
+    if (!window->CanStart())
+        return window;
+    bool done = false;
+    QObject::connect(window.get(), &TfrmMain_FRT::FirstActivationDone, [&] { done = true; });
+    window->show();
+    EXPECT_TRUE(WaitUntil([&] { return done; }));
+    return window;
+}
+
+template <class T> T* Control(QWidget& aWindow, const char* aName) {
+    T* control = aWindow.findChild<T*>(QString::fromLatin1(aName));
+    EXPECT_NE(control, nullptr) << aName;
+    return control;
+}
+
+// A demo database made once per test run by the database builder beside the test runner; every test
+// that opens it works on its own copy at aPath.
+void CopyDemoDatabase(const QString& aPath);
