@@ -1,0 +1,105 @@
+#include "SchemaTestSupport.h"
+
+#include "DatabaseContent.h"
+#include "EntityDefinitions.h"
+#include "TCountryOutline.h"
+#include "TDemoGenerator.h"
+#include "TFirebirdSink.h"
+#include "TLanguagesManager.h"
+#include "TReferenceData.h"
+#include "TdcsProductGroep.h"
+#include "TdcsStof.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The built originals live as long as the test run.
+QTemporaryDir& OriginalsFolder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+TResourcePaths Resources() {
+    return TResourcePaths::InFolder(SourceDir() + QStringLiteral("/resources"));
+}
+
+const QString& TemplateOriginal() {
+    static const QString path = [] {
+        const QString file = OriginalsFolder().filePath(QStringLiteral("template.fdb"));
+        const TResourcePaths paths = Resources();
+        BuildDatabaseFile(file, true, [&](TFirebirdSink& aSink) { WriteTemplateContent(aSink, paths); });
+        return file;
+    }();
+    return path;
+}
+
+const QString& DemoOriginal() {
+    static const QString path = [] {
+        const QString file = OriginalsFolder().filePath(QStringLiteral("demo.fdb"));
+        const TResourcePaths paths = Resources();
+        const TReferenceData reference = TReferenceData::Load(paths.FReferenceFolder);
+        const TCountryOutline outline = TCountryOutline::Load(paths.FOutline);
+        TDemoOptions options;
+        options.FValues = SchemaDbTest::DemoValues;
+        const TDemoGenerator generator(reference, outline, options);
+        BuildDatabaseFile(file, true,
+                          [&](TFirebirdSink& aSink) { WriteDemoContent(aSink, paths, generator); });
+        return file;
+    }();
+    return path;
+}
+
+} // namespace
+
+void SchemaDbTest::SetUp() {
+    DbTempDirTest::SetUp();
+}
+
+void SchemaDbTest::TearDown() {
+    TdcsStof::DestroySingleton();
+    TdcsProductGroep::DestroySingleton();
+    DestroyRecordSetDefinitions();
+    if (FDB && FDB->Connected())
+        FDB->Disconnect();
+    FDB.reset();
+    DbTempDirTest::TearDown();
+}
+
+TDACDatabase& SchemaDbTest::OpenTemplate() {
+    return OpenCopy(TemplateOriginal());
+}
+
+TDACDatabase& SchemaDbTest::OpenDemo() {
+    return OpenCopy(DemoOriginal());
+}
+
+TDACDatabase& SchemaDbTest::OpenCopy(const QString& aOriginal) {
+    FPath = Path(QStringLiteral("copy.fdb"));
+    if (!QFile::copy(aOriginal, FPath))
+        throw Exception(QStringLiteral("Cannot copy the test database"));
+    QFile::setPermissions(FPath, QFile::ReadOwner | QFile::WriteOwner);
+    FDB = ConnectDatabase(FPath);
+    CreateRecordSetDefinitions(FDB->DBType());
+    return *FDB;
+}
+
+int64_t SchemaDbTest::CountOf(const QString& aSQL) {
+    const std::unique_ptr<TDACQuery> query = FDB->OpenQuery(aSQL);
+    const int64_t count = query->AsLargeInt(0);
+    query->Close();
+    return count;
+}
+
+LanguagesGuard::LanguagesGuard(const QString& aLanguage, const QString& aFile) {
+    TLanguagesManager::CreateSingleton(
+        QStringLiteral("FreaticaTests\\Schema"),
+        aFile.isEmpty() ? SourceDir() + QStringLiteral("/resources/Freatica_Languages.txt") : aFile);
+    TLanguagesManager::GetSingleton().SetLanguage(aLanguage);
+}
+
+LanguagesGuard::~LanguagesGuard() {
+    TLanguagesManager::DestroySingleton();
+}
