@@ -12,6 +12,7 @@ const std::vector<TBenchmark>& Benchmarks() {
     static const std::vector<TBenchmark> benchmarks = {
         {"fetch", RunFetchBenchmark},
         {"analysis", RunAnalysisBenchmark},
+        {"store_demo", RunDemoStoreBenchmark},
     };
     return benchmarks;
 }

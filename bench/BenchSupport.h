@@ -24,3 +24,4 @@ double TimeIsql(const QString& aDatabase, const QString& aScript);
 
 void RunFetchBenchmark();
 void RunAnalysisBenchmark();
+void RunDemoStoreBenchmark();

@@ -136,7 +136,7 @@ void StoreFigures() {
             sink += store.CountSelected();
         }
     });
-    PrintFigure("apply_selection_ns_per_record", apply * 1e9 / rounds / store.Count());
+    PrintFigure("apply_selection_synthetic_ns_per_record", apply * 1e9 / rounds / store.Count());
     // The counts a statistics window reads after a change of the selection.
     const double counts = TimeSeconds([&] {
         sink += store.CountSelectedPutten() + store.CountSelectedBuizen() +
