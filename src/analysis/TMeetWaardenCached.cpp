@@ -6,9 +6,8 @@
 #include "SpecialStrUtils.h"
 #include "TAggregator.h"
 #include "TAnalysisDataSource.h"
+#include "TFileWriter.h"
 #include "TMeetWaarden.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cfloat>
@@ -711,34 +710,27 @@ TFrequencyWaardes TMeetWaardenCached::CalculateCumFrequency() const {
 int32_t TMeetWaardenCached::SaveSelectedToCSVFile(const QString& aFilePath) const {
     Assert(!IsEmptyStr(aFilePath),
            Format("%s.%s : %s", {ClassName, "SaveSelectedToCSVFile", "aFilePath empty"}));
-    QFile file(aFilePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    TFileWriter writer(aFilePath);
+    try {
+        writer.Flush();
+    } catch (const Exception& e) {
         throw Exception(Format("Cannot access file \"%s\" from %s.%s. (SystemMsg=\"%s\")",
-                               {aFilePath, ClassName, "SaveSelectedToCSVFile", file.errorString()}));
-    QByteArray text = QByteArrayLiteral("JAAR,X_RD,Y_RD,Concentratie,ConcentratieType\r\n");
-    auto flush = [&] {
-        if (file.write(text) != text.size())
-            throw Exception(Format("Cannot access file \"%s\" from %s.%s. (SystemMsg=\"%s\")",
-                                   {aFilePath, ClassName, "SaveSelectedToCSVFile", file.errorString()}));
-        text.clear();
-    };
+                               {aFilePath, ClassName, "SaveSelectedToCSVFile", e.Message()}));
+    }
+    writer.WriteLn(QStringLiteral("JAAR,X_RD,Y_RD,Concentratie,ConcentratieType"));
     if (FSelectionIndex < 0) {
-        flush();
-        file.close();
+        writer.Close();
         RaiseNotQueryOpened("Count");
     }
     int32_t result = 0;
     for (const TMeetWaarde& record : Current("Count").Records) {
         if (!record.Selected)
             continue;
-        text += Format("%d,%d,%d,%g,%s", {record.MonsterJaar, record.X_RD, record.Y_RD, record.Concentratie,
-                                          ConcentratieCodeFromType(record.ConcentratieType)})
-                    .toUtf8();
-        text += "\r\n";
+        writer.WriteLn(
+            Format("%d,%d,%d,%g,%s", {record.MonsterJaar, record.X_RD, record.Y_RD, record.Concentratie,
+                                      ConcentratieCodeFromType(record.ConcentratieType)}));
         ++result;
-        if (text.size() > (1 << 16))
-            flush();
     }
-    flush();
+    writer.Close();
     return result;
 }
