@@ -3,20 +3,11 @@
 #include "Exception.h"
 #include "Format.h"
 #include "SpecialPathUtils.h"
+#include "SpecialStrUtils.h"
 
 namespace {
 
 constexpr int32_t IDBulkWidth = 11;
-
-QString DoubleQuoted(const QString& aText) {
-    return QLatin1Char('"') + aText + QLatin1Char('"');
-}
-
-QString SingleQuoted(const QString& aText) {
-    QString inner = aText;
-    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
-}
 
 // The engine reads the external file byte by byte, so a text with multi-byte characters takes fewer
 // blanks. A value wider than its field would shift every later field of the line, so it is refused.
@@ -43,8 +34,7 @@ QString FireBirdDefinitionStatement(const QString& aExternalTable, const QString
                                     std::span<const int32_t> aWidths) {
     // "character set none" on every column: the file holds single-byte blanks and UTF-8 bytes, and in
     // a UTF8 database a column without it would take four bytes per character.
-    QString definition =
-        Format("create table %s external %s (", {aExternalTable, SingleQuoted(aBulkFilePath)});
+    QString definition = Format("create table %s external %s (", {aExternalTable, QuotedStr(aBulkFilePath)});
     definition += Format("%s char(%d) character set none", {aIDName, IDBulkWidth});
     for (size_t i = 0; i < aValues.size(); ++i)
         definition += Format(",%s char(%d) character set none", {aValues[i].Name, aWidths[i]});
@@ -87,7 +77,7 @@ QStringList OracleControlFile(const QString& aTableName, const QString& aIDName,
             control << QLatin1Char(',') + Format("%s char(4000)", {value.Name});
         else if (value.FieldType == ftDateTime)
             control << QLatin1Char(',') + value.Name + QStringLiteral(" DATE ") +
-                           DoubleQuoted(QStringLiteral("yyyymmddhh24miss"));
+                           DoubleQuotedStr(QStringLiteral("yyyymmddhh24miss"));
         else
             control << QLatin1Char(',') + value.Name;
     }
@@ -100,12 +90,12 @@ QString OracleParameterLine(const QString& aUserName, const QString& aPassword, 
                             const QString& aBadPath) {
     return Format("USERID=%s/%s@%s CONTROL=%s DATA=%s LOG=%s BAD=%s ROWS=100000 BINDSIZE=100000000 "
                   "READSIZE=100000000 ERRORS=0",
-                  {aUserName, aPassword, aDBPath, SingleQuoted(aControlPath), SingleQuoted(aDataPath),
-                   SingleQuoted(aLogPath), SingleQuoted(aBadPath)});
+                  {aUserName, aPassword, aDBPath, QuotedStr(aControlPath), QuotedStr(aDataPath),
+                   QuotedStr(aLogPath), QuotedStr(aBadPath)});
 }
 
 QString OracleDataLine(const QString& aIDValue, std::span<const _TFieldValue> aValues) {
-    QString line = DoubleQuoted(aIDValue);
+    QString line = DoubleQuotedStr(aIDValue);
     for (const _TFieldValue& value : aValues)
         line += QLatin1Char(',') + value.ValueBulk;
     return line;
@@ -130,7 +120,7 @@ QStringList PostgresBatchFile(const QString& aHost, const QString& aDatabase, co
                               const QString& aErrorFile) {
     return {Format("set server=%s", {aHost}), Format("set database=%s", {aDatabase}),
             Format("set port=%d", {PostgresPort}), Format("set username=%s", {aUserName}),
-            DoubleQuoted(aPsqlPath) +
+            DoubleQuotedStr(aPsqlPath) +
                 Format(" -h %%server%% -d %%database%% -U %%username%% -p %%port%% -f %s 2>%s",
                        {aStatementFile, aErrorFile})};
 }

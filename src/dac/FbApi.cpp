@@ -248,22 +248,24 @@ QByteArray TFbClient::BuildDpb(const TFbConnectParams& aParams, bool aCreate) co
 
 std::unique_ptr<TFbAttachment> TFbClient::Attach(const QString& aPath,
                                                  const TFbConnectParams& aParams) const {
-    const QByteArray dpb = BuildDpb(aParams, false);
-    TFbStatus status(*this);
-    IAttachment* attachment = FProvider->attachDatabase(
-        &status, QFile::encodeName(aPath).constData(), static_cast<unsigned>(dpb.size()),
-        reinterpret_cast<const unsigned char*>(dpb.constData()));
-    status.Check();
-    return std::make_unique<TFbAttachment>(*this, attachment);
+    return OpenAttachment(aPath, aParams, false);
 }
 
 std::unique_ptr<TFbAttachment> TFbClient::CreateDatabase(const QString& aPath,
                                                          const TFbConnectParams& aParams) const {
-    const QByteArray dpb = BuildDpb(aParams, true);
+    return OpenAttachment(aPath, aParams, true);
+}
+
+std::unique_ptr<TFbAttachment>
+TFbClient::OpenAttachment(const QString& aPath, const TFbConnectParams& aParams, bool aCreate) const {
+    const QByteArray dpb = BuildDpb(aParams, aCreate);
     TFbStatus status(*this);
-    IAttachment* attachment = FProvider->createDatabase(
-        &status, QFile::encodeName(aPath).constData(), static_cast<unsigned>(dpb.size()),
-        reinterpret_cast<const unsigned char*>(dpb.constData()));
+    const QByteArray path = QFile::encodeName(aPath);
+    const auto dpbLength = static_cast<unsigned>(dpb.size());
+    const auto* dpbBuffer = reinterpret_cast<const unsigned char*>(dpb.constData());
+    IAttachment* attachment =
+        aCreate ? FProvider->createDatabase(&status, path.constData(), dpbLength, dpbBuffer)
+                : FProvider->attachDatabase(&status, path.constData(), dpbLength, dpbBuffer);
     status.Check();
     return std::make_unique<TFbAttachment>(*this, attachment);
 }

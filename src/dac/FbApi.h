@@ -149,6 +149,8 @@ public:
 
 private:
     QByteArray BuildDpb(const TFbConnectParams& aParams, bool aCreate) const;
+    std::unique_ptr<TFbAttachment> OpenAttachment(const QString& aPath, const TFbConnectParams& aParams,
+                                                  bool aCreate) const;
 
     QString FLibraryPath;
     Firebird::IMaster* FMaster;

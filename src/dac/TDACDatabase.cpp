@@ -111,9 +111,7 @@ TDACDatabase::~TDACDatabase() {
 }
 
 QString TDACDatabase::QuotedStr(const QString& aText) {
-    QString result = aText;
-    result.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + result + QLatin1Char('\'');
+    return ::QuotedStr(aText);
 }
 
 bool TDACDatabase::IsEmbeddedFirebird() const {
@@ -519,15 +517,21 @@ int32_t TDACDatabase::CountOfQuery(const QString& aSQLString) {
     return query->Eof() ? 0 : query->AsInteger(query->FieldByName(QStringLiteral("RC")));
 }
 
-QVariant TDACDatabase::SingleValueFetch(const QString& aFetchField, const QString& aTable,
-                                        const QString& aWhereClause) {
+QString TDACDatabase::OpenSingleValueQuery(const QString& aFetchField, const QString& aTable,
+                                           const QString& aWhereClause, TDACQuery& aQuery) {
     CheckConnectStatus(true);
     QString sql = Format("SELECT %s AS MVALUE FROM %s", {aFetchField, aTable});
     if (!IsEmptyStr(aWhereClause))
         sql = Format("%s WHERE %s", {sql, aWhereClause});
     LogSQL(sql);
+    OpenCursorInto(sql, sql, aQuery);
+    return sql;
+}
+
+QVariant TDACDatabase::SingleValueFetch(const QString& aFetchField, const QString& aTable,
+                                        const QString& aWhereClause) {
     TDACQuery query;
-    OpenCursorInto(sql, sql, query);
+    const QString sql = OpenSingleValueQuery(aFetchField, aTable, aWhereClause, query);
     if (query.Eof())
         throw Exception(Format("%s.%s: Empty recordset for query \"%s\".", {CN, "SingleValueFetch", sql}));
     return query.Value(0);
@@ -535,13 +539,8 @@ QVariant TDACDatabase::SingleValueFetch(const QString& aFetchField, const QStrin
 
 QVariant TDACDatabase::SingleValueFetch(const QString& aFetchField, const QString& aTable,
                                         const QString& aWhereClause, const QVariant& aMissingValue) {
-    CheckConnectStatus(true);
-    QString sql = Format("SELECT %s AS MVALUE FROM %s", {aFetchField, aTable});
-    if (!IsEmptyStr(aWhereClause))
-        sql = Format("%s WHERE %s", {sql, aWhereClause});
-    LogSQL(sql);
     TDACQuery query;
-    OpenCursorInto(sql, sql, query);
+    OpenSingleValueQuery(aFetchField, aTable, aWhereClause, query);
     if (query.Eof() || query.IsNull(0))
         return aMissingValue;
     return query.Value(0);

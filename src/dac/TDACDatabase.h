@@ -160,6 +160,9 @@ private:
 
     TFbTransaction& CurrentTransaction();
     void OpenCursorInto(const QString& aSQL, const QString& aReportedSQL, TDACQuery& aQuery);
+    // Opens the single-value statement of SingleValueFetch into aQuery and returns its text.
+    QString OpenSingleValueQuery(const QString& aFetchField, const QString& aTable,
+                                 const QString& aWhereClause, TDACQuery& aQuery);
     void LogSQL(const QString& aSQL) const;
     QString DefaultDateTimeText(TDateTime aDate) const;
     TViolationType ClassifyError(const QString& aMessage, QString& aDetail) const;

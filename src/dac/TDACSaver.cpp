@@ -31,16 +31,6 @@ QString Method(const char* aMethod, const QString& aText) {
     return Format("%s.%s: ", {TDACSaver::ClassName, aMethod}) + aText;
 }
 
-QString DoubleQuoted(const QString& aText) {
-    return QLatin1Char('"') + aText + QLatin1Char('"');
-}
-
-QString SingleQuoted(const QString& aText) {
-    QString inner = aText;
-    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + inner + QLatin1Char('\'');
-}
-
 QString WithExtension(const QString& aPath, const QString& aExtension) {
     const QFileInfo info(aPath);
     return QDir(info.path()).filePath(info.completeBaseName() + aExtension);
@@ -150,7 +140,7 @@ void TDACSaver::AddValueAsDouble(const QString& aFieldName, double aFieldValueOl
         bulk = kind == TBulkKind::bkFirebird ? Format("%22e", {aFieldValueNew})
                                              : FDB->ServerFloatToStr(aFieldValueNew, false);
     } else if (kind == TBulkKind::bkOracle) {
-        bulk = DoubleQuoted(missing ? QString() : FDB->ServerFloatToStr(aFieldValueNew, false));
+        bulk = DoubleQuotedStr(missing ? QString() : FDB->ServerFloatToStr(aFieldValueNew, false));
     }
     const QString sql = missing ? QStringLiteral("NULL") : FDB->ServerFloatToStr(aFieldValueNew, true);
     // Compared bitwise so that the missing sentinel and NaN compare as themselves.
@@ -171,7 +161,7 @@ void TDACSaver::AddValueAsInteger(const QString& aFieldName, int32_t aFieldValue
         bulk = kind == TBulkKind::bkFirebird ? Format("%11d", {aFieldValueNew})
                                              : QString::number(aFieldValueNew);
     } else if (kind == TBulkKind::bkOracle) {
-        bulk = DoubleQuoted(missing ? QString() : QString::number(aFieldValueNew));
+        bulk = DoubleQuotedStr(missing ? QString() : QString::number(aFieldValueNew));
     }
     _TFieldValue& value = AddValue1(aFieldName, ftInteger, -1, aFieldValueOld != aFieldValueNew);
     value.ValueSQL = missing ? QStringLiteral("NULL") : QString::number(aFieldValueNew);
@@ -188,7 +178,7 @@ void TDACSaver::AddValueAsInteger(const QString& aFieldName, int64_t aFieldValue
         bulk = kind == TBulkKind::bkFirebird ? Format("%11d", {static_cast<long long>(aFieldValueNew)})
                                              : QString::number(aFieldValueNew);
     } else if (kind == TBulkKind::bkOracle) {
-        bulk = DoubleQuoted(missing ? QString() : QString::number(aFieldValueNew));
+        bulk = DoubleQuotedStr(missing ? QString() : QString::number(aFieldValueNew));
     }
     _TFieldValue& value = AddValue1(aFieldName, ftLargeint, -1, aFieldValueOld != aFieldValueNew);
     value.ValueSQL = missing ? QStringLiteral("NULL") : QString::number(aFieldValueNew);
@@ -203,16 +193,16 @@ void TDACSaver::AddValueAsString(const QString& aFieldName, int32_t aFieldSize, 
         bulk = aFieldValueNew;
         break;
     case TBulkKind::bkOracle:
-        bulk = DoubleQuoted(aFieldValueNew);
+        bulk = DoubleQuotedStr(aFieldValueNew);
         break;
     case TBulkKind::bkPostgres:
-        bulk = SingleQuoted(aFieldValueNew);
+        bulk = QuotedStr(aFieldValueNew);
         break;
     case TBulkKind::bkNone:
         break;
     }
     _TFieldValue& value = AddValue1(aFieldName, ftString, aFieldSize, aFieldValueOld != aFieldValueNew);
-    value.ValueSQL = SingleQuoted(aFieldValueNew);
+    value.ValueSQL = QuotedStr(aFieldValueNew);
     value.ValueBulk = bulk;
 }
 
@@ -223,7 +213,7 @@ void TDACSaver::AddValueAsBoolean(const QString& aFieldName, bool aFieldValueOld
         bulk = FDB->ServerBooleanToStr(aFieldValueNew, false);
         break;
     case TBulkKind::bkOracle:
-        bulk = DoubleQuoted(FDB->ServerBooleanToStr(aFieldValueNew, false));
+        bulk = DoubleQuotedStr(FDB->ServerBooleanToStr(aFieldValueNew, false));
         break;
     case TBulkKind::bkPostgres:
         bulk = FDB->ServerBooleanToStr(aFieldValueNew, true);
@@ -247,7 +237,7 @@ void TDACSaver::AddValueAsDateTime(const QString& aFieldName, TDateTime aFieldVa
             RaiseMissingInBulk("AddValueAsDateTime");
         bulk = FDB->ServerDateTimeToStr(aFieldValueNew, kind == TBulkKind::bkPostgres);
     } else if (kind == TBulkKind::bkOracle) {
-        bulk = DoubleQuoted(missing ? QString() : OracleBulkDateTime(aFieldValueNew));
+        bulk = DoubleQuotedStr(missing ? QString() : OracleBulkDateTime(aFieldValueNew));
     }
     const QString sql = missing ? QStringLiteral("NULL") : FDB->ServerDateTimeToStr(aFieldValueNew, true);
     const bool modified = std::memcmp(&aFieldValueOld, &aFieldValueNew, sizeof(double)) != 0 &&
@@ -664,8 +654,8 @@ void TDACSaver::BulkLoadToOracle() {
         // The message is shown to the user, so it never carries the password.
         const QString shownLine = OracleParameterLine(FDB->UserName(), QStringLiteral("*****"), FDB->DBPath(),
                                                       controlPath, FBulkFilePath, logPath, badPath);
-        throw Exception(QStringLiteral("Errors while loading ") + DoubleQuoted(shownLine) +
-                        QStringLiteral(".\r\r(See log file ") + DoubleQuoted(logPath) +
+        throw Exception(QStringLiteral("Errors while loading ") + DoubleQuotedStr(shownLine) +
+                        QStringLiteral(".\r\r(See log file ") + DoubleQuotedStr(logPath) +
                         Format(", loadresult=%d)", {exitCode}));
     }
     DeleteFileIfThere(FBulkFilePath);

@@ -34,6 +34,16 @@ QString CopyFromTo(const QString& aS, int aFrom, int aTo) {
     return aS.mid(aFrom - 1, aTo - aFrom + 1);
 }
 
+QString QuotedStr(const QString& aS, QChar aQuote) {
+    QString inner = aS;
+    inner.replace(aQuote, QString(2, aQuote));
+    return aQuote + inner + aQuote;
+}
+
+QString DoubleQuotedStr(const QString& aS) {
+    return QLatin1Char('"') + aS + QLatin1Char('"');
+}
+
 QString DeQuotedStr(const QString& aS) {
     Assert(!aS.isEmpty(), Format("%s.DeQuotedStr: Empty string", {UnitName}));
     if (aS.size() >= 2 && aS.startsWith(QLatin1Char('\'')) && aS.endsWith(QLatin1Char('\'')))

@@ -10,6 +10,10 @@ bool IsEmptyStr(const QString& aS);
 QString TrimStr(const QString& aS);
 // Characters aFrom..aTo, 1-based and inclusive; 1 <= aFrom <= aTo <= length.
 QString CopyFromTo(const QString& aS, int aFrom, int aTo);
+// aS enclosed in aQuote with every aQuote inside it doubled, the form of an SQL text literal.
+QString QuotedStr(const QString& aS, QChar aQuote = QLatin1Char('\''));
+// aS enclosed in double quotes as it stands, the form of a path on a command line.
+QString DoubleQuotedStr(const QString& aS);
 // aS without one enclosing pair of single quotes.
 QString DeQuotedStr(const QString& aS);
 // Index of the first element equal to aS ignoring case, or -1. Unless aAllowEmpty, no element may be

@@ -167,8 +167,9 @@ TEST_F(TDACSystemTablesTest, BackupCopyIsNamedByVersionAndServerTime) {
     FDb = ConnectDatabase(folder + "/w.fdb");
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool copyRefused = !QFile(folder + "/probe").open(QIODevice::WriteOnly);
-    if (copyRefused)
+    if (copyRefused) {
         EXPECT_THROW(FDb->CreateDBBackupFile(8), Exception);
+    }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(FDb->Connected());
     EXPECT_EQ(FDb->CountOfQuery("SELECT * FROM PUT"), 1);

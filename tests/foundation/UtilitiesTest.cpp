@@ -170,6 +170,10 @@ TEST(SpecialStrUtils, Routines) {
     EXPECT_EQ(DeQuotedStr("'a'b'"), "a'b");
     EXPECT_EQ(DeQuotedStr("'a"), "'a");
     EXPECT_EQ(ExceptionMessage([] { DeQuotedStr(""); }), "SpecialStrUtils_15.DeQuotedStr: Empty string");
+    EXPECT_EQ(QuotedStr("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(QuotedStr(""), "''");
+    EXPECT_EQ(QuotedStr("a\"b", QLatin1Char('"')), "\"a\"\"b\"");
+    EXPECT_EQ(DoubleQuotedStr("/tmp/a b"), "\"/tmp/a b\"");
 
     EXPECT_EQ(IndexOfText("nl", {"UK", "NL", "nl"}), 1);
     EXPECT_EQ(IndexOfText("Ëen", {"ëEN"}), 0);
