@@ -151,6 +151,9 @@ TEST_F(EntityFamilyTest, TooLongTextIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(list.Item(0)->X_RD(), 155000);
     EXPECT_EQ(list.Item(0)->Y_RD(), MissingInteger);
     EXPECT_EQ(list.Item(0)->ItemState(), isBrowse);
+    list.Close();
+    DB().Disconnect();
+    EXPECT_TRUE(RunIsql(DBPath(), "SELECT TYPEBRON, X_RD FROM PUT;").contains("155000"));
 }
 
 TEST_F(EntityFamilyTest, EveryTextColumnHasItsOwnWidthMessage) {
@@ -275,6 +278,39 @@ TEST_F(EntityFamilyTest, ProductGroupIsIdentifiedByItsCode) {
     EXPECT_EQ(CountOf("SELECT COUNT(*) FROM PRODUCTGROEP WHERE PRODUCTGROEPCODE = 'A' AND OMSCHRIJVINGUK = "
                       "'Mites'"),
               1);
+}
+
+TEST_F(EntityFamilyTest, NewProductGroupIsSavedAndDeletedUnderItsCode) {
+    OpenTemplate();
+    TdcProductGroep list(&DB());
+    list.Open(omReplace);
+    const int32_t count = list.Count();
+    const int32_t position = list.Insert();
+    TdciProductGroep* group = list.Item(position);
+    group->SetProductGroepCode(QStringLiteral("X'"));
+    group->SetOmschrijvingNL(QStringLiteral("proef"));
+    group->ItemIDOverride(QStringLiteral("X'"));
+    EXPECT_TRUE(list.SaveAll());
+    EXPECT_EQ(CountOf("SELECT COUNT(*) FROM PRODUCTGROEP WHERE PRODUCTGROEPCODE = 'X''' AND OMSCHRIJVINGNL = "
+                      "'proef'"),
+              1);
+    list.Delete(position, true);
+    EXPECT_EQ(list.Count(), count);
+    EXPECT_EQ(CountOf("SELECT COUNT(*) FROM PRODUCTGROEP WHERE PRODUCTGROEPCODE = 'X'''"), 0);
+}
+
+TEST_F(EntityFamilyTest, DeletedRelationIsRemovedBySaveAll) {
+    OpenTemplate();
+    const int64_t before = CountOf("SELECT COUNT(*) FROM STOFRELATIE");
+    TdcStofRelatie list(&DB());
+    list.Open(omReplace);
+    const int64_t id = list.Item(0)->StofRelatieID();
+    list.Delete(0, false);
+    EXPECT_TRUE(list.IsModified());
+    EXPECT_TRUE(list.SaveAll());
+    EXPECT_EQ(CountOf("SELECT COUNT(*) FROM STOFRELATIE"), before - 1);
+    EXPECT_EQ(CountOf(QStringLiteral("SELECT COUNT(*) FROM STOFRELATIE WHERE STOFRELATIEID = %1").arg(id)),
+              0);
 }
 
 TEST_F(EntityFamilyTest, CopyItemMakesANewItemWithTheSameValues) {
