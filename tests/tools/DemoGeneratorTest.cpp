@@ -62,9 +62,11 @@ protected:
 TEST_F(DemoGeneratorTest, WritesAboutTheRequestedNumberOfValues) {
     const size_t values = Table("MEETWAARDE").FRows.size();
     EXPECT_GE(values, 20000u);
-    EXPECT_LE(values, 20000u + 12u); // the plan stops within the sample that reaches the number
-    EXPECT_EQ(static_cast<int64_t>(values),
-              TDemoGenerator(Reference(), Outline(), Options(20000, 11)).PlannedValueCount());
+    const TDemoGenerator generator(Reference(), Outline(), Options(20000, 11));
+    // The plan stops within the sample that reaches the number, and a sample holds at most one value
+    // per substance.
+    EXPECT_LE(values, 20000u + generator.Substances().size());
+    EXPECT_EQ(static_cast<int64_t>(values), generator.PlannedValueCount());
 }
 
 TEST_F(DemoGeneratorTest, EveryForeignKeyResolves) {

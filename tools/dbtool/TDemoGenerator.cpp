@@ -205,6 +205,9 @@ void TDemoGenerator::PlanSubstances() {
     };
 
     std::vector<std::vector<size_t>> families(4);
+    // The substances every laboratory reports form a package of their own, analysed in nearly every
+    // sample, so that a few substances hold far more values than the rest, as in real monitoring.
+    std::vector<size_t> core;
     for (const auto& [stofID, stof] : byID) {
         if (!AlwaysMeasured(stofID) &&
             TRandom::Stream(FOptions.FSeed, StreamID(skLeftOut, stofID)).Chance(0.08))
@@ -240,8 +243,12 @@ void TDemoGenerator::PlanSubstances() {
             spot.FFactor = random.Uniform(4.0, 10.0);
             substance.FHotSpots.push_back(spot);
         }
-        families[family(*stof)].push_back(FSubstances.size());
+        (AlwaysMeasured(stofID) ? core : families[family(*stof)]).push_back(FSubstances.size());
         FSubstances.push_back(std::move(substance));
+    }
+    if (!core.empty()) {
+        FCorePackage = FPackages.size();
+        FPackages.push_back(core);
     }
     // Packages of at most twelve substances, in ID order within a family.
     for (const std::vector<size_t>& members : families) {
@@ -342,7 +349,8 @@ int64_t TDemoGenerator::MeetrondeID(TNetworkGroup aGroup, int32_t aYear) const {
 void TDemoGenerator::PlanMonitoring() {
     TRandom random = TRandom::Stream(FOptions.FSeed, StreamID(skPlan, 0));
     const int32_t years = FOptions.FLastYear - FOptions.FFirstYear + 1;
-    const double packageChance[ngCount] = {0.28, 0.22, 0.30, 0.18};
+    const double packageChance[ngCount] = {0.17, 0.13, 0.18, 0.11};
+    constexpr double corePackageChance = 0.9;
 
     while (FPlannedValues < FOptions.FValues) {
         TWell well;
@@ -461,7 +469,7 @@ void TDemoGenerator::PlanMonitoring() {
 
                 const size_t firstAnalysis = FAnalyses.size();
                 for (size_t p = 0; p < FPackages.size(); ++p) {
-                    if (random.Chance(packageChance[well.FGroup]))
+                    if (random.Chance(p == FCorePackage ? corePackageChance : packageChance[well.FGroup]))
                         AddAnalysis(sampleIndex, p);
                 }
                 if (FAnalyses.size() == firstAnalysis)

@@ -104,6 +104,7 @@ private:
     TDemoOptions FOptions;
     std::vector<TSubstance> FSubstances;
     std::vector<std::vector<size_t>> FPackages; // indexes into FSubstances
+    size_t FCorePackage = SIZE_MAX; // the substances nearly every sample is analysed for, when there are any
     std::vector<TWell> FWells;
     std::vector<TTube> FTubes;
     std::vector<TSample> FSamples;
