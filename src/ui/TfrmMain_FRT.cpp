@@ -106,19 +106,16 @@ void TfrmMain_FRT::FormCreate() {
             failure = QString::fromUtf8(e.what());
         }
         if (FCanStart) {
-            // The margins are measured on the laid-out design size, not on the widgets' unsized state.
+            // Extra width goes to the map; the margins around it are measured once the window is laid
+            // out for showing (MeasureMapMargins), as hidden widgets keep their unsized state.
             ui->Splitter1->setStretchFactor(0, 0);
             ui->Splitter1->setStretchFactor(1, 1);
             ui->Splitter1->setSizes({253, 536});
-            ui->centralwidget->layout()->activate();
-            layout()->activate();
-            const QSize mapSize = ui->pnlMap->size();
-            FVerticalMargin = height() - mapSize.height();
-            FHorizontalMargin = width() - mapSize.width();
-            FHeightWidthRatio = mapSize.width() > 0 ? double(mapSize.height()) / mapSize.width() : 1.0;
             const QRect workArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
             FScreenHeight = workArea.height();
             FScreenWidth = workArea.width();
+            move(workArea.left() + (workArea.width() - width()) / 2,
+                 workArea.top() + (workArea.height() - height()) / 2);
             QApplication::setApplicationDisplayName(
                 LanguageText({QStringLiteral("Application"), QStringLiteral("Title")}, ApplicationName));
             FCaptionBasic = Text("Caption", "Freatica");
@@ -200,6 +197,8 @@ void TfrmMain_FRT::FormDestroy() {
 
 void TfrmMain_FRT::showEvent(QShowEvent* aEvent) {
     QMainWindow::showEvent(aEvent);
+    if (!FMapMarginsMeasured && FCanStart)
+        MeasureMapMargins();
     if (!FFormActivated && !FActivationPending) {
         FActivationPending = true;
         // Activation follows the first paint of the window.
@@ -208,6 +207,15 @@ void TfrmMain_FRT::showEvent(QShowEvent* aEvent) {
             FormActivate();
         });
     }
+}
+
+void TfrmMain_FRT::MeasureMapMargins() {
+    // Showing has laid the window out at its design size; no resize by the user can have come yet.
+    const QSize mapSize = ui->pnlMap->size();
+    FVerticalMargin = height() - mapSize.height();
+    FHorizontalMargin = width() - mapSize.width();
+    FHeightWidthRatio = mapSize.width() > 0 ? double(mapSize.height()) / mapSize.width() : 1.0;
+    FMapMarginsMeasured = true;
 }
 
 void TfrmMain_FRT::FormActivate() {

@@ -91,6 +91,7 @@ private:
     void ChartZoom();
     void ChartUndoZoom();
     void ChartResize();
+    void MeasureMapMargins();
     void HandleMaximised();
     void ConstrainUserResize(const QSize& aOldSize, const QSize& aNewSize);
     double ScreenScaleFactor() const;
@@ -142,4 +143,5 @@ private:
     // The user's own drag of a window edge, told apart from the window's own size corrections.
     bool FAdjustingSize = false;
     bool FActivationPending = false;
+    bool FMapMarginsMeasured = false;
 };

@@ -17,6 +17,7 @@
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -146,9 +147,7 @@ TEST_F(MainWindowStartedTest, OnlyTaggedSeriesReactToClicks) {
     QObject::disconnect(connection);
 }
 
-// Disabled: under the offscreen platform the corrected height does not reach the window yet (the
-// virtual screen may clamp it); the size rule itself still needs checking on a real display.
-TEST_F(MainWindowStartedTest, DISABLED_ResizingKeepsTheMapProportions) {
+TEST_F(MainWindowStartedTest, ResizingKeepsTheMapProportions) {
     QWidget& map = *Control<QWidget>(*FWindow, "pnlMap");
     const double ratio = double(map.height()) / map.width();
     FWindow->resize(FWindow->width() + 150, FWindow->height());
@@ -159,6 +158,29 @@ TEST_F(MainWindowStartedTest, DISABLED_ResizingKeepsTheMapProportions) {
     // After a resize an undone zoom leaves the label hidden: it no longer fits the scale bar.
     Chart().ZoomTo(QRectF(QPointF(100000, 400000), QPointF(150000, 450000)));
     Chart().UndoZoom();
+    EXPECT_FALSE(Chart().FootText()->isVisible());
+}
+
+// Runs after the resize test: the window no longer has its first size.
+TEST_F(MainWindowStartedTest, MaximisingKeepsTheMapProportionsAndCentresTheWindow) {
+    QWidget& map = *Control<QWidget>(*FWindow, "pnlMap");
+    const double ratio = double(map.height()) / map.width();
+    FWindow->showMaximized();
+    WaitUntil(
+        [&] {
+            return !FWindow->isMaximized() && std::abs(double(map.height()) / map.width() - ratio) < 0.02;
+        },
+        3000);
+    EXPECT_FALSE(FWindow->isMaximized());
+    EXPECT_NEAR(double(map.height()) / map.width(), ratio, 0.02);
+    // The largest window that keeps the proportions: it fills the work area across or down, centred on
+    // the other side.
+    const QRect work = FWindow->screen()->availableGeometry();
+    const QRect frame = FWindow->frameGeometry();
+    EXPECT_TRUE(frame.width() == work.width() || frame.height() == work.height())
+        << frame.width() << " x " << frame.height();
+    EXPECT_LE(std::abs(frame.center().x() - work.center().x()), 1);
+    EXPECT_LE(std::abs(frame.center().y() - work.center().y()), 1);
     EXPECT_FALSE(Chart().FootText()->isVisible());
 }
 

@@ -2,6 +2,7 @@
 #include "ScriptedPlatformServices.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -25,9 +26,25 @@ int main(int argc, char** argv) {
     QTemporaryDir settingsFolder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen screen is as large as a common desktop (its own default is 800 x 600), so the main
+    // window fits at its design size and its size rules work as on a real display.
+    QTemporaryDir platformFolder;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        const QString configFile = platformFolder.filePath(QStringLiteral("offscreen.json"));
+        QFile config(configFile);
+        if (config.open(QIODevice::WriteOnly)) {
+            config.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configFile));
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     QApplication app(argc, argv);
+    // The application title the program entry gives, which the windows' messages start with.
+    QApplication::setApplicationDisplayName(QStringLiteral("Freatica"));
     QLocale::setDefault(QLocale::c());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshPlatformServices);
