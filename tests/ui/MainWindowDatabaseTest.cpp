@@ -237,6 +237,30 @@ TEST(MainWindowDatabaseTest, AFileThatCannotBeOpenedIsReportedAndTheWindowStaysU
     ForgetDatabase();
 }
 
+TEST(MainWindowDatabaseTest, ADatabaseWithoutWellsIsOpenButItsMapStaysEmpty) {
+    QTemporaryDir folder;
+    FillProgramFolder(folder.path());
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("new.fdb"));
+    QProcess tool;
+    tool.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("freatica-dbtool")),
+               {QStringLiteral("template"), path});
+    ASSERT_TRUE(tool.waitForFinished(300000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    AppSettings::WriteString(AppSettings::KeyDbPath, path);
+    auto window = StartWindow(folder.path());
+    EXPECT_TRUE(window->DBConnected());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Freatica - %1 (Last opened)").arg(path));
+    // The well locations need at least one well; the rest of the start is skipped with the message.
+    ASSERT_EQ(Scripted().Messages.size(), 1);
+    EXPECT_EQ(Scripted().Messages.first().Text,
+              QStringLiteral(
+                  "TfrmMain_FRT.LoadMeetlocaties : The database has no sampling locations of this type"));
+    EXPECT_FALSE(window->StateQuerying());
+    EXPECT_TRUE(Control<QAction>(*window, "actFileCloseDB")->isEnabled());
+    EXPECT_EQ(Control<TMapChartView>(*window, "Chart")->chart()->series().size(), BackgroundSeriesCount);
+    ForgetDatabase();
+}
+
 TEST(MainWindowDatabaseTest, AClearedRememberedPathStartsWithoutADatabase) {
     QTemporaryDir folder;
     FillProgramFolder(folder.path());
