@@ -17,7 +17,7 @@ inline constexpr const char* KeyDbPath = "db_path_Freatica";
 inline constexpr const char* KeyLanguage = "Language";
 // Password of the database user; the embedded engine does not check it.
 inline constexpr const char* KeyDbPassword = "db_password";
-inline constexpr const char* DefaultDbPassword = "masterkey";
+inline constexpr const char* DefaultDbPassword = "kelpradio";
 
 inline QSettings Open() {
     return QSettings(QSettings::UserScope, Organisation, Application);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -195,10 +197,13 @@ TEST_F(DemoCrossCheckTest, CountsAndPercentilesEqualTheEnginesForSeveralSelectio
             " AND W.CONCENTRATIECODE = 'V' AND W.CONCENTRATIE IS NOT NULL ORDER BY W.CONCENTRATIE");
         for (; !values->Eof(); values->Next())
             measured.push_back(values->ValDouble(0));
-        for (double percent : {50.0, 90.0})
-            EXPECT_DOUBLE_EQ(store.FreqPercSelectedByConcentrationType({ctMeasured_V}, percent),
-                             Percentile(measured, percent))
+        // The store interpolates in its own order of operations: equal up to rounding of the last digits.
+        for (double percent : {50.0, 90.0}) {
+            const double expected = Percentile(measured, percent);
+            EXPECT_NEAR(store.FreqPercSelectedByConcentrationType({ctMeasured_V}, percent), expected,
+                        1e-12 * std::max(1.0, std::fabs(expected)))
                 << percent;
+        }
         largest = std::max(largest, store.CountSelected());
     }
     // The cross-check means little unless the selections hold real numbers of values.
