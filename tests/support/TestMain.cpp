@@ -1,27 +1,11 @@
-#include "PlatformServices.h"
-#include "ScriptedPlatformServices.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QStandardPaths>
-
-#include <gtest/gtest.h>
-
-namespace {
-// Every test starts with fresh scripted services, so recorded messages never leak between tests.
-class FreshPlatformServices : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override {
-        PlatformServices::Install(std::make_unique<ScriptedPlatformServices>());
-    }
-};
-} // namespace
 
 int main(int argc, char** argv) {
     // Settings and standard folders of tests stay apart from the user's own.
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale::c());
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshPlatformServices);
-    return RUN_ALL_TESTS();
+    return RunAllTests(argc, argv);
 }

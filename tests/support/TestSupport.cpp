@@ -4,6 +4,23 @@
 #include "PlatformServices.h"
 
 #include <QDir>
+#include <QLocale>
+
+namespace {
+// Every test starts with fresh scripted services, so recorded messages never leak between tests.
+class FreshPlatformServices : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        PlatformServices::Install(std::make_unique<ScriptedPlatformServices>());
+    }
+};
+} // namespace
+
+int RunAllTests(int& argc, char** argv) {
+    QLocale::setDefault(QLocale::c());
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshPlatformServices);
+    return RUN_ALL_TESTS();
+}
 
 ScriptedPlatformServices& Scripted() {
     auto* scripted = dynamic_cast<ScriptedPlatformServices*>(&PlatformServices::Get());

@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+// Runs every test with fresh scripted platform services per test and the "C" locale; call it from a
+// test runner's main once its application object exists.
+int RunAllTests(int& argc, char** argv);
+
 // The scripted platform services installed for the running test (fresh for every test).
 ScriptedPlatformServices& Scripted();
 

@@ -1,23 +1,10 @@
-#include "PlatformServices.h"
-#include "ScriptedPlatformServices.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-namespace {
-// Every test starts with fresh scripted services, so recorded messages never leak between tests.
-class FreshPlatformServices : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override {
-        PlatformServices::Install(std::make_unique<ScriptedPlatformServices>());
-    }
-};
-} // namespace
 
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
@@ -45,8 +32,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The application title the program entry gives, which the windows' messages start with.
     QApplication::setApplicationDisplayName(QStringLiteral("Freatica"));
-    QLocale::setDefault(QLocale::c());
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshPlatformServices);
-    return RUN_ALL_TESTS();
+    return RunAllTests(argc, argv);
 }
