@@ -28,6 +28,17 @@ int32_t CountDistinct(std::vector<int64_t>& aIDs) {
     return static_cast<int32_t>(std::unique(aIDs.begin(), aIDs.end()) - aIDs.begin());
 }
 
+// The number of distinct keys among the records that meet the condition, in one pass.
+template <class TRecords, class TCondition, class TKey>
+int32_t CountDistinctOf(const TRecords& aRecords, TCondition aCondition, TKey aKey) {
+    std::vector<int64_t> ids;
+    for (const TMeetWaarde& record : aRecords) {
+        if (aCondition(record))
+            ids.push_back(aKey(record));
+    }
+    return CountDistinct(ids);
+}
+
 // Two limits give the larger limit with the weaker code (R over Q over D); a measured value beats a
 // limit; two measured values add up.
 void Combine(TMeetWaarde& aFound, const TMeetWaarde& aLoaded) {
@@ -408,31 +419,23 @@ double PercentileOf(const TAggregator& aAggregator, double aFreqPerc) {
 } // namespace
 
 int32_t TMeetWaardenCached::CountPutten() const {
-    const TCacheEntry& entry = Current("CountPutten");
-    std::vector<int64_t> ids;
-    ids.reserve(entry.Records.size());
-    for (const TMeetWaarde& record : entry.Records)
-        ids.push_back(record.PutID);
-    return CountDistinct(ids);
+    return CountDistinctOf(
+        Current("CountPutten").Records, [](const TMeetWaarde&) { return true; },
+        [](const TMeetWaarde& r) { return r.PutID; });
 }
 
 int32_t TMeetWaardenCached::CountSelectedPutten() const {
-    std::vector<int64_t> ids;
-    for (const TMeetWaarde& record : Current("CountSelectedPutten").Records) {
-        if (record.Selected)
-            ids.push_back(record.PutID);
-    }
-    return CountDistinct(ids);
+    return CountDistinctOf(
+        Current("CountSelectedPutten").Records, [](const TMeetWaarde& r) { return r.Selected; },
+        [](const TMeetWaarde& r) { return r.PutID; });
 }
 
 int32_t
 TMeetWaardenCached::CountSelectedPuttenByConcentrationType(TConcentratieType aConcentrationType) const {
-    std::vector<int64_t> ids;
-    for (const TMeetWaarde& record : Current("CountSelectedPuttenByConcentrationType").Records) {
-        if (record.Selected && record.ConcentratieType == aConcentrationType)
-            ids.push_back(record.PutID);
-    }
-    return CountDistinct(ids);
+    return CountDistinctOf(
+        Current("CountSelectedPuttenByConcentrationType").Records,
+        [&](const TMeetWaarde& r) { return r.Selected && r.ConcentratieType == aConcentrationType; },
+        [](const TMeetWaarde& r) { return r.PutID; });
 }
 
 int32_t TMeetWaardenCached::CountSelectedPuttenByConcentrationType(
@@ -441,41 +444,36 @@ int32_t TMeetWaardenCached::CountSelectedPuttenByConcentrationType(
     const TCacheEntry& entry = Current("CountSelectedPuttenByConcentrationType");
     if (aConcentrationType != ctMeasured_V)
         return 0;
-    std::vector<int64_t> ids;
-    for (const TMeetWaarde& record : entry.Records) {
-        if (record.Selected && record.ConcentratieType == ctMeasured_V &&
-            IsMeasuredWithin(record, aReferenceValue, ReferenceEpsilon, arrValueRelationship))
-            ids.push_back(record.PutID);
-    }
-    return CountDistinct(ids);
+    return CountDistinctOf(
+        entry.Records,
+        [&](const TMeetWaarde& r) {
+            return r.Selected && r.ConcentratieType == ctMeasured_V &&
+                   IsMeasuredWithin(r, aReferenceValue, ReferenceEpsilon, arrValueRelationship);
+        },
+        [](const TMeetWaarde& r) { return r.PutID; });
 }
 
 int32_t TMeetWaardenCached::CountBuizen() const {
-    std::vector<int64_t> ids;
-    for (const TMeetWaarde& record : Current("CountBuizen").Records) {
-        if (record.PutType == 0)
-            ids.push_back(record.BuisID);
-    }
-    return CountDistinct(ids);
+    return CountDistinctOf(
+        Current("CountBuizen").Records, [](const TMeetWaarde& r) { return r.PutType == 0; },
+        [](const TMeetWaarde& r) { return r.BuisID; });
 }
 
 int32_t TMeetWaardenCached::CountSelectedBuizen() const {
-    std::vector<int64_t> ids;
-    for (const TMeetWaarde& record : Current("CountSelectedBuizen").Records) {
-        if (record.Selected && record.PutType == 0)
-            ids.push_back(record.BuisID);
-    }
-    return CountDistinct(ids);
+    return CountDistinctOf(
+        Current("CountSelectedBuizen").Records,
+        [](const TMeetWaarde& r) { return r.Selected && r.PutType == 0; },
+        [](const TMeetWaarde& r) { return r.BuisID; });
 }
 
 int32_t
 TMeetWaardenCached::CountSelectedBuizenByConcentrationType(TConcentratieType aConcentrationType) const {
-    std::vector<int64_t> ids;
-    for (const TMeetWaarde& record : Current("CountSelectedBuizenByConcentrationType").Records) {
-        if (record.Selected && record.PutType == 0 && record.ConcentratieType == aConcentrationType)
-            ids.push_back(record.BuisID);
-    }
-    return CountDistinct(ids);
+    return CountDistinctOf(
+        Current("CountSelectedBuizenByConcentrationType").Records,
+        [&](const TMeetWaarde& r) {
+            return r.Selected && r.PutType == 0 && r.ConcentratieType == aConcentrationType;
+        },
+        [](const TMeetWaarde& r) { return r.BuisID; });
 }
 
 int32_t TMeetWaardenCached::CountSelectedBuizenByConcentrationType(
@@ -484,13 +482,13 @@ int32_t TMeetWaardenCached::CountSelectedBuizenByConcentrationType(
     const TCacheEntry& entry = Current("CountSelectedBuizenByConcentrationType");
     if (aConcentrationType != ctMeasured_V)
         return 0;
-    std::vector<int64_t> ids;
-    for (const TMeetWaarde& record : entry.Records) {
-        if (record.Selected && record.PutType == 0 && record.ConcentratieType == ctMeasured_V &&
-            IsMeasuredWithin(record, aReferenceValue, ReferenceEpsilon, arrValueRelationship))
-            ids.push_back(record.BuisID);
-    }
-    return CountDistinct(ids);
+    return CountDistinctOf(
+        entry.Records,
+        [&](const TMeetWaarde& r) {
+            return r.Selected && r.PutType == 0 && r.ConcentratieType == ctMeasured_V &&
+                   IsMeasuredWithin(r, aReferenceValue, ReferenceEpsilon, arrValueRelationship);
+        },
+        [](const TMeetWaarde& r) { return r.BuisID; });
 }
 
 int32_t TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType aConcentrationType) const {
