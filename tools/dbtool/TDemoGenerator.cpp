@@ -12,7 +12,7 @@
 
 namespace {
 
-// Sub-streams of the seed; each kind of randomness draws from its own, so changing one part of the
+// Sub-streams of the random seed; each kind of randomness draws from its own, so changing one part of the
 // generator leaves the others' numbers alone.
 enum TStreamKind : uint64_t {
     skLeftOut = 1,

@@ -25,7 +25,7 @@ using TDemoProgress = std::function<void(const QString& aTable, int64_t aDone, i
 
 // Synthetic monitoring data on top of the reference tables: owners, laboratories, sampling rounds,
 // wells on land (springs in South Limburg), tubes, land use, samples, analyses and values. Everything
-// derives from the seed; IDs count from 1 in every table.
+// derives from the random seed; IDs count from 1 in every table.
 class TDemoGenerator {
 public:
     // Network groups of the reference data; the sampling rounds and laboratories follow them.
