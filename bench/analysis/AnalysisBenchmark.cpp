@@ -22,19 +22,7 @@ public:
     explicit SyntheticRows(bool aNetworks) : FNetworks(aNetworks) {}
     int32_t RowCount() override { return FNetworks ? kWells * 2 : kRecords; }
     int32_t ColumnIndex(const QString& aName) const override {
-        static const QStringList columns = {"PUTID",
-                                            "X_RD",
-                                            "Y_RD",
-                                            "TYPEBRON",
-                                            "BUISID",
-                                            "FILTERDIEPTEBOVENM",
-                                            "FILTERDIEPTEONDERM",
-                                            "MONSTERID",
-                                            "MONSTERJAAR",
-                                            "CONCENTRATIE",
-                                            "CONCENTRATIECODE",
-                                            "MONSTERDATUM",
-                                            "MEETNETID"};
+        static const QStringList columns = TMeetWaarden::MeetwaardenColumns() + QStringList{"MEETNETID"};
         return static_cast<int32_t>(columns.indexOf(aName));
     }
     bool Next() override { return ++FRow < RowCount(); }

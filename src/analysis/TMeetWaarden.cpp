@@ -86,6 +86,22 @@ TLoadedMeetWaarden TMeetWaarden::TakeRecords() {
     return result;
 }
 
+const QStringList& TMeetWaarden::MeetwaardenColumns() {
+    static const QStringList columns = {"PUTID",
+                                        "X_RD",
+                                        "Y_RD",
+                                        "TYPEBRON",
+                                        "BUISID",
+                                        "FILTERDIEPTEBOVENM",
+                                        "FILTERDIEPTEONDERM",
+                                        "MONSTERID",
+                                        "MONSTERJAAR",
+                                        "CONCENTRATIE",
+                                        "CONCENTRATIECODE",
+                                        "MONSTERDATUM"};
+    return columns;
+}
+
 QString TMeetWaarden::MeetwaardenSQL(int64_t aStofID) {
     return Format("SELECT %s.%s,%s.%s,%s.%s,%s.%s,%s.%s,%s.%s,%s.%s,%s.%s,%s.%s,%s.%s,%s.%s,%s.%s "
                   "FROM %s, %s, %s, %s, %s "

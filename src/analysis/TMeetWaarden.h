@@ -4,6 +4,7 @@
 #include "TMeetnetIDsTable.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,8 @@ public:
 
     static QString MeetwaardenSQL(int64_t aStofID);
     static QString PuttenSQL();
+    // The result columns of MeetwaardenSQL, in their order.
+    static const QStringList& MeetwaardenColumns();
 
 private:
     void QueryMeetwaarden();

@@ -61,36 +61,14 @@ std::unique_ptr<TAnalysisRowSource> MemoryDataSource::OpenQuery(const QString& a
         else if (aSQL == TMeetWaarden::PuttenSQL())
             table.Columns = {"PUTID", "X_RD", "Y_RD", "TYPEBRON"};
         else
-            table.Columns = {"PUTID",
-                             "X_RD",
-                             "Y_RD",
-                             "TYPEBRON",
-                             "BUISID",
-                             "FILTERDIEPTEBOVENM",
-                             "FILTERDIEPTEONDERM",
-                             "MONSTERID",
-                             "MONSTERJAAR",
-                             "CONCENTRATIE",
-                             "CONCENTRATIECODE",
-                             "MONSTERDATUM"};
+            table.Columns = TMeetWaarden::MeetwaardenColumns();
     }
     return std::make_unique<MemoryRowSource>(table, failAfter);
 }
 
 void MemoryDataSource::AddValues(int64_t aStofID, const std::vector<Value>& aValues) {
     MemoryTable& table = Tables[TMeetWaarden::MeetwaardenSQL(aStofID)];
-    table.Columns = {"PUTID",
-                     "X_RD",
-                     "Y_RD",
-                     "TYPEBRON",
-                     "BUISID",
-                     "FILTERDIEPTEBOVENM",
-                     "FILTERDIEPTEONDERM",
-                     "MONSTERID",
-                     "MONSTERJAAR",
-                     "CONCENTRATIE",
-                     "CONCENTRATIECODE",
-                     "MONSTERDATUM"};
+    table.Columns = TMeetWaarden::MeetwaardenColumns();
     for (const Value& v : aValues) {
         table.Rows.push_back({QVariant::fromValue<qlonglong>(v.PutID), v.X, v.Y, v.TypeBron,
                               QVariant::fromValue<qlonglong>(v.BuisID), v.Boven, v.Onder,
