@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exception.h"
 #include "Format.h"
 #include "TDACDatabaseClassItem.h"
 #include "TDACFilter.h"
@@ -88,6 +89,25 @@ public:
     virtual int32_t LocateByItemID(int32_t aObjectListIndex, int64_t aItemID, bool aMustFind);
     virtual int32_t LocateByItemID(int32_t aObjectListIndex, const QString& aItemID, bool aMustFind);
 
+protected:
+    // The position of the first item that aMatches accepts: aLastIndex when it still matches, else the
+    // first from the start. None: InvalidIndex, or the Exception with aNotFoundMessage() when aMustFind
+    // (built only then, so a found item costs no message text).
+    template <class TMatches, class TMessage>
+    int32_t LocateWhere(TMatches aMatches, bool aMustFind, TMessage aNotFoundMessage,
+                        int32_t aLastIndex = InvalidIndex()) const {
+        if (IsValidIndex(aLastIndex, false) && aMatches(aLastIndex))
+            return aLastIndex;
+        for (int32_t i = First(); !Eof(i); i = Next(i)) {
+            if (aMatches(i))
+                return i;
+        }
+        if (aMustFind)
+            throw Exception(aNotFoundMessage());
+        return InvalidIndex();
+    }
+
+public:
     bool CanInsert(bool aExceptionIfNotAble);
     // The position of the new item; the base only checks and gives -1.
     virtual int32_t Insert();

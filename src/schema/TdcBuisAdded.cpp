@@ -8,13 +8,11 @@ int32_t TdcBuis::LocateByPutIDBuisNr(int64_t aPutID, int32_t aBuisNr, int32_t aL
     const auto matches = [&](int32_t i) {
         return Item(i)->PutID() == aPutID && Item(i)->BuisNr() == aBuisNr;
     };
-    if (IsValidIndex(aLastIndex, false) && matches(aLastIndex))
-        return aLastIndex;
-    for (int32_t i = First(); !Eof(i); i = Next(i))
-        if (matches(i))
-            return i;
-    if (aMustFind)
-        throw Exception(Format("%s.%s : Could not locate PutID=%d, BuisNr=%d",
-                               {ClassName, "LocateByPutIDBuisNr", aPutID, aBuisNr}));
-    return InvalidIndex();
+    return LocateWhere(
+        matches, aMustFind,
+        [&] {
+            return Format("%s.%s : Could not locate PutID=%d, BuisNr=%d",
+                          {ClassName, "LocateByPutIDBuisNr", aPutID, aBuisNr});
+        },
+        aLastIndex);
 }

@@ -5,13 +5,15 @@
 #include "MissingValues.h"
 
 int32_t TdcMeetnet::LocateByMeetnetCode(const QString& aMeetnetCode, bool aMustFind) const {
-    for (int32_t i = First(); !Eof(i); i = Next(i))
-        if (QString::compare(Item(i)->MeetnetCode(), aMeetnetCode, Qt::CaseInsensitive) == 0)
-            return i;
-    if (aMustFind)
-        throw Exception(Format("%s.%s : Could not locate MeetnetCode=%s",
-                               {ClassName, "LocateByMeetnetCode", aMeetnetCode}));
-    return InvalidIndex();
+    return LocateWhere(
+        [&](int32_t i) {
+            return QString::compare(Item(i)->MeetnetCode(), aMeetnetCode, Qt::CaseInsensitive) == 0;
+        },
+        aMustFind,
+        [&] {
+            return Format("%s.%s : Could not locate MeetnetCode=%s",
+                          {ClassName, "LocateByMeetnetCode", aMeetnetCode});
+        });
 }
 
 int64_t TdcMeetnet::HoortBijMeetnetID(int64_t aMeetnetID, bool aMustFind) {

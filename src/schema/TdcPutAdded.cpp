@@ -8,13 +8,12 @@
 #include <memory>
 
 int32_t TdcPut::LocateByPutCode(const QString& aPutCode, bool aMustFind) const {
-    for (int32_t i = First(); !Eof(i); i = Next(i))
-        if (QString::compare(Item(i)->Code(), aPutCode, Qt::CaseInsensitive) == 0)
-            return i;
-    if (aMustFind)
-        throw Exception(
-            Format("%s.%s : Could not locate PutCode=%s", {ClassName, "LocateByPutCode", aPutCode}));
-    return InvalidIndex();
+    return LocateWhere(
+        [&](int32_t i) { return QString::compare(Item(i)->Code(), aPutCode, Qt::CaseInsensitive) == 0; },
+        aMustFind,
+        [&] {
+            return Format("%s.%s : Could not locate PutCode=%s", {ClassName, "LocateByPutCode", aPutCode});
+        });
 }
 
 int32_t TdcPut::LocateByPutCodePutEigenaarID(const QString& aPutCode, int64_t aPutEigenaarID,
@@ -24,25 +23,21 @@ int32_t TdcPut::LocateByPutCodePutEigenaarID(const QString& aPutCode, int64_t aP
         return item->PutEigenaarID() == aPutEigenaarID &&
                QString::compare(item->Code(), aPutCode, Qt::CaseInsensitive) == 0;
     };
-    if (IsValidIndex(aLastIndex, false) && matches(aLastIndex))
-        return aLastIndex;
-    for (int32_t i = First(); !Eof(i); i = Next(i))
-        if (matches(i))
-            return i;
-    if (aMustFind)
-        throw Exception(Format("%s.%s : Could not find PutCode=%s, PutEigenaarID=%d",
-                               {ClassName, "LocateByPutCodePutEigenaarID", aPutCode, aPutEigenaarID}));
-    return InvalidIndex();
+    return LocateWhere(
+        matches, aMustFind,
+        [&] {
+            return Format("%s.%s : Could not find PutCode=%s, PutEigenaarID=%d",
+                          {ClassName, "LocateByPutCodePutEigenaarID", aPutCode, aPutEigenaarID});
+        },
+        aLastIndex);
 }
 
 int32_t TdcPut::LocateByXY(int32_t aXRD, int32_t aYRD, bool aMustFind) const {
-    for (int32_t i = First(); !Eof(i); i = Next(i))
-        if (Item(i)->X_RD() == aXRD && Item(i)->Y_RD() == aYRD)
-            return i;
-    if (aMustFind)
-        throw Exception(
-            Format("%s.%s : Could not find X_RD=%d, Y_RD=%d", {ClassName, "LocateByXY", aXRD, aYRD}));
-    return InvalidIndex();
+    return LocateWhere(
+        [&](int32_t i) { return Item(i)->X_RD() == aXRD && Item(i)->Y_RD() == aYRD; }, aMustFind,
+        [&] {
+            return Format("%s.%s : Could not find X_RD=%d, Y_RD=%d", {ClassName, "LocateByXY", aXRD, aYRD});
+        });
 }
 
 int32_t TdcPut::PutTypeBronCodeToValue(const QString& aTypeBron) {

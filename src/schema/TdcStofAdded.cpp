@@ -15,21 +15,19 @@ bool SameTrimmedText(const QString& aLeft, const QString& aRight) {
 } // namespace
 
 int32_t TdcStof::LocateByCasnr(const QString& aCasNr, bool aMustFind) const {
-    for (int32_t i = First(); !Eof(i); i = Next(i))
-        if (SameTrimmedText(Item(i)->CASNr(), aCasNr))
-            return i;
-    if (aMustFind)
-        throw Exception(Format("%s.%s : Could not find CasNr=%s", {ClassName, "LocateByCasnr", aCasNr}));
-    return InvalidIndex();
+    return LocateWhere(
+        [&](int32_t i) { return SameTrimmedText(Item(i)->CASNr(), aCasNr); }, aMustFind,
+        [&] {
+            return Format("%s.%s : Could not find CasNr=%s", {ClassName, "LocateByCasnr", aCasNr});
+        });
 }
 
 int32_t TdcStof::LocateByNaamNL(const QString& aNaamNL, bool aMustFind) const {
-    for (int32_t i = First(); !Eof(i); i = Next(i))
-        if (SameTrimmedText(Item(i)->NaamNL(), aNaamNL))
-            return i;
-    if (aMustFind)
-        throw Exception(Format("%s.%s : Could not find NaamNL=%s", {ClassName, "LocateByNaamNL", aNaamNL}));
-    return InvalidIndex();
+    return LocateWhere(
+        [&](int32_t i) { return SameTrimmedText(Item(i)->NaamNL(), aNaamNL); }, aMustFind,
+        [&] {
+            return Format("%s.%s : Could not find NaamNL=%s", {ClassName, "LocateByNaamNL", aNaamNL});
+        });
 }
 
 void TdcStof::UpdateAantalMeetwaarden() {
