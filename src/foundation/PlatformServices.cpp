@@ -28,13 +28,18 @@ TModalResult ScriptedPlatformServices::MessageDlg(const QString& aText, TMsgDlgT
     return Answers.isEmpty() ? TModalResult::mrNone : Answers.dequeue();
 }
 
-QString ScriptedPlatformServices::OpenFileDialog(const QString& aTitle, const QString&, const QString&) {
+QString ScriptedPlatformServices::OpenFileDialog(const QString& aTitle, const QString& aFolder,
+                                                 const QString& aFilter) {
     FileDialogRequests.append(aTitle);
+    FileDialogs.append({false, aTitle, aFolder, aFilter, QString(), false});
     return FileAnswers.isEmpty() ? QString() : FileAnswers.dequeue();
 }
 
-QString ScriptedPlatformServices::SaveFileDialog(const QString& aTitle, const QString&, const QString&) {
+QString ScriptedPlatformServices::SaveFileDialog(const QString& aTitle, const QString& aPath,
+                                                 const QString& aFilter, const QString& aDefaultSuffix,
+                                                 bool aConfirmOverwrite) {
     FileDialogRequests.append(aTitle);
+    FileDialogs.append({true, aTitle, aPath, aFilter, aDefaultSuffix, aConfirmOverwrite});
     return FileAnswers.isEmpty() ? QString() : FileAnswers.dequeue();
 }
 

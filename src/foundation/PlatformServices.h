@@ -36,7 +36,11 @@ public:
                                     const QString& aCaption = QString()) = 0;
     // Open and save file dialogs: the chosen path, or empty when cancelled.
     virtual QString OpenFileDialog(const QString& aTitle, const QString& aFolder, const QString& aFilter) = 0;
-    virtual QString SaveFileDialog(const QString& aTitle, const QString& aPath, const QString& aFilter) = 0;
+    // aDefaultSuffix (without the dot) is added to a typed name without a suffix; with
+    // aConfirmOverwrite the dialog asks before an existing file is chosen.
+    virtual QString SaveFileDialog(const QString& aTitle, const QString& aPath, const QString& aFilter,
+                                   const QString& aDefaultSuffix = QString(),
+                                   bool aConfirmOverwrite = true) = 0;
     // Opens a file or web address with the desktop's associated program; false when that failed.
     virtual bool OpenDocument(const QString& aPathOrUrl) = 0;
     // Lets the user interface repaint and react while a long operation runs on its thread.

@@ -20,14 +20,27 @@ public:
     TModalResult MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons,
                             const QString& aCaption = QString()) override;
     QString OpenFileDialog(const QString& aTitle, const QString& aFolder, const QString& aFilter) override;
-    QString SaveFileDialog(const QString& aTitle, const QString& aPath, const QString& aFilter) override;
+    QString SaveFileDialog(const QString& aTitle, const QString& aPath, const QString& aFilter,
+                           const QString& aDefaultSuffix = QString(), bool aConfirmOverwrite = true) override;
     bool OpenDocument(const QString& aPathOrUrl) override;
     void ProcessEvents() override { ++ProcessEventsCount; }
     void PushBusyCursor() override { ++BusyDepth; }
     void PopBusyCursor() override { --BusyDepth; }
 
+    // One file dialog as it was asked for: the proposed folder or path, the filter, and for save
+    // dialogs the default suffix and whether overwriting is confirmed.
+    struct TFileDialog {
+        bool Save;
+        QString Title;
+        QString Path;
+        QString Filter;
+        QString DefaultSuffix;
+        bool ConfirmOverwrite;
+    };
+
     QList<TMessage> Messages;
-    QStringList FileDialogRequests;
+    QStringList FileDialogRequests; // titles, in order
+    QList<TFileDialog> FileDialogs;
     QStringList OpenedDocuments;
     QQueue<TModalResult> Answers;
     QQueue<QString> FileAnswers;

@@ -129,9 +129,18 @@ QString TQtPlatformServices::OpenFileDialog(const QString& aTitle, const QString
 }
 
 QString TQtPlatformServices::SaveFileDialog(const QString& aTitle, const QString& aPath,
-                                            const QString& aFilter) {
-    // The dialog asks before overwriting an existing file.
-    return QFileDialog::getSaveFileName(DialogParent(), aTitle, aPath, QtFileFilter(aFilter));
+                                            const QString& aFilter, const QString& aDefaultSuffix,
+                                            bool aConfirmOverwrite) {
+    QFileDialog dialog(DialogParent(), aTitle, aPath, QtFileFilter(aFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!aDefaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(aDefaultSuffix);
+    if (!aConfirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 bool TQtPlatformServices::OpenDocument(const QString& aPathOrUrl) {

@@ -9,7 +9,8 @@ public:
     TModalResult MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons,
                             const QString& aCaption = QString()) override;
     QString OpenFileDialog(const QString& aTitle, const QString& aFolder, const QString& aFilter) override;
-    QString SaveFileDialog(const QString& aTitle, const QString& aPath, const QString& aFilter) override;
+    QString SaveFileDialog(const QString& aTitle, const QString& aPath, const QString& aFilter,
+                           const QString& aDefaultSuffix = QString(), bool aConfirmOverwrite = true) override;
     bool OpenDocument(const QString& aPathOrUrl) override;
     void ProcessEvents() override;
     void PushBusyCursor() override;
