@@ -25,3 +25,4 @@ double TimeIsql(const QString& aDatabase, const QString& aScript);
 void RunFetchBenchmark();
 void RunAnalysisBenchmark();
 void RunDemoStoreBenchmark();
+void RunUpgradeBenchmark();
