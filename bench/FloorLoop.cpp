@@ -52,13 +52,37 @@ TFloorResult FloorFetch(const QString& aDatabase, const QStringList& aStatements
                     &status, transaction.Ptr, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA)};
                 Released<IMessageMetadata> meta{statement.Ptr->getOutputMetadata(&status)};
                 std::vector<unsigned char> buffer(meta.Ptr->getMessageLength(&status));
+                struct TField {
+                    unsigned Type, Offset, NullOffset, Length;
+                };
+                std::vector<TField> fields;
+                for (unsigned i = 0; i < meta.Ptr->getCount(&status); ++i)
+                    fields.push_back({meta.Ptr->getType(&status, i) & ~1u, meta.Ptr->getOffset(&status, i),
+                                      meta.Ptr->getNullOffset(&status, i), meta.Ptr->getLength(&status, i)});
                 Released<IResultSet> cursor{
                     statement.Ptr->openCursor(&status, transaction.Ptr, nullptr, nullptr, meta.Ptr, 0)};
                 while (cursor.Ptr->fetchNext(&status, buffer.data()) == IStatus::RESULT_OK) {
-                    uint64_t word = 0;
-                    for (size_t i = 0; i + sizeof word <= buffer.size(); i += sizeof word) {
-                        std::memcpy(&word, buffer.data() + i, sizeof word);
-                        result.Checksum ^= word + i;
+                    // Every value is taken out of the buffer as its type; text is decoded, as any reader
+                    // of the rows must.
+                    for (const TField& field : fields) {
+                        const unsigned char* data = buffer.data() + field.Offset;
+                        int16_t isNull = 0;
+                        std::memcpy(&isNull, buffer.data() + field.NullOffset, sizeof isNull);
+                        if (isNull)
+                            continue;
+                        uint64_t word = 0;
+                        if (field.Type == SQL_VARYING) {
+                            uint16_t length = 0;
+                            std::memcpy(&length, data, sizeof length);
+                            word = static_cast<uint64_t>(
+                                QString::fromUtf8(reinterpret_cast<const char*>(data) + 2, length).size());
+                        } else if (field.Type == SQL_TEXT) {
+                            word = static_cast<uint64_t>(
+                                QString::fromUtf8(reinterpret_cast<const char*>(data), field.Length).size());
+                        } else {
+                            std::memcpy(&word, data, field.Type == SQL_LONG ? 4 : sizeof word);
+                        }
+                        result.Checksum ^= word + field.Offset;
                     }
                     ++result.Rows;
                 }

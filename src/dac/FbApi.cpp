@@ -258,6 +258,16 @@ std::unique_ptr<TFbAttachment> TFbClient::CreateDatabase(const QString& aPath,
 
 std::unique_ptr<TFbAttachment>
 TFbClient::OpenAttachment(const QString& aPath, const TFbConnectParams& aParams, bool aCreate) const {
+#ifndef Q_OS_WIN
+    // The engine reads everything before a ':' as the name of a network server, and no form of a local
+    // path avoids that; say so instead of letting it look for a host.
+    if (aPath.contains(QLatin1Char(':')))
+        throw Exception(
+            QStringLiteral("The path \"%1\" contains a ':' in a folder or file name. The database "
+                           "engine would read the part before it as the name of a network server. "
+                           "Rename the folder or file, or move the database to a folder without ':'.")
+                .arg(aPath));
+#endif
     const QByteArray dpb = BuildDpb(aParams, aCreate);
     TFbStatus status(*this);
     const QByteArray path = QFile::encodeName(aPath);
