@@ -1,6 +1,7 @@
 #include "FbApi.h"
 
 #include "Format.h"
+#include "TTerminationSignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,6 +277,8 @@ TFbClient::OpenAttachment(const QString& aPath, const TFbConnectParams& aParams,
     IAttachment* attachment =
         aCreate ? FProvider->createDatabase(&status, path.constData(), dpbLength, dpbBuffer)
                 : FProvider->attachDatabase(&status, path.constData(), dpbLength, dpbBuffer);
+    // The engine installs its own signal handlers when it is first loaded, at the first attachment.
+    TTerminationSignals::Restore();
     status.Check();
     return std::make_unique<TFbAttachment>(*this, attachment);
 }
