@@ -17,6 +17,7 @@
 #include "TMapLayerReader.h"
 #include "TProgressEvents.h"
 #include "TQtProgressBar.h"
+#include "TfrmPutInfo.h"
 #include "TfrmSplash.h"
 #include "UiTexts.h"
 
@@ -467,7 +468,16 @@ void TfrmMain_FRT::ChartClickSeries(QAbstractSeries* aSeries, const QPointF& aPo
     // While a selection loads, a click would open a window in the middle of it.
     if (FStateQuerying || !aSeries || SeriesTag(*aSeries) != 1)
         return;
-    Q_EMIT MeetlocatieClicked(RoundHalfEven(aPoint.x()), RoundHalfEven(aPoint.y()));
+    const int32_t x = RoundHalfEven(aPoint.x());
+    const int32_t y = RoundHalfEven(aPoint.y());
+    Q_EMIT MeetlocatieClicked(x, y);
+    if (!DBConnected())
+        return;
+    try {
+        ShowPutInfo(x, y, FDB);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
 }
 
 void TfrmMain_FRT::ChartZoom() {
