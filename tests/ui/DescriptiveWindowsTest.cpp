@@ -120,7 +120,8 @@ TEST_F(DescriptiveWindowsTest, ResultsChartCountsPerCategory) {
     EXPECT_EQ(form.Marks()->Texts(0), QStringList({"3", "", "", "", ""}));
     auto* categories = qobject_cast<QBarCategoryAxis*>(BottomAxis(chart));
     ASSERT_NE(categories, nullptr);
-    EXPECT_EQ(categories->categories(), QStringList({"< LOD", "< LOQ", "< LOR", "≤ Norm", "> Norm"}));
+    EXPECT_EQ(categories->categories(),
+              QStringList({"&lt; LOD", "&lt; LOQ", "&lt; LOR", "≤ Norm", "&gt; Norm"}));
     EXPECT_EQ(categories->titleText(), "Concentratieklasse");
     EXPECT_EQ(categories->titleFont().pointSize(), 10);
     EXPECT_EQ(chart->axes(Qt::Vertical).value(0)->titleText(), "Aantal meetresultaten");
