@@ -5,6 +5,7 @@
 #include "TDemoGenerator.h"
 #include "TFirebirdSink.h"
 #include "TReferenceData.h"
+#include "TTerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -133,6 +134,7 @@ int Run(const TCommandLine& aLine) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    TTerminationSignals::InstallRemovingFile();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     if (arguments.isEmpty() || arguments.contains(QLatin1String("--help")) ||
