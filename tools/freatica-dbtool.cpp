@@ -1,4 +1,5 @@
 #include "DatabaseContent.h"
+#include "DbToolExport.h"
 #include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
@@ -24,6 +25,9 @@ const char* const kUsage =
     "                  [--resources DIR]\n"
     "  freatica-dbtool old-version V OUT.fdb [--values N [--seed S]] [--force] [--resources DIR]\n"
     "  freatica-dbtool upgrade FILE.fdb\n"
+    "  freatica-dbtool export DB OUT.xlsx --kind 1|2|3 --stof ID[,ID...] --years F-L --type 0|1\n"
+    "                  [--depth T-B [--all-depths]] [--networks ID,...] [--language nl|en] [--resources "
+    "DIR]\n"
     "\n"
     "template  a new, empty version-12 database with the reference data\n"
     "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
@@ -33,6 +37,8 @@ const char* const kUsage =
     "upgrade   brings FILE.fdb to the current version as the program does, without questions; the log\n"
     "          goes to standard output\n"
     "--force   replace OUT.fdb when it exists\n"
+    "export    a workbook export with its criteria file, as the main window's export items make it;\n"
+    "          prints \"rows: N\"\n"
     "--resources DIR  the folder holding database/ and map/ (default: the source tree's resources)\n";
 
 struct TCommandLine {
@@ -199,6 +205,8 @@ int main(int argc, char** argv) {
         return arguments.isEmpty() ? 2 : 0;
     }
     try {
+        if (arguments.first() == QLatin1String("export"))
+            return RunExportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
         return Run(Parse(arguments));
     } catch (const Exception& e) {
         std::fprintf(stderr, "freatica-dbtool: %s\n",

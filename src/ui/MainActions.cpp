@@ -5,6 +5,7 @@
 #include "TfrmDescriptiveChart2.h"
 #include "TfrmDescriptiveStatistics.h"
 #include "TfrmFrequencyChart.h"
+#include "ExportAction.h"
 
 // One line per item; each feature puts its opener here as it lands.
 TMainAction FindMainAction(TActionBox aBox, int aItem) {
@@ -53,12 +54,9 @@ TMainAction FindMainAction(TActionBox aBox, int aItem) {
         break;
     case TActionBox::abExport:
         switch (aItem) {
-        case 1:
-            return {}; // workbook export 1
-        case 2:
-            return {}; // workbook export 2
-        case 3:
-            return {}; // workbook export 3
+        case 1: return RunExportAction; // workbook export 1
+        case 2: return RunExportAction; // workbook export 2
+        case 3: return RunExportAction; // workbook export 3
         }
         break;
     }
