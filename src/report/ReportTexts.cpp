@@ -1,9 +1,11 @@
 #include "ReportTexts.h"
 
+#include "DateTimeUtils.h"
 #include "Format.h"
 #include "MissingValues.h"
-#include "TDACDatabase.h"
+#include "SchemaInfo.h"
 #include "TLanguagesManager.h"
+#include "TVersionInfo.h"
 
 #include <QDate>
 #include <QLocale>
@@ -23,34 +25,12 @@ bool ReportP90Meaningful(double aP90, double aMaximum, int32_t aCount) {
     return aCount >= 2 && aP90 < aMaximum;
 }
 
-QString ReportFooterText(TDACDatabase* aDB) {
+QString ReportFooterText() {
     TLanguagesManager& texts = TLanguagesManager::GetSingleton();
-    const int32_t dataVersion = aDB->DBVersionData();
-    const QString version = Format("%d.%d.%d", {FREATICA_VERSION_MAJOR, dataVersion / 100, dataVersion % 100});
-    return Format("%s, %s %s (%s %s)",
-                  {texts.GetText({"TfrmMain_FRT", "Caption"}), texts.GetText({"TfrmSplash", "Version"}), version,
-                   texts.GetText({"TfrmAbout", "lblDatum1"}),
-                   QLocale::system().toString(QDate(2023, 12, 14), QLocale::ShortFormat)});
-}
-
-namespace {
-std::vector<int64_t> RelatedStofIDs(TDACDatabase* aDB, const char* aResultColumn, const char* aKeyColumn,
-                                    int64_t aStofID) {
-    std::vector<int64_t> ids;
-    std::unique_ptr<TDACQuery> query = aDB->OpenQuery(
-        Format("SELECT %s FROM STOFRELATIE WHERE STOFRELATIETYPECODE = 'M' AND %s = %d ORDER BY STOFRELATIEID",
-               {aResultColumn, aKeyColumn, aStofID}));
-    for (; !query->Eof(); query->Next())
-        ids.push_back(query->AsLargeInt(0));
-    query->Close();
-    return ids;
-}
-} // namespace
-
-std::vector<int64_t> ReportMetaboliteStofIDs(TDACDatabase* aDB, int64_t aStofID) {
-    return RelatedStofIDs(aDB, "STOFIDOUT", "STOFIDIN", aStofID);
-}
-
-std::vector<int64_t> ReportParentStofIDs(TDACDatabase* aDB, int64_t aStofID) {
-    return RelatedStofIDs(aDB, "STOFIDIN", "STOFIDOUT", aStofID);
+    return Format(
+        "%s, %s %s (%s %s)",
+        {texts.GetText({"TfrmMain_FRT", "Caption"}), texts.GetText({"TfrmSplash", "Version"}), VersionText(),
+         texts.GetText({"TfrmAbout", "lblDatum1"}),
+         QLocale::system().toString(QDateFromDateTime(TVersionInfo::GetSingleton().BuildDateAsDate()),
+                                    QLocale::ShortFormat)});
 }

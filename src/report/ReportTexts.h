@@ -3,17 +3,10 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
-
-class TDACDatabase;
 
 // A statistic as a cell shows it: rounded half away from zero to 2 decimals, general format.
 QString ReportStatValueText(double aValue);
 // The acceptance rule of a 90th percentile against the maximum and the number of values.
 bool ReportP90Meaningful(double aP90, double aMaximum, int32_t aCount);
 // The footer line of the analysis windows, in the current language.
-QString ReportFooterText(TDACDatabase* aDB);
-// The metabolites (STOFIDOUT of the "M" relations with STOFIDIN = aStofID) and the parents (STOFIDIN of
-// those with STOFIDOUT = aStofID), in the order of the relation list.
-std::vector<int64_t> ReportMetaboliteStofIDs(TDACDatabase* aDB, int64_t aStofID);
-std::vector<int64_t> ReportParentStofIDs(TDACDatabase* aDB, int64_t aStofID);
+QString ReportFooterText();

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "ReportTexts.h"
 #include "ReportWorkbook.h"
+#include "SchemaInfo.h"
 #include "StofLookups.h"
 #include "TDACDatabase.h"
 #include "TLanguageSwitch.h"
@@ -106,7 +107,7 @@ void TReportRegistration::Report(const QString& aFilePath, const QString& aRepor
     {
         const TLanguageSwitch english(QString::fromLatin1(LanguageEnglishUK));
         FSheet.NextRow(2);
-        FSheet.Text(0, ReportFooterText(FDB));
+        FSheet.Text(0, ReportFooterText());
     }
     SaveWorkbook(aFilePath);
 }
@@ -131,11 +132,13 @@ void TReportRegistration::WriteHeader(const QString& aReportName, const QString&
                                                  : DateText(DateOf(beginDatum)));
     FSheet.NextRow(1);
     FSheet.Text(0, QStringLiteral("Expiration date"));
-    FSheet.Text(1, IsMissingDateTime(eindDatum) ? QStringLiteral("None specified") : DateText(DateOf(eindDatum)));
+    FSheet.Text(1, IsMissingDateTime(eindDatum) ? QStringLiteral("None specified")
+                                                : DateText(DateOf(eindDatum)));
     FSheet.NextRow(1);
     FSheet.Text(0, QStringLiteral("Productgroup"));
     const QString productGroep = stof.ProductGroepCode().trimmed();
-    FSheet.Text(1, productGroep.isEmpty() ? QStringLiteral("None specified") : ProductGroepOmschrijving(productGroep));
+    FSheet.Text(1, productGroep.isEmpty() ? QStringLiteral("None specified")
+                                          : ProductGroepOmschrijving(productGroep));
 
     QDate begin;
     QDate eind;
@@ -152,8 +155,9 @@ void TReportRegistration::WriteHeader(const QString& aReportName, const QString&
     FDateEind = EncodeDate(eind.year(), eind.month(), eind.day());
 
     FSheet.NextRow(2);
-    FSheet.Text(0, aPeriodAsForRegistration ? QStringLiteral("Selection of period (as proposed for registration)")
-                                            : QStringLiteral("Selection of period (according to user selection)"));
+    FSheet.Text(0, aPeriodAsForRegistration
+                       ? QStringLiteral("Selection of period (as proposed for registration)")
+                       : QStringLiteral("Selection of period (according to user selection)"));
     FSheet.NextRow(1);
     FSheet.Text(0, QStringLiteral("Begin date"));
     FSheet.Text(1, DateText(begin));
@@ -175,14 +179,15 @@ void TReportRegistration::WriteHeader(const QString& aReportName, const QString&
     FSheet.NextRow(2);
     {
         const TLanguageSwitch english(QString::fromLatin1(LanguageEnglishUK));
-        FSheet.Text(0, TLanguagesManager::GetSingleton().GetText({"TfrmDescriptiveStatistics", "Caption"}), true);
+        FSheet.Text(0, TLanguagesManager::GetSingleton().GetText({"TfrmDescriptiveStatistics", "Caption"}),
+                    true);
     }
 }
 
 void TReportRegistration::WriteRelatedStoffen(const QString& aLanguage, const TdcStof& aStoffen,
                                               bool aMetabolites) {
     std::vector<const TdciStof*> listed;
-    for (int64_t id : aMetabolites ? ReportMetaboliteStofIDs(FDB, FStofID) : ReportParentStofIDs(FDB, FStofID)) {
+    for (int64_t id : aMetabolites ? MetaboliteStofIDs(FStofID) : ParentStofIDs(FStofID)) {
         const TdciStof& related = LocateStof(aStoffen, id);
         if (related.AantalMeetwaarden() > 0)
             listed.push_back(&related);
@@ -288,8 +293,8 @@ void TReportRegistration::WriteLandUse() {
     FSheet.NextRow(2);
     FSheet.Text(0, QStringLiteral("Agricultural land-use (AGRI) break down"));
     headings({"PAST", "MAIZ", "ARCR", "GRHO", "ORCH", "FBLB"});
-    row(valuesLabel, {ValuesPASTPerc(), ValuesMAIZPerc(), ValuesARCRPerc(), ValuesGRHOPerc(), ValuesORCHPerc(),
-                      ValuesFBLBPerc()});
+    row(valuesLabel, {ValuesPASTPerc(), ValuesMAIZPerc(), ValuesARCRPerc(), ValuesGRHOPerc(),
+                      ValuesORCHPerc(), ValuesFBLBPerc()});
     row(resultsLabel, {ResultsPASTPerc(), ResultsMAIZPerc(), ResultsARCRPerc(), ResultsGRHOPerc(),
                        ResultsORCHPerc(), ResultsFBLBPerc()});
 
@@ -308,11 +313,11 @@ void TReportRegistration::SaveWorkbook(const QString& aFilePath) const {
     try {
         WriteReportWorkbook(FSheet, aFilePath);
     } catch (Exception& e) {
-        e.SetMessage(FileAccessMessageShort(aFilePath, QString::fromLatin1(ClassName), QStringLiteral("Report"),
-                                            e.Message()));
+        e.SetMessage(FileAccessMessageShort(aFilePath, QString::fromLatin1(ClassName),
+                                            QStringLiteral("Report"), e.Message()));
         throw;
     } catch (const std::exception& e) {
-        throw Exception(FileAccessMessageShort(aFilePath, QString::fromLatin1(ClassName), QStringLiteral("Report"),
-                                               QString::fromUtf8(e.what())));
+        throw Exception(FileAccessMessageShort(aFilePath, QString::fromLatin1(ClassName),
+                                               QStringLiteral("Report"), QString::fromUtf8(e.what())));
     }
 }

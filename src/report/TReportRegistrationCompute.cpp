@@ -75,44 +75,48 @@ public:
 } // namespace
 
 QString ReportWellsSQL() {
-    return Format("SELECT PUTXMEETNET.PUTID AS PUTID, MAX(CASE WHEN MEETNET.MEETNETID = %d OR MEETNET.HOORTBIJID = %d "
-                  "THEN 1 ELSE 0 END) AS WATCOM FROM PUTXMEETNET, MEETNET, PUT WHERE MEETNET.MEETNETID = "
-                  "PUTXMEETNET.MEETNETID AND PUT.PUTID = PUTXMEETNET.PUTID AND PUT.TYPEBRON = %d GROUP BY "
-                  "PUTXMEETNET.PUTID",
-                  {TReportRegistration::MeetnetIDWaterCompanies, TReportRegistration::MeetnetIDWaterCompanies,
-                   TReportRegistration::PutTypeReported});
+    return Format(
+        "SELECT PUTXMEETNET.PUTID AS PUTID, MAX(CASE WHEN MEETNET.MEETNETID = %d OR MEETNET.HOORTBIJID = %d "
+        "THEN 1 ELSE 0 END) AS WATCOM FROM PUTXMEETNET, MEETNET, PUT WHERE MEETNET.MEETNETID = "
+        "PUTXMEETNET.MEETNETID AND PUT.PUTID = PUTXMEETNET.PUTID AND PUT.TYPEBRON = %d GROUP BY "
+        "PUTXMEETNET.PUTID",
+        {TReportRegistration::MeetnetIDWaterCompanies, TReportRegistration::MeetnetIDWaterCompanies,
+         TReportRegistration::PutTypeReported});
 }
 
 QString ReportTubesSQL() {
-    return Format("SELECT BUIS.BUISID AS BUISID, BUIS.PUTID AS PUTID, BUIS.FILTERDIEPTEBOVENM AS "
-                  "FILTERDIEPTEBOVENM, BUIS.FILTERDIEPTEONDERM AS FILTERDIEPTEONDERM, BUIS_META.BUISID AS META, "
-                  "BUIS_META.PAST_PERC AS PAST_PERC, BUIS_META.MAIZ_PERC AS MAIZ_PERC, BUIS_META.ACRO_PERC AS "
-                  "ACRO_PERC, BUIS_META.GRHO_PERC AS GRHO_PERC, BUIS_META.ORCH_PERC AS ORCH_PERC, "
-                  "BUIS_META.FBLB_PERC AS FBLB_PERC, BUIS_META.URBA_PERC AS URBA_PERC, BUIS_META.NATU_PERC AS "
-                  "NATU_PERC, BUIS_META.SWAT_PERC AS SWAT_PERC FROM BUIS JOIN PUT ON PUT.PUTID = BUIS.PUTID LEFT "
-                  "JOIN BUIS_META ON BUIS_META.BUISID = BUIS.BUISID WHERE PUT.TYPEBRON = %d",
-                  {TReportRegistration::PutTypeReported});
+    return Format(
+        "SELECT BUIS.BUISID AS BUISID, BUIS.PUTID AS PUTID, BUIS.FILTERDIEPTEBOVENM AS "
+        "FILTERDIEPTEBOVENM, BUIS.FILTERDIEPTEONDERM AS FILTERDIEPTEONDERM, BUIS_META.BUISID AS META, "
+        "BUIS_META.PAST_PERC AS PAST_PERC, BUIS_META.MAIZ_PERC AS MAIZ_PERC, BUIS_META.ACRO_PERC AS "
+        "ACRO_PERC, BUIS_META.GRHO_PERC AS GRHO_PERC, BUIS_META.ORCH_PERC AS ORCH_PERC, "
+        "BUIS_META.FBLB_PERC AS FBLB_PERC, BUIS_META.URBA_PERC AS URBA_PERC, BUIS_META.NATU_PERC AS "
+        "NATU_PERC, BUIS_META.SWAT_PERC AS SWAT_PERC FROM BUIS JOIN PUT ON PUT.PUTID = BUIS.PUTID LEFT "
+        "JOIN BUIS_META ON BUIS_META.BUISID = BUIS.BUISID WHERE PUT.TYPEBRON = %d",
+        {TReportRegistration::PutTypeReported});
 }
 
 // The samples of the period whose quality is neither 1 nor 2 (a sample without a quality code
 // qualifies), with the values of the substance; the last day of the period counts whole.
 QString ReportValuesWhere(TDACDatabase& aDB, int64_t aStofID, TDateTime aDateBegin, TDateTime aDateEind) {
-    return Format("MONSTER.MONSTERID = ANALYSE.MONSTERID AND ANALYSE.ANALYSEID = MEETWAARDE.ANALYSEID AND "
-                  "MEETWAARDE.STOFID = %d AND (MONSTER.KWALITEITSCODE IS NULL OR MONSTER.KWALITEITSCODE NOT IN "
-                  "(1, 2)) AND MONSTER.MONSTERDATUM >= %s AND MONSTER.MONSTERDATUM < %s",
-                  {aStofID, aDB.ServerDateTimeToStr(aDateBegin, true), aDB.ServerDateTimeToStr(aDateEind + 1, true)});
+    return Format(
+        "MONSTER.MONSTERID = ANALYSE.MONSTERID AND ANALYSE.ANALYSEID = MEETWAARDE.ANALYSEID AND "
+        "MEETWAARDE.STOFID = %d AND (MONSTER.KWALITEITSCODE IS NULL OR MONSTER.KWALITEITSCODE NOT IN "
+        "(1, 2)) AND MONSTER.MONSTERDATUM >= %s AND MONSTER.MONSTERDATUM < %s",
+        {aStofID, aDB.ServerDateTimeToStr(aDateBegin, true), aDB.ServerDateTimeToStr(aDateEind + 1, true)});
 }
 
 void TReportRegistration::Compute() {
-    for (int32_t* counter :
-         {&ValuesCntInTgtLayWatCom, &ValuesCntInTgtLayOther, &ResultsCntInTgtLayWatCom, &ResultsCntInTgtLayOther,
-          &ValuesCntAbvTgtLayWatCom, &ValuesCntAbvTgtLayOther, &ResultsCntAbvTgtLayWatCom, &ResultsCntAbvTgtLayOther,
-          &ValuesCntBelTgtLayWatCom, &ValuesCntBelTgtLayOther, &ResultsCntBelTgtLayWatCom, &ResultsCntBelTgtLayOther,
-          &ResultsLandUseCnt, &ValuesLandUseCnt})
+    for (int32_t* counter : {&ValuesCntInTgtLayWatCom, &ValuesCntInTgtLayOther, &ResultsCntInTgtLayWatCom,
+                             &ResultsCntInTgtLayOther, &ValuesCntAbvTgtLayWatCom, &ValuesCntAbvTgtLayOther,
+                             &ResultsCntAbvTgtLayWatCom, &ResultsCntAbvTgtLayOther, &ValuesCntBelTgtLayWatCom,
+                             &ValuesCntBelTgtLayOther, &ResultsCntBelTgtLayWatCom, &ResultsCntBelTgtLayOther,
+                             &ResultsLandUseCnt, &ValuesLandUseCnt})
         *counter = 0;
-    std::array<double*, luCount> resultsSums = {
-        &ResultsAGRIPercSum, &ResultsURBAPercSum, &ResultsNATUPercSum, &ResultsSWATPercSum, &ResultsPASTPercSum,
-        &ResultsMAIZPercSum, &ResultsARCRPercSum, &ResultsGRHOPercSum, &ResultsORCHPercSum, &ResultsFBLBPercSum};
+    std::array<double*, luCount> resultsSums = {&ResultsAGRIPercSum, &ResultsURBAPercSum, &ResultsNATUPercSum,
+                                                &ResultsSWATPercSum, &ResultsPASTPercSum, &ResultsMAIZPercSum,
+                                                &ResultsARCRPercSum, &ResultsGRHOPercSum, &ResultsORCHPercSum,
+                                                &ResultsFBLBPercSum};
     std::array<double*, luCount> valuesSums = {
         &ValuesAGRIPercSum, &ValuesURBAPercSum, &ValuesNATUPercSum, &ValuesSWATPercSum, &ValuesPASTPercSum,
         &ValuesMAIZPercSum, &ValuesARCRPercSum, &ValuesGRHOPercSum, &ValuesORCHPercSum, &ValuesFBLBPercSum};
@@ -156,7 +160,8 @@ void TReportRegistration::Compute() {
                 continue;
             TTube tube;
             tube.Group = *well;
-            tube.Layer = LayerOf(query->ValDouble(2), query->ValDouble(3), FFilterDiepteBoven, FFilterDiepteOnder);
+            tube.Layer =
+                LayerOf(query->ValDouble(2), query->ValDouble(3), FFilterDiepteBoven, FFilterDiepteOnder);
             if (!query->IsNull(meta)) {
                 int present = 0;
                 for (int column : agriColumns)
@@ -172,7 +177,8 @@ void TReportRegistration::Compute() {
                     }
                     tube.Perc[luAGRI] = agri;
                     for (int i = 0; i < 3; ++i)
-                        tube.Perc[luURBA + i] = query->IsNull(otherColumns[i]) ? 0.0 : query->AsFloat(otherColumns[i]);
+                        tube.Perc[luURBA + i] =
+                            query->IsNull(otherColumns[i]) ? 0.0 : query->AsFloat(otherColumns[i]);
                     tube.LandUseUsable = agri >= MinimumAGRIPerc;
                 }
             }
@@ -184,10 +190,11 @@ void TReportRegistration::Compute() {
 
     const QString where = ReportValuesWhere(*FDB, FStofID, FDateBegin, FDateEind);
     {
-        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(
-            "SELECT MONSTER.BUISID AS BUISID, COUNT(*) AS RESULTCNT, SUM(CASE WHEN MEETWAARDE.CONCENTRATIECODE = "
-            "'V' THEN 1 ELSE 0 END) AS VALUECNT FROM MONSTER, ANALYSE, MEETWAARDE WHERE " +
-            where + " GROUP BY MONSTER.BUISID");
+        std::unique_ptr<TDACQuery> query =
+            FDB->OpenQuery("SELECT MONSTER.BUISID AS BUISID, COUNT(*) AS RESULTCNT, SUM(CASE WHEN "
+                           "MEETWAARDE.CONCENTRATIECODE = "
+                           "'V' THEN 1 ELSE 0 END) AS VALUECNT FROM MONSTER, ANALYSE, MEETWAARDE WHERE " +
+                           where + " GROUP BY MONSTER.BUISID");
         for (; !query->Eof(); query->Next()) {
             const auto found = tubes.constFind(query->AsLargeInt(0));
             if (found == tubes.constEnd() || found->Layer == lyNone)

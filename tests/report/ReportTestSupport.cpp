@@ -4,10 +4,12 @@
 #include "EntityDefinitions.h"
 #include "Format.h"
 #include "TCountryOutline.h"
+#include "TDACDatabaseConnection.h"
 #include "TDemoGenerator.h"
 #include "TFirebirdSink.h"
 #include "TLanguagesManager.h"
 #include "TReferenceData.h"
+#include "TVersionInfo.h"
 #include "TdcsProductGroep.h"
 #include "TdcsStof.h"
 
@@ -76,15 +78,16 @@ void ReportDbTest::SetUp() {
     TLanguagesManager::CreateSingleton(QStringLiteral("FreaticaTests\\Report"),
                                        SourceDir() + QStringLiteral("/resources/Freatica_Languages.txt"));
     SetLanguage(QStringLiteral("English, UK"));
+    TVersionInfo::CreateSingleton();
+    TDACDatabaseConnection::CreateSingleton();
 }
 
 void ReportDbTest::TearDown() {
     TdcsStof::DestroySingleton();
     TdcsProductGroep::DestroySingleton();
     DestroyRecordSetDefinitions();
-    if (FDB && FDB->Connected())
-        FDB->Disconnect();
-    FDB.reset();
+    TDACDatabaseConnection::DestroySingleton();
+    TVersionInfo::DestroySingleton();
     TLanguagesManager::DestroySingleton();
     DbTempDirTest::TearDown();
 }
@@ -109,7 +112,11 @@ TDACDatabase& ReportDbTest::OpenCopy(const QString& aOriginal, const QStringList
     if (!QFile::copy(aOriginal, FPath))
         throw Exception(QStringLiteral("Cannot copy the test database"));
     QFile::setPermissions(FPath, QFile::ReadOwner | QFile::WriteOwner);
-    FDB = ConnectDatabase(FPath);
+    FDB = TDACDatabaseConnection::GetSingleton().DACDatabase();
+    FDB->Connect(dtDBXFirebirdEmbedded, FPath, FPath, QString::fromLatin1(TestDbUser),
+                 QString::fromLatin1(TestDbPassword), false, QString());
+    FDB->SetServerBoolTrue(QStringLiteral("Y"));
+    FDB->SetServerBoolFalse(QStringLiteral("N"));
     if (!aStatements.isEmpty()) {
         FDB->StartTransaction();
         for (const QString& statement : aStatements)
@@ -117,7 +124,7 @@ TDACDatabase& ReportDbTest::OpenCopy(const QString& aOriginal, const QStringList
         FDB->Commit();
     }
     CreateRecordSetDefinitions(FDB->DBType());
-    TdcsProductGroep::CreateSingleton(FDB.get());
+    TdcsProductGroep::CreateSingleton(FDB);
     return *FDB;
 }
 

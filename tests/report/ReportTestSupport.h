@@ -31,7 +31,8 @@ protected:
 private:
     TDACDatabase& OpenCopy(const QString& aOriginal, const QStringList& aStatements);
 
-    std::unique_ptr<TDACDatabase> FDB;
+    // The database of the connection commands, which the version text and the relation look-ups use.
+    TDACDatabase* FDB = nullptr;
     QString FPath;
 };
 
