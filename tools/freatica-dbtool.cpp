@@ -1,10 +1,12 @@
 #include "DatabaseContent.h"
+#include "DbToolExport.h"
 #include "Exception.h"
 #include "Format.h"
 #include "TCountryOutline.h"
 #include "TDemoGenerator.h"
 #include "TFirebirdSink.h"
 #include "TReferenceData.h"
+#include "TTerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,10 +21,15 @@ const char* const kUsage =
     "  freatica-dbtool template OUT.fdb [--force] [--resources DIR]\n"
     "  freatica-dbtool demo OUT.fdb --values N [--seed S] [--one-network-per-well] [--force] [--resources "
     "DIR]\n"
+    "  freatica-dbtool export DB OUT.xlsx --kind 1|2|3 --stof ID[,ID...] --years F-L --type 0|1\n"
+    "                  [--depth T-B [--all-depths]] [--networks ID,...] [--language nl|en] [--resources "
+    "DIR]\n"
     "\n"
     "template  a new, empty version-12 database with the reference data\n"
     "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
     "--force   replace OUT.fdb when it exists\n"
+    "export    a workbook export with its criteria file, as the main window's export items make it;\n"
+    "          prints \"rows: N\"\n"
     "--resources DIR  the folder holding database/ and map/ (default: the source tree's resources)\n";
 
 struct TCommandLine {
@@ -133,6 +140,7 @@ int Run(const TCommandLine& aLine) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    TTerminationSignals::InstallRemovingFile();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     if (arguments.isEmpty() || arguments.contains(QLatin1String("--help")) ||
@@ -141,6 +149,8 @@ int main(int argc, char** argv) {
         return arguments.isEmpty() ? 2 : 0;
     }
     try {
+        if (arguments.first() == QLatin1String("export"))
+            return RunExportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
         return Run(Parse(arguments));
     } catch (const Exception& e) {
         std::fprintf(stderr, "freatica-dbtool: %s\n",

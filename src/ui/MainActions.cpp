@@ -1,5 +1,6 @@
 #include "MainActions.h"
 
+#include "ExportAction.h"
 #include "RegistrationAction.h"
 
 // One line per item; each feature puts its opener here as it lands.
@@ -36,9 +37,9 @@ TMainAction FindMainAction(TActionBox aBox, int aItem) {
         break;
     case TActionBox::abExport:
         switch (aItem) {
-        case 1: return {}; // workbook export 1
-        case 2: return {}; // workbook export 2
-        case 3: return {}; // workbook export 3
+        case 1: return RunExportAction; // workbook export 1
+        case 2: return RunExportAction; // workbook export 2
+        case 3: return RunExportAction; // workbook export 3
         }
         break;
     }
