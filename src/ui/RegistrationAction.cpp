@@ -3,31 +3,17 @@
 #include "Exception.h"
 #include "Format.h"
 #include "PlatformServices.h"
-#include "StofLookups.h"
-#include "TLanguageSwitch.h"
+#include "RegistrationSupport.h"
 #include "TLanguagesManager.h"
 #include "TMeetWaardenCached.h"
 #include "TReportRegistration.h"
 #include "TfrmReportRegistrationQry.h"
 
 namespace {
-
-const char* const MainClassName = "TfrmMain_FRT";
-
-QString MainText(std::initializer_list<QString> aID) {
-    QStringList id{QString::fromLatin1(MainClassName)};
-    for (const QString& element : aID)
-        id.append(element);
-    return TLanguagesManager::GetSingleton().GetText(id);
+QString MainText(const char* aKey) {
+    return TLanguagesManager::GetSingleton().GetText(
+        {QStringLiteral("TfrmMain_FRT"), QString::fromLatin1(aKey)});
 }
-
-// The name of the substance in the user's language.
-QString NaamInUserLanguage(const TdciStof& aStof) {
-    return TLanguagesManager::GetSingleton().CurLanguage() == QLatin1String(LanguageNederlands)
-               ? aStof.NaamNL()
-               : aStof.NaamUK();
-}
-
 } // namespace
 
 std::optional<TRegistrationChoices> ShowRegistrationQuery(QWidget* aParent, const QString& aSubstance,
@@ -45,15 +31,9 @@ void RunRegistrationReport(const TMainActionArgs& aArgs, const TRegistrationQuer
     Assert(aArgs.Database != nullptr && !aArgs.StofIDs.empty(),
            QStringLiteral("RunRegistrationReport : no database or no substance"));
     const int64_t stofID = aArgs.StofIDs.front();
-    std::unique_ptr<TdcStof> stoffen;
-    GetStofByStofID(aArgs.Database, stofID, true, stoffen);
-    const TdciStof& stof = *stoffen->Item(0);
-    const QString naam = NaamInUserLanguage(stof);
-    if (stof.TOELATINGGEWASBESCHERMING() != QLatin1String("Y")) {
-        PlatformServices::Get().MessageDlg(
-            Format(MainText({QStringLiteral("cbxRegistrationCloseUp"), QStringLiteral("StofNietToegelaten")}),
-                   {Format("%s (%s)", {naam, stof.CASNr()})}),
-            TMsgDlgType::mtError, mbOK);
+    const TRegistrationStof stof = CheckRegistrationStof(aArgs.Database, stofID);
+    if (!stof.Refusal.isEmpty()) {
+        PlatformServices::Get().MessageDlg(stof.Refusal, TMsgDlgType::mtError, mbOK);
         return;
     }
 
@@ -64,7 +44,7 @@ void RunRegistrationReport(const TMainActionArgs& aArgs, const TRegistrationQuer
     const int32_t beginJaar = store ? store->BeginJaarSelection() : aArgs.BeginJaar;
     const int32_t eindJaar = store ? store->EindJaarSelection() : aArgs.EindJaar;
     const std::optional<TRegistrationChoices> choices =
-        aQuery(aArgs.Parent, naam, diepteBegin, diepteEnd, beginJaar, eindJaar);
+        aQuery(aArgs.Parent, stof.Naam, diepteBegin, diepteEnd, beginJaar, eindJaar);
     if (!choices)
         return;
 
@@ -76,16 +56,11 @@ void RunRegistrationReport(const TMainActionArgs& aArgs, const TRegistrationQuer
 
     {
         const TBusyCursorGuard busy;
-        QString reportName;
-        {
-            const TLanguageSwitch english(QString::fromLatin1(LanguageEnglishUK));
-            reportName = MainText({QStringLiteral("cbxRegistration"), Format("Item%d", {aArgs.ItemIndex})});
-        }
+        const QString reportName = RegistrationReportName(aArgs.ItemIndex);
         TReportRegistration report(aArgs.Database);
         report.Report(path, reportName, stofID, choices->FilterDiepteBegin, choices->FilterDiepteEnd,
                       beginJaar, eindJaar, choices->PeriodAsForRegistration,
                       choices->FilterDiepteAsForRegistration);
     }
-    PlatformServices::Get().MessageDlg(MainText({QStringLiteral("msgRapportKlaar")}), TMsgDlgType::mtCustom,
-                                       mbOK);
+    PlatformServices::Get().MessageDlg(MainText("msgRapportKlaar"), TMsgDlgType::mtCustom, mbOK);
 }

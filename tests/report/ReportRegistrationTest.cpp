@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QTextStream>
 
 namespace {
@@ -268,6 +269,44 @@ TEST_F(ReportRegistrationTest, FailuresLeaveNoFileAndTheLanguage) {
     EXPECT_TRUE(message.endsWith(QStringLiteral("\")"))) << message.toStdString();
     EXPECT_EQ(TLanguagesManager::GetSingleton().CurLanguage(), Dutch);
     EXPECT_EQ(QDir(Path(QString())).entryList(QDir::Files).filter(QStringLiteral("xlsx")), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// The command-line tool makes the same report, refuses the same substances and names the report in
+// English.
+TEST_F(ReportRegistrationTest, CommandLineToolMakesTheSameReport) {
+    OpenFixture();
+    const QString golden = WithFooter(ReadGolden(QStringLiteral("registration_en.txt"))).join(u'\n');
+    DB().Disconnect();
+    const QString file = Path(QStringLiteral("tool.xlsx"));
+    const auto tool = [&](const QStringList& aArguments, QString& aError) {
+        QProcess process;
+        process.start(QStringLiteral(FREATICA_DBTOOL_PATH),
+                      QStringList{QStringLiteral("report"), DBPath(), file} + aArguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        aError = QString::fromUtf8(process.readAllStandardError());
+        return process.exitCode();
+    };
+    QString error;
+    ASSERT_EQ(tool({"--stof", "90001", "--years", "2010-2015", "--period-as-registration",
+                    "--depth-as-registration", "--language", "en", "--today", "2014-06-30"},
+                   error),
+              0)
+        << error.toStdString();
+    EXPECT_EQ(WorkbookDump(ReadWorkbook(file)).join(u'\n').toStdString(), golden.toStdString());
+
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(
+        tool({"--stof", "90002", "--years", "2010-2015", "--depth", "10-15", "--language", "en"}, error), 1);
+    EXPECT_TRUE(error.contains(
+        QStringLiteral("desethyltestazine UK (222-22-2) is not authorised as a plant protection product.")))
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(tool({"--stof", "90001", "--years", "2010-2015"}, error), 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("--depth"))) << error.toStdString();
 }
 
 } // namespace

@@ -13,8 +13,7 @@
 struct TDemoOptions {
     int64_t FValues = 300000; // measurement values wanted; the plan stops at the first sample reaching it
     uint64_t FSeed = 1;
-    // Off: some wells belong to two networks. On: every well to exactly one, which the registration
-    // report requires of the database it reports on.
+    // Off: some wells belong to two networks. On: every well to exactly one.
     bool FOneNetworkPerWell = false;
     int32_t FFirstYear = 2000;
     int32_t FLastYear = 2024;
