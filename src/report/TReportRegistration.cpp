@@ -1,15 +1,16 @@
 #include "TReportRegistration.h"
 
+#include "AnalysisHelpers.h"
 #include "Exception.h"
 #include "FileAccessError.h"
 #include "Format.h"
-#include "ReportTexts.h"
 #include "ReportWorkbook.h"
 #include "SchemaInfo.h"
 #include "StofLookups.h"
 #include "TDACDatabase.h"
 #include "TLanguageSwitch.h"
 #include "TLanguagesManager.h"
+#include "TVersionInfo.h"
 #include "TdcStof.h"
 
 #include <vector>
@@ -52,7 +53,7 @@ QString PercentageText(int64_t aValues, int64_t aResults) {
 QString StatText(double aValue) {
     if (IsMissingDouble(aValue))
         return QStringLiteral("*");
-    return ReportStatValueText(aValue);
+    return FormatStatValue(aValue, 2, QString());
 }
 
 QString LayerCountsText(int64_t aValues, int64_t aResults) {
@@ -107,7 +108,8 @@ void TReportRegistration::Report(const QString& aFilePath, const QString& aRepor
     {
         const TLanguageSwitch english(QString::fromLatin1(LanguageEnglishUK));
         FSheet.NextRow(2);
-        FSheet.Text(0, ReportFooterText());
+        FSheet.Text(0, AnalysisFooterText(VersionText(),
+                                          QDateFromDateTime(TVersionInfo::GetSingleton().BuildDateAsDate())));
     }
     SaveWorkbook(aFilePath);
 }

@@ -1,9 +1,9 @@
 #include "TReportRegistration.h"
 
+#include "AnalysisHelpers.h"
 #include "Exception.h"
 #include "Format.h"
 #include "ReportQueries.h"
-#include "ReportTexts.h"
 #include "TAggregator.h"
 #include "TDACDatabase.h"
 #include "TProgressEvents.h"
@@ -244,7 +244,7 @@ void TReportRegistration::Compute() {
             aMaximum = aAggregator.AggregateSimple(TAggregatorType::atMaximum);
         if (aAggregator.Count() >= MinimumValuesForP90) {
             aP90 = aAggregator.Percentile(PercentileReported);
-            if (!ReportP90Meaningful(aP90, aMaximum, aAggregator.Count()))
+            if (!IsP90Meaningful(aP90, aMaximum, aAggregator.Count()))
                 aP90 = MissingDouble;
         }
     };
