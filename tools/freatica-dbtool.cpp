@@ -1,5 +1,6 @@
 #include "DatabaseContent.h"
 #include "DbToolExport.h"
+#include "DbToolReport.h"
 #include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
@@ -28,6 +29,8 @@ const char* const kUsage =
     "  freatica-dbtool export DB OUT.xlsx --kind 1|2|3 --stof ID[,ID...] --years F-L --type 0|1\n"
     "                  [--depth T-B [--all-depths]] [--networks ID,...] [--language nl|en] [--resources "
     "DIR]\n"
+    "  freatica-dbtool report DB OUT.xlsx --stof ID --depth T-B --years F-L [--period-as-registration]\n"
+    "                  [--depth-as-registration] [--language nl|en] [--today YYYY-MM-DD] [--resources DIR]\n"
     "\n"
     "template  a new, empty version-12 database with the reference data\n"
     "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
@@ -39,6 +42,7 @@ const char* const kUsage =
     "--force   replace OUT.fdb when it exists\n"
     "export    a workbook export with its criteria file, as the main window's export items make it;\n"
     "          prints \"rows: N\"\n"
+    "report    the registration report of one substance, as the main window's registration item makes it\n"
     "--resources DIR  the folder holding database/ and map/ (default: the source tree's resources)\n";
 
 struct TCommandLine {
@@ -207,6 +211,8 @@ int main(int argc, char** argv) {
     try {
         if (arguments.first() == QLatin1String("export"))
             return RunExportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
+        if (arguments.first() == QLatin1String("report"))
+            return RunReportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
         return Run(Parse(arguments));
     } catch (const Exception& e) {
         std::fprintf(stderr, "freatica-dbtool: %s\n",

@@ -1,6 +1,8 @@
 #include "MainActions.h"
 
 #include "AnalysisFormOpener.h"
+#include "ExportAction.h"
+#include "RegistrationAction.h"
 #include "TfrmDescriptiveChart1.h"
 #include "TfrmDescriptiveChart2.h"
 #include "TfrmDescriptiveStatistics.h"
@@ -49,7 +51,7 @@ TMainAction FindMainAction(TActionBox aBox, int aItem) {
     case TActionBox::abRegistration:
         switch (aItem) {
         case 1:
-            return {}; // registration report
+            return [](const TMainActionArgs& aArgs) { RunRegistrationReport(aArgs); }; // registration report
         }
         break;
     case TActionBox::abExport:
