@@ -8,6 +8,10 @@
 #include "TfrmDescriptiveStatistics.h"
 #include "TfrmFrequencyChart.h"
 #include "ExportAction.h"
+#include "TfrmMeetnetGroepStatistics.h"
+#include "TfrmMeetresultatenPerJaar.h"
+#include "TfrmMeetresultatenStatisticsPerJaar.h"
+#include "TfrmStatisticsPerJaar.h"
 
 // One line per item; each feature puts its opener here as it lands.
 TMainAction FindMainAction(TActionBox aBox, int aItem) {
@@ -39,13 +43,13 @@ TMainAction FindMainAction(TActionBox aBox, int aItem) {
     case TActionBox::abTemporalDistribution:
         switch (aItem) {
         case 1:
-            return {}; // network group statistics
+            return AnalysisFormAction<TfrmMeetnetGroepStatistics>(); // network group statistics
         case 2:
-            return {}; // values per year
+            return AnalysisFormAction<TfrmMeetresultatenPerJaar>(); // values per year
         case 3:
-            return {}; // statistics of values per year
+            return AnalysisFormAction<TfrmMeetresultatenStatisticsPerJaar>(); // statistics of values per year
         case 4:
-            return {}; // statistics per year
+            return AnalysisFormAction<TfrmStatisticsPerJaar>(); // statistics per year
         }
         break;
     case TActionBox::abRegistration:
