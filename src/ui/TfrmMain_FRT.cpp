@@ -465,7 +465,8 @@ void TfrmMain_FRT::PositionLegendAndFoot(double aScale) {
 }
 
 void TfrmMain_FRT::ChartClickSeries(QAbstractSeries* aSeries, const QPointF& aPoint) {
-    if (!aSeries || SeriesTag(*aSeries) != 1)
+    // While a selection loads, a click would open a window in the middle of it.
+    if (FStateQuerying || !aSeries || SeriesTag(*aSeries) != 1)
         return;
     Q_EMIT MeetlocatieClicked(RoundHalfEven(aPoint.x()), RoundHalfEven(aPoint.y()));
 }
