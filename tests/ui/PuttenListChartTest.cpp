@@ -35,8 +35,9 @@ TEST(PuttenListChartTest, OnePointPerSelectedWellInANewSeriesEachTime) {
     QScatterSeries* second = DrawPuttenList(chart, putten, QColor(192, 192, 192), 3, "< LOD/LOQ/LOR", true);
     ASSERT_NE(first, second);
     ASSERT_EQ(chart.series().size(), 2);
-    EXPECT_EQ(first->points(), (QList<QPointF>{{3000, 4000}, {5000, 6000}}));
-    EXPECT_EQ(second->count(), 0);
+    EXPECT_EQ(SeriesPoints(*first), (std::vector<QPointF>{{3000, 4000}, {5000, 6000}}));
+    EXPECT_TRUE(SeriesPoints(*second).empty());
+    EXPECT_NE(qobject_cast<TMapCircleLayer*>(PointLayerOf(*first)), nullptr);
     for (QScatterSeries* series : {first, second}) {
         EXPECT_EQ(series->objectName(), QStringLiteral("< LOD/LOQ/LOR"));
         EXPECT_EQ(series->name(), QStringLiteral("< LOD/LOQ/LOR"));
