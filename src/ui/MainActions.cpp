@@ -1,5 +1,11 @@
 #include "MainActions.h"
 
+#include "SpatialPlotAction.h"
+#include "TfrmPlotFilters.h"
+#include "TfrmPlotPutMaxMeetwaarde.h"
+#include "TfrmPlotPutMeetresultaten.h"
+#include "TfrmPlotPutMeetwaarden.h"
+
 // One line per item; each feature puts its opener here as it lands.
 TMainAction FindMainAction(TActionBox aBox, int aItem) {
     switch (aBox) {
@@ -13,10 +19,10 @@ TMainAction FindMainAction(TActionBox aBox, int aItem) {
         break;
     case TActionBox::abSpatialDistribution:
         switch (aItem) {
-        case 1: return {}; // filters per well
-        case 2: return {}; // values per well
-        case 3: return {}; // measured values per well
-        case 4: return {}; // highest measured value per well
+        case 1: return SpatialPlotAction<TfrmPlotFilters>();
+        case 2: return SpatialPlotAction<TfrmPlotPutMeetresultaten>();
+        case 3: return SpatialPlotAction<TfrmPlotPutMeetwaarden>();
+        case 4: return SpatialPlotAction<TfrmPlotPutMaxMeetwaarde>();
         }
         break;
     case TActionBox::abTemporalDistribution:

@@ -51,4 +51,6 @@ TEST(PuttenListChartTest, OnePointPerSelectedWellInANewSeriesEachTime) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(chart.legend()->markers(first).first()->isVisible());
     EXPECT_TRUE(chart.legend()->markers(second).first()->isVisible());
+    // The legend reads its texts as HTML: the title is escaped there, so "<" shows.
+    EXPECT_EQ(chart.legend()->markers(second).first()->label(), "&lt; LOD/LOQ/LOR");
 }

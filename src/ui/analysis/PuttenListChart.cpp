@@ -36,8 +36,11 @@ QScatterSeries* DrawPuttenList(QChart& aChart, const TPuttenList& aPutten, const
     aChart.addSeries(series);
     series->attachAxis(axisX);
     series->attachAxis(axisY);
-    for (QLegendMarker* marker : aChart.legend()->markers(series))
+    for (QLegendMarker* marker : aChart.legend()->markers(series)) {
+        // The legend shows its texts as HTML, where "<LOD" would start a tag.
+        marker->setLabel(aTitle.toHtmlEscaped());
         marker->setVisible(aLegendVisible);
+    }
     // The series lives as long as the layer; SetSeriesPoints fills the layer already attached.
     new TMapCircleLayer(aChart, *series);
     SetSeriesPoints(*series, std::move(points));

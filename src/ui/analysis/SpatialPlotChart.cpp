@@ -81,7 +81,10 @@ void TLegendTitle::Reposition() {
         }
     };
     collect(legend);
-    const QRectF area =
-        entries.isValid() ? entries : FChart.mapFromScene(legend->sceneBoundingRect()).boundingRect();
-    FItem->setPos(area.left(), area.top() - FItem->boundingRect().height() - 2);
+    const QRectF frame = FChart.mapFromScene(legend->sceneBoundingRect()).boundingRect();
+    const double height = FItem->boundingRect().height();
+    // A legend at a custom position has its title as its first line; an attached one is centred
+    // beside the map, with the title just above its entries.
+    const double top = legend->isAttachedToChart() && entries.isValid() ? entries.top() - 2 : frame.top();
+    FItem->setPos(frame.left(), top - height);
 }
