@@ -6,6 +6,7 @@
 #include "TAnalysisSelectionPanel.h"
 #include "TMapChartView.h"
 #include "TPuttenList.h"
+#include "TScalingHelper.h"
 #include "TfrmPlotFilters.h"
 #include "TfrmPlotPutMaxMeetwaarde.h"
 #include "TfrmPlotPutMeetresultaten.h"
@@ -165,6 +166,8 @@ TEST_F(SpatialPlotsTest, FiltersWindowMapTitlesLegendAndScaleBar) {
     form.ApplyScaleFactor(1.25);
     EXPECT_EQ(label->pos(), QPointF(475, height - 65));
     EXPECT_EQ(form.FormScaleFactor(), 1.25);
+    ASSERT_NE(form.ScalingHelper(), nullptr);
+    EXPECT_FALSE(form.ScalingHelper()->Items().empty());
     EXPECT_TRUE(Scripted().Messages.isEmpty());
 }
 
@@ -196,7 +199,8 @@ TEST_F(SpatialPlotsTest, MeasuredValuesWindowKeepsTheSilverClassFirst) {
     EXPECT_EQ(Drawn(form), WithLayers({{"<LOD/LOQ/LOR", Silver, 0, true},
                                        {"     2", QColor(242, 240, 247), 1, true},
                                        {"     4", QColor(203, 201, 226), 2, true}}));
-    // Not scalable: the label stays where it was placed.
+    // Not scalable: the label stays where it was placed, and no scaling helper is made.
+    EXPECT_EQ(form.ScalingHelper(), nullptr);
     form.ApplyScaleFactor(2.0);
     EXPECT_EQ(form.ChartView()->FootText()->pos(), QPointF(380, form.ChartView()->height() - 52));
 }

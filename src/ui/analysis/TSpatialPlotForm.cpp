@@ -9,6 +9,7 @@
 #include "TAnalysisSelectionPanel.h"
 #include "TMapChartView.h"
 #include "TPuttenList.h"
+#include "TScalingHelper.h"
 
 #include <QAction>
 #include <QChart>
@@ -50,10 +51,13 @@ TSpatialPlotForm::TSpatialPlotForm(const TSpatialPlotDef& aDef) : TAnalysisForm(
 
     if (FDef.Scalable) {
         FFormScaleFactor = ScreenScaleFactor();
+        FScalingHelper = std::make_unique<TScalingHelper>(this, FFormScaleFactor);
         // Nothing happens while the factor is the one just measured.
         FormResize();
     }
 }
+
+TSpatialPlotForm::~TSpatialPlotForm() = default;
 
 void TSpatialPlotForm::SetBoundaries(const TAXY_RD_Points& aBounderies, const TAXY_RD_Points& aRivers,
                                      const TAXY_RD_Points& aSchaalstok) {

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -14,6 +15,7 @@ class QGraphicsTextItem;
 class TLegendTitle;
 class TMapChartView;
 class TPuttenList;
+class TScalingHelper;
 
 // What sets one spatial plot apart from the others.
 struct TSpatialPlotDef {
@@ -32,6 +34,8 @@ class TSpatialPlotForm : public TAnalysisForm {
     Q_OBJECT
 
 public:
+    ~TSpatialPlotForm() override;
+
     void SetBoundaries(const TAXY_RD_Points& aBounderies, const TAXY_RD_Points& aRivers,
                        const TAXY_RD_Points& aSchaalstok);
     void SetPuttenList(TPuttenList* aPuttenList);
@@ -49,6 +53,9 @@ public:
     double FormScaleFactor() const { return FFormScaleFactor; }
     // Places the label again when aFactor differs from the factor it was placed for.
     void ApplyScaleFactor(double aFactor);
+
+    // The design sizes of the scalable windows' controls (none in the other two).
+    const TScalingHelper* ScalingHelper() const { return FScalingHelper.get(); }
 
     // Where the legend of the detached windows lies.
     static constexpr double DetachedLegendLeft = 8;
@@ -84,6 +91,8 @@ private:
     TAXY_RD_Points FSchaalstok;
     TPuttenList* FPutten = nullptr;
     double FFormScaleFactor = 1.0;
+    // Qt scales fonts and icons itself: the helper keeps the design sizes, nothing is rescaled.
+    std::unique_ptr<TScalingHelper> FScalingHelper;
     bool FScreenWatched = false;
     QPalette FPanelPalette;
     bool FPanelAutoFill = false;
