@@ -3,14 +3,18 @@
 #include "AnalysisFormOpener.h"
 #include "ExportAction.h"
 #include "RegistrationAction.h"
+#include "SpatialPlotAction.h"
 #include "TfrmDescriptiveChart1.h"
 #include "TfrmDescriptiveChart2.h"
 #include "TfrmDescriptiveStatistics.h"
 #include "TfrmFrequencyChart.h"
-#include "ExportAction.h"
 #include "TfrmMeetnetGroepStatistics.h"
 #include "TfrmMeetresultatenPerJaar.h"
 #include "TfrmMeetresultatenStatisticsPerJaar.h"
+#include "TfrmPlotFilters.h"
+#include "TfrmPlotPutMaxMeetwaarde.h"
+#include "TfrmPlotPutMeetresultaten.h"
+#include "TfrmPlotPutMeetwaarden.h"
 #include "TfrmStatisticsPerJaar.h"
 
 // One line per item; each feature puts its opener here as it lands.
@@ -31,13 +35,13 @@ TMainAction FindMainAction(TActionBox aBox, int aItem) {
     case TActionBox::abSpatialDistribution:
         switch (aItem) {
         case 1:
-            return {}; // filters per well
+            return SpatialPlotAction<TfrmPlotFilters>();
         case 2:
-            return {}; // values per well
+            return SpatialPlotAction<TfrmPlotPutMeetresultaten>();
         case 3:
-            return {}; // measured values per well
+            return SpatialPlotAction<TfrmPlotPutMeetwaarden>();
         case 4:
-            return {}; // highest measured value per well
+            return SpatialPlotAction<TfrmPlotPutMaxMeetwaarde>();
         }
         break;
     case TActionBox::abTemporalDistribution:
