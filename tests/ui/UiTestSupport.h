@@ -45,9 +45,14 @@ inline void FillProgramFolder(const QString& aFolder, const QStringList& aLeaveO
         QFile::link(bin.filePath(QStringLiteral("Bin")), QDir(aFolder).filePath(QStringLiteral("Bin"))));
 }
 
-// Creates the window on aFolder, shows it and waits until its first activation has run.
-inline std::unique_ptr<TfrmMain_FRT> StartWindow(const QString& aFolder) {
+// Creates the window on aFolder, shows it and waits until its first activation has run. The substance
+// chooser is answered by aChooser (by default it is cancelled).
+inline std::unique_ptr<TfrmMain_FRT> StartWindow(const QString& aFolder,
+                                                 TfrmMain_FRT::TStofKiezerRunner aChooser = {}) {
     auto window = std::make_unique<TfrmMain_FRT>(aFolder);
+    if (!aChooser)
+        aChooser = [](TDACDatabase*, std::optional<int64_t>, int64_t&) { return false; };
+    window->SetStofKiezerRunner(std::move(aChooser));
     if (!window->CanStart())
         return window;
     bool done = false;
