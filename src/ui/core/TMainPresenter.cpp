@@ -124,6 +124,7 @@ void TMainPresenter::ClearSelectionState() {
     FillFilterDiepteEdits();
     FMeetnetTree.Clear();
     FView.ShowMeetnetTree(FMeetnetTree, true);
+    UpdateControlsAccess();
 }
 
 // ---- selection panel
