@@ -8,6 +8,7 @@
 #include "TMeetWaardenCached.h"
 #include "TStofKiezerData.h"
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include <QMap>
 
@@ -93,26 +94,6 @@ TMeetnetTree SmallTree() {
     tree.Add(-1, 4, QStringLiteral("BRON"), QStringLiteral("Bronnen"));
     return tree;
 }
-
-// The texts of the language file beside the test runner, in the first language, for one test.
-class LanguageFixture {
-public:
-    LanguageFixture() {
-        if (TLanguagesManager::Created())
-            return;
-        TLanguagesManager::CreateSingleton(QString::fromLatin1(TLanguagesManager::ApplicationRegistrySubKey),
-                                           SourceDir() + QStringLiteral("/resources/Freatica_Languages.txt"));
-        TLanguagesManager::GetSingleton().SetLanguage(QStringLiteral("Nederlands"));
-        FOwned = true;
-    }
-    ~LanguageFixture() {
-        if (FOwned)
-            TLanguagesManager::DestroySingleton();
-    }
-
-private:
-    bool FOwned = false;
-};
 
 class MainPresenterTest : public ::testing::Test {
 protected:

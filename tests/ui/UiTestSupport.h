@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TLanguagesManager.h"
+#include "TestSupport.h"
 #include "TfrmMain_FRT.h"
 
 #include <QCoreApplication>
@@ -71,3 +73,26 @@ template <class T> T* Control(QWidget& aWindow, const char* aName) {
 // A demo database made once per test run by the database builder beside the test runner; every test
 // that opens it works on its own copy at aPath.
 void CopyDemoDatabase(const QString& aPath);
+
+// The texts of the language file of the sources, in aLanguage, for one test (when no window made them).
+class LanguageFixture {
+public:
+    explicit LanguageFixture(const QString& aLanguage = QStringLiteral("Nederlands")) {
+        if (TLanguagesManager::Created())
+            return;
+        TLanguagesManager::CreateSingleton(QString::fromLatin1(TLanguagesManager::ApplicationRegistrySubKey),
+                                           SourceDir() + QStringLiteral("/resources/Freatica_Languages.txt"));
+        TLanguagesManager::GetSingleton().SetLanguage(aLanguage);
+        FOwned = true;
+    }
+    // The stored choice goes back to the first language, which the other tests start in.
+    ~LanguageFixture() {
+        if (!FOwned)
+            return;
+        TLanguagesManager::GetSingleton().SetLanguage(QStringLiteral("Nederlands"));
+        TLanguagesManager::DestroySingleton();
+    }
+
+private:
+    bool FOwned = false;
+};

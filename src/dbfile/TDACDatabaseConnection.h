@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Singleton.h"
+#include "TDACDatabase.h"
+
+#include <QString>
+
+#include <memory>
+
+enum TDBConnectionMode { cmLastOpened, cmOpenOther, cmCreateNew, cmSaveAs, cmClose };
+
+// Owns the program's one database connection and carries out the connection commands: open the last
+// used file, open another, create a new one from the template, save a copy under a new name, close.
+// A new file replaces the connection only once it is fully open (checked and upgraded).
+class TDACDatabaseConnection : public Singleton<TDACDatabaseConnection> {
+    friend class Singleton<TDACDatabaseConnection>;
+
+public:
+    static constexpr const char* ClassName = "TDACDatabaseConnection";
+
+    // True when the command was carried out (a file is open, or for cmClose the file is closed); false
+    // when the user cancelled or chose the file that is open now.
+    bool GetDBConnection(TDBConnectionMode aMode, const QString& aApplicationName,
+                         const QString& aDBDefaultNewName, const QString& aRegSoftwareSubPath,
+                         const QString& aTemplateDBPath, const QString& aHKCUVarNameDB,
+                         const QString& aUserName, const QString& aPassword, TDACServerDBType aDBType,
+                         const QString& aRequiredDBName, const QString& aClientDir,
+                         TDBBeforeCloseEvent aDBBeforeCloseEvent = nullptr);
+
+    TDACDatabase* DACDatabase() const;
+
+private:
+    TDACDatabaseConnection();
+    ~TDACDatabaseConnection();
+
+    std::unique_ptr<TDACDatabase> FDACDatabase;
+};
