@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 // A benchmark prints its figures through PrintFigure; registered ones run by name from the command line.
 struct TBenchmark {
@@ -22,7 +24,20 @@ double TimeSeconds(const std::function<void()>& aAction);
 // Runs isql-fb on aDatabase with aScript as its input, its output thrown away; the elapsed seconds.
 double TimeIsql(const QString& aDatabase, const QString& aScript);
 
+// One pass of aStatements on aDatabase over the engine's bare API, in this process: the floor any
+// loader of the program is measured against.
+struct TFloorResult {
+    double Seconds = 0;
+    int64_t Rows = 0;
+    uint64_t Checksum = 0;
+};
+TFloorResult FloorFetch(const QString& aDatabase, const QStringList& aStatements);
+// The median of paired ratios, robust against a round that the machine disturbed.
+double MedianRatio(std::vector<double> aRatios);
+
 void RunFetchBenchmark();
 void RunAnalysisBenchmark();
 void RunDemoStoreBenchmark();
+void RunMapBenchmark();
+void RunExportBenchmark();
 void RunUpgradeBenchmark();

@@ -119,4 +119,23 @@ void RunFetchBenchmark() {
     PrintFigure(QStringLiteral("fetch_ns_per_record"),
                 best * 1e9 / static_cast<double>(std::max<int64_t>(rows, 1)));
     PrintFigure(QStringLiteral("fetch_vs_isql_ratio"), best / bestIsql);
+
+    // The same rows through the engine's bare API in this process, alternating with the program's path.
+    std::vector<double> ratios;
+    double bestFloor = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        const TFloorResult floor = FloorFetch(path, {kWideJoin});
+        TDACDatabase db;
+        db.Connect(dtDBXFirebirdEmbedded, QString(), path, QStringLiteral("SYSDBA"),
+                   QStringLiteral("masterkey"), false, QString());
+        volatile double sink = 0;
+        const double ours = TimeSeconds([&] { sink = FetchAll(db, rows); });
+        if (floor.Rows != rows)
+            std::fprintf(stderr, "fetch: the floor loop read %lld rows, the program %lld\n",
+                         static_cast<long long>(floor.Rows), static_cast<long long>(rows));
+        bestFloor = std::min(bestFloor, floor.Seconds);
+        ratios.push_back(ours / floor.Seconds);
+    }
+    PrintFigure(QStringLiteral("fetch_floor_ms"), bestFloor * 1000.0);
+    PrintFigure(QStringLiteral("fetch_vs_floor_ratio"), MedianRatio(ratios));
 }

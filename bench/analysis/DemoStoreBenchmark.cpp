@@ -186,6 +186,27 @@ void RunDemoStoreBenchmark() {
     if (bestIsql > bestStart)
         PrintFigure(QStringLiteral("load_vs_isql_fetch_ratio"), bestLoad / (bestIsql - bestStart));
 
+    // The floor: the load's two statements (networks, then values) through the engine's bare API in this
+    // process, in paired rounds with the store's own load of the same substance.
+    {
+        std::vector<double> ratios;
+        double bestFloor = 1e300;
+        const QStringList statements{TMeetnetIDsTable::SQL(), TMeetWaarden::MeetwaardenSQL(stofID)};
+        for (int round = 0; round < 5; ++round) {
+            const TFloorResult floor = FloorFetch(path, statements);
+            std::unique_ptr<TDACDatabase> db = Connect(path);
+            TDACAnalysisDataSource source(db.get());
+            TMeetWaardenCached store(&source);
+            store.AddSelectionStof(stofID);
+            store.SetPutTypeSelection(0);
+            const double ours = TimeSeconds([&] { store.ApplySelection(); });
+            bestFloor = std::min(bestFloor, floor.Seconds);
+            ratios.push_back(ours / floor.Seconds);
+        }
+        PrintFigure(QStringLiteral("load_floor_ms"), bestFloor * 1000.0);
+        PrintFigure(QStringLiteral("load_vs_floor_ratio"), MedianRatio(ratios));
+    }
+
     std::unique_ptr<TDACDatabase> db = Connect(path);
     TDACAnalysisDataSource source(db.get());
     TMeetWaardenCached store(&source);

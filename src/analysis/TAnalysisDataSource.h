@@ -18,4 +18,7 @@ public:
     virtual std::unique_ptr<TAnalysisRowSource> OpenQuery(const QString& aSQL) = 0;
     // The name of the substance in the current language.
     virtual QString StofNaam(int64_t aStofID) = 0;
+    // A cheap estimate of the number of values of a substance, for the progress bar of its load; may
+    // be stale. Negative when the source has none, and the load then counts its own rows.
+    virtual int32_t ExpectedValueCount(int64_t aStofID) { return -1; }
 };

@@ -6,6 +6,9 @@
 #include "TDACQuery.h"
 #include "TLanguagesManager.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 class TDACRowSource : public TAnalysisRowSource {
@@ -48,6 +51,19 @@ bool TDACAnalysisDataSource::Connected() const {
 
 std::unique_ptr<TAnalysisRowSource> TDACAnalysisDataSource::OpenQuery(const QString& aSQL) {
     return std::make_unique<TDACRowSource>(*FDBNotOwned, aSQL, FDBNotOwned->OpenQuery(aSQL));
+}
+
+int32_t TDACAnalysisDataSource::ExpectedValueCount(int64_t aStofID) {
+    const auto id = static_cast<long long>(aStofID);
+    std::unique_ptr<TDACQuery> stored =
+        FDBNotOwned->OpenQuery(Format("SELECT AANTALMEETWAARDEN FROM STOF WHERE STOFID=%d", {id}));
+    if (!stored->Eof() && !stored->IsNull(0) && stored->AsLargeInt(0) > 0)
+        return static_cast<int32_t>(
+            std::min<int64_t>(stored->AsLargeInt(0), std::numeric_limits<int32_t>::max()));
+    stored.reset();
+    std::unique_ptr<TDACQuery> counted =
+        FDBNotOwned->OpenQuery(Format("SELECT COUNT(*) FROM MEETWAARDE WHERE STOFID=%d", {id}));
+    return counted->Eof() ? 0 : static_cast<int32_t>(counted->AsLargeInt(0));
 }
 
 QString TDACAnalysisDataSource::StofNaam(int64_t aStofID) {

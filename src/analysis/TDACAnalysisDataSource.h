@@ -16,6 +16,9 @@ public:
     // NAAMNL in "Nederlands" (and without a languages manager), NAAMUK in "English, UK"; empty for an
     // unknown substance.
     QString StofNaam(int64_t aStofID) override;
+    // The substance's stored value count (AANTALMEETWAARDEN, kept by the database's recount); when that
+    // is absent or zero, a count over the values table alone, far cheaper than counting the load's join.
+    int32_t ExpectedValueCount(int64_t aStofID) override;
 
 private:
     TDACDatabase* FDBNotOwned;

@@ -23,6 +23,27 @@ public:
     TProgressGuard& operator=(const TProgressGuard&) = delete;
 };
 
+// Advances the bar towards an expected count that may be stale: it never goes past its maximum while
+// rows keep coming, and Finish puts it at the maximum when fewer rows came than expected.
+class TClampedProgress {
+public:
+    explicit TClampedProgress(int32_t aExpected) : FExpected(aExpected) {}
+    void Step() {
+        if (FDone < FExpected) {
+            ++FDone;
+            TProgressEvents::Progress();
+        }
+    }
+    void Finish() {
+        if (FDone < FExpected)
+            TProgressEvents::SetPosition(TProgressEvents::MaxPosition());
+    }
+
+private:
+    int32_t FExpected;
+    int32_t FDone = 0;
+};
+
 int32_t ToInt32(int64_t aValue) {
     if (aValue < std::numeric_limits<int32_t>::min() || aValue > std::numeric_limits<int32_t>::max())
         throw Exception(QStringLiteral("Range check error"));
@@ -167,8 +188,11 @@ void TMeetWaarden::EnsureMeetnetIDs() {
 void TMeetWaarden::QueryMeetwaarden() {
     Assert(FStofIDSelectionSet, Format("%s.%s : %s", {ClassName, "QueryMeetwaarden", "no substance set"}));
     EnsureMeetnetIDs();
+    // The progress total is an estimate: counting the join itself would cost most of a second load.
+    int32_t expected = FDBNotOwned->ExpectedValueCount(FStofIDSelection);
     std::unique_ptr<TAnalysisRowSource> rows = FDBNotOwned->OpenQuery(MeetwaardenSQL(FStofIDSelection));
-    const int32_t rowCount = rows->RowCount();
+    if (expected < 0)
+        expected = rows->RowCount();
     const int32_t cPutID = rows->ColumnIndex(QStringLiteral("PUTID"));
     const int32_t cX = rows->ColumnIndex(QStringLiteral("X_RD"));
     const int32_t cY = rows->ColumnIndex(QStringLiteral("Y_RD"));
@@ -182,8 +206,10 @@ void TMeetWaarden::QueryMeetwaarden() {
     const int32_t cCode = rows->ColumnIndex(QStringLiteral("CONCENTRATIECODE"));
     const int32_t cDatum = rows->ColumnIndex(QStringLiteral("MONSTERDATUM"));
 
-    TProgressGuard progress(rowCount);
-    FAMeetWaarde.reserve(FAMeetWaarde.size() + static_cast<size_t>(rowCount));
+    TProgressGuard progress(expected);
+    TClampedProgress steps(expected);
+    // A stale estimate far too high must not claim memory the load never uses.
+    FAMeetWaarde.reserve(FAMeetWaarde.size() + static_cast<size_t>(std::min(expected, 4000000)));
     // Consecutive rows mostly belong to the same well: look its networks up once per run.
     bool haveLast = false;
     int64_t lastPutID = 0;
@@ -213,8 +239,9 @@ void TMeetWaarden::QueryMeetwaarden() {
             lastMeetnetIDs = FMeetnetIDs->MeetnetIDs(record.PutID);
         }
         record.MeetnetIDs = lastMeetnetIDs;
-        TProgressEvents::Progress();
+        steps.Step();
     }
+    steps.Finish();
 }
 
 void TMeetWaarden::QueryPutten() {

@@ -1,6 +1,7 @@
 #include "FbApi.h"
 
 #include "Format.h"
+#include "TTerminationSignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,6 +259,16 @@ std::unique_ptr<TFbAttachment> TFbClient::CreateDatabase(const QString& aPath,
 
 std::unique_ptr<TFbAttachment>
 TFbClient::OpenAttachment(const QString& aPath, const TFbConnectParams& aParams, bool aCreate) const {
+#ifndef Q_OS_WIN
+    // The engine reads everything before a ':' as the name of a network server, and no form of a local
+    // path avoids that; say so instead of letting it look for a host.
+    if (aPath.contains(QLatin1Char(':')))
+        throw Exception(
+            QStringLiteral("The path \"%1\" contains a ':' in a folder or file name. The database "
+                           "engine would read the part before it as the name of a network server. "
+                           "Rename the folder or file, or move the database to a folder without ':'.")
+                .arg(aPath));
+#endif
     const QByteArray dpb = BuildDpb(aParams, aCreate);
     TFbStatus status(*this);
     const QByteArray path = QFile::encodeName(aPath);
@@ -266,6 +277,8 @@ TFbClient::OpenAttachment(const QString& aPath, const TFbConnectParams& aParams,
     IAttachment* attachment =
         aCreate ? FProvider->createDatabase(&status, path.constData(), dpbLength, dpbBuffer)
                 : FProvider->attachDatabase(&status, path.constData(), dpbLength, dpbBuffer);
+    // The engine installs its own signal handlers when it is first loaded, at the first attachment.
+    TTerminationSignals::Restore();
     status.Check();
     return std::make_unique<TFbAttachment>(*this, attachment);
 }

@@ -97,27 +97,27 @@ void TMapLayerReader::ReadFileSeries(const QString& aFilePath, TAXY_RD_Points& a
 void TMapLayerReader::ParseSeries(const QByteArray& aContents, const QString& aFilePath,
                                   TAXY_RD_Points& aSeries) const {
     TNumberCursor cursor(aContents);
-    auto readNumber = [&](int64_t& aValue, bool aEndMeansZero) {
-        switch (cursor.ReadInteger(aValue)) {
-        case TNumberCursor::TResult::rOk:
-            return;
-        case TNumberCursor::TResult::rEnd:
-            // Trailing blank lines leave a block count of 0, which the assertion below reports.
-            if (aEndMeansZero) {
-                aValue = 0;
-                return;
-            }
+    auto raiseFor = [&](TNumberCursor::TResult aResult) {
+        if (aResult == TNumberCursor::TResult::rEnd)
             RaiseFileError(aFilePath, QStringLiteral("Read beyond end of file"), ErrorReadBeyondEnd);
-        case TNumberCursor::TResult::rInvalid:
-            RaiseFileError(aFilePath, QStringLiteral("Invalid numeric input"), ErrorInvalidNumber);
-        }
+        RaiseFileError(aFilePath, QStringLiteral("Invalid numeric input"), ErrorInvalidNumber);
+    };
+    auto readNumber = [&](int64_t& aValue) {
+        const TNumberCursor::TResult result = cursor.ReadInteger(aValue);
+        if (result != TNumberCursor::TResult::rOk)
+            raiseFor(result);
     };
 
     // A failure leaves aSeries as it was: a half-read layer is never drawn.
     TAXY_RD_Points parsed;
     while (!cursor.AtEnd()) {
         int64_t count = 0;
-        readNumber(count, true);
+        // Blank lines after the last block end the file; they are no block of their own.
+        const TNumberCursor::TResult result = cursor.ReadInteger(count);
+        if (result == TNumberCursor::TResult::rEnd)
+            break;
+        if (result != TNumberCursor::TResult::rOk)
+            raiseFor(result);
         cursor.SkipLine();
         Assert(count >= 1, Format("%s.%s : Number of points (%d) of a block is below 1 in \"%s\".",
                                   {FOwnerClassName, OperationName, count, aFilePath}));
@@ -126,8 +126,8 @@ void TMapLayerReader::ParseSeries(const QByteArray& aContents, const QString& aF
         for (int64_t i = 0; i < count; ++i) {
             int64_t x = 0;
             int64_t y = 0;
-            readNumber(x, false);
-            readNumber(y, false);
+            readNumber(x);
+            readNumber(y);
             if (!FitsInt32(x) || !FitsInt32(y))
                 RaiseFileError(aFilePath, QStringLiteral("Invalid numeric input"), ErrorInvalidNumber);
             cursor.SkipLine();

@@ -2,6 +2,7 @@
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
 #include "TMeetWaardenCached.h"
+#include "TProgressEvents.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ const QStringList Schema = {
     "CONCENTRATIE DOUBLE PRECISION, CONCENTRATIECODE VARCHAR(1))",
     "CREATE TABLE PUTXMEETNET (PUTXMEETNETID BIGINT NOT NULL PRIMARY KEY, PUTID BIGINT, MEETNETID BIGINT)",
     "CREATE TABLE MEETNET (MEETNETID BIGINT NOT NULL PRIMARY KEY, HOORTBIJID BIGINT)",
-    "CREATE TABLE STOF (STOFID BIGINT NOT NULL PRIMARY KEY, NAAMNL VARCHAR(100), NAAMUK VARCHAR(100))",
+    "CREATE TABLE STOF (STOFID BIGINT NOT NULL PRIMARY KEY, NAAMNL VARCHAR(100), NAAMUK VARCHAR(100), "
+    "AANTALMEETWAARDEN INTEGER)",
     "INSERT INTO PUT VALUES (1, 155000, 463000, 0)",
     "INSERT INTO PUT VALUES (2, NULL, NULL, 1)",
     "INSERT INTO BUIS VALUES (11, 1, 10.0, 12.5)",
@@ -41,8 +43,8 @@ const QStringList Schema = {
     "INSERT INTO MEETNET VALUES (4, NULL)",
     "INSERT INTO MEETNET VALUES (40, 4)",
     "INSERT INTO MEETNET VALUES (2, NULL)",
-    "INSERT INTO STOF VALUES (7, 'atrazine', 'atrazine UK')",
-    "INSERT INTO STOF VALUES (8, 'simazine', 'simazine UK')",
+    "INSERT INTO STOF VALUES (7, 'atrazine', 'atrazine UK', 3)",
+    "INSERT INTO STOF VALUES (8, 'simazine', 'simazine UK', NULL)",
 };
 
 class DACAnalysisDataSourceTest : public DbTempDirTest {
@@ -102,6 +104,53 @@ TEST_F(DACAnalysisDataSourceTest, AllWellsAndEmptySubstance) {
     store.SetPutTypeSelection(0);
     store.ApplySelection();
     EXPECT_EQ(store.Count(), 0);
+}
+
+// Remembers where the load left the bar before it was hidden.
+class RecordingBar : public IProgressBar {
+public:
+    bool Visible() const override { return FVisible; }
+    void SetVisible(bool aVisible) override {
+        if (FVisible && !aVisible)
+            LastShown = {Position, Maximum};
+        FVisible = aVisible;
+    }
+    void SetMinimum(int32_t) override {}
+    void SetMaximum(int32_t aMaximum) override { Maximum = aMaximum; }
+    void SetPosition(int32_t aPosition) override {
+        Position = aPosition;
+        HighestPosition = std::max(HighestPosition, aPosition);
+    }
+    bool FVisible = false;
+    int32_t Maximum = 0, Position = 0, HighestPosition = 0;
+    std::pair<int32_t, int32_t> LastShown{-1, -1};
+};
+
+// The bar's total comes from the substance's stored count, which may be stale: whatever it says, the
+// load is complete and the bar ends exactly at its maximum without ever passing it.
+TEST_F(DACAnalysisDataSourceTest, StaleStoredCountsLoadEverythingAndEndTheBarFull) {
+    const std::vector<int64_t> ids{101, 102, 201};
+    for (const char* stored : {"1", "3", "50", "0", "NULL"}) {
+        SCOPED_TRACE(stored);
+        FDB->ExecuteDirect(QStringLiteral("UPDATE STOF SET AANTALMEETWAARDEN=%1 WHERE STOFID=7").arg(stored));
+        RecordingBar bar;
+        TProgressEvents::SetClearPause([](int) {});
+        TProgressEvents::UseProgressBar(&bar);
+        TMeetWaardenCached store(FSource.get());
+        store.AddSelectionStof(7);
+        store.SetPutTypeSelection(0);
+        store.ApplySelection();
+        TProgressEvents::UseProgressBar(nullptr);
+        ASSERT_EQ(store.Count(), 3);
+        std::vector<int64_t> loaded;
+        for (int32_t i = 0; i < store.Count(); ++i)
+            loaded.push_back(store.Item(0, i).MonsterID);
+        std::sort(loaded.begin(), loaded.end());
+        EXPECT_EQ(loaded, ids);
+        EXPECT_GT(bar.LastShown.second, 0);
+        EXPECT_EQ(bar.LastShown.first, bar.LastShown.second);
+        EXPECT_LE(bar.HighestPosition, bar.LastShown.second);
+    }
 }
 
 } // namespace

@@ -91,6 +91,22 @@ TEST_F(TDACDatabaseTest, BadFilesRaiseAndLeaveTheObjectDisconnected) {
     EXPECT_FALSE(db.Connected());
 }
 
+// A ':' in a folder name makes the engine look for a network server; the message says why instead.
+TEST_F(TDACDatabaseTest, ColonInThePathIsNamedInTheMessage) {
+    ASSERT_TRUE(QDir().mkpath(Path("survey:2024")));
+    const QString path = Path("survey:2024/db.fdb");
+    ASSERT_TRUE(QFile::copy(FPath, path));
+    TDACDatabase db;
+    const QString message =
+        ExceptionMessage([&] { db.Connect(dtDBXFirebirdEmbedded, "", path, User(), Password(), false, ""); });
+    EXPECT_TRUE(message.startsWith(QString("Cannot connect with database file \"%1.\"").arg(path)));
+    EXPECT_TRUE(
+        message.contains(QString("The path \"%1\" contains a ':' in a folder or file name").arg(path)))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains("host"));
+    EXPECT_FALSE(db.Connected());
+}
+
 TEST_F(TDACDatabaseTest, ClientFolderIsCheckedAndProcessStateRestored) {
     const QByteArray path = qgetenv("PATH");
     const QString current = QDir::currentPath();

@@ -97,15 +97,29 @@ TEST_F(MapLayerReaderTest, MalformedFilesFailAndLeaveTheSeriesAlone) {
 }
 
 TEST_F(MapLayerReaderTest, BlockOfNoPointsFailsItsAssertion) {
-    // A blank line at the end reads as a block of 0 points.
     for (const QByteArray& contents :
-         {QByteArray("0\n"), QByteArray("-2\n1 2\n"), QByteArray("1\n1 2\n\n")}) {
+         {QByteArray("0\n"), QByteArray("-2\n1 2\n"), QByteArray("1\n1 2\n0\n")}) {
         TAXY_RD_Points series;
         const QString path = Write(contents);
         EXPECT_THROW(FReader.ReadFileSeries(path, series, NotFound), EAssertionFailed)
             << contents.constData();
         EXPECT_TRUE(series.empty());
     }
+}
+
+// Editors leave blank lines at the end or no final line end; neither may stop the start-up.
+TEST_F(MapLayerReaderTest, TrailingBlankLinesAndMissingFinalLineEndAreAccepted) {
+    for (const QByteArray& contents :
+         {QByteArray("2\n1 2\n3 4\n\n\n"), QByteArray("2\r\n1 2\r\n3 4\r\n \r\n\t\r\n"),
+          QByteArray("2\n1 2\n3 4"), QByteArray("\n2\n1 2\n3 4\n")}) {
+        TAXY_RD_Points series;
+        FReader.ReadFileSeries(Write(contents), series, NotFound);
+        ASSERT_EQ(series.size(), 1u) << contents.constData();
+        EXPECT_EQ(series[0].size(), 2u);
+        EXPECT_EQ(series[0][1].Y_RD, 4);
+    }
+    TAXY_RD_Points series;
+    EXPECT_THROW(FReader.ReadFileSeries(Write("3\n1 2\n3 4\n\n"), series, NotFound), Exception);
 }
 
 TEST_F(MapLayerReaderTest, ReadsTheShippedLayers) {

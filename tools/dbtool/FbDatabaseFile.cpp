@@ -1,5 +1,7 @@
 #include "FbDatabaseFile.h"
 
+#include "TTerminationSignals.h"
+
 #include <QFile>
 
 using namespace Firebird;
@@ -31,6 +33,8 @@ std::unique_ptr<TFbAttachment> FbOpenWithForcedWrites(const TFbClient& aClient, 
     }
     dpb->dispose();
     provider->release();
+    // The engine installs its own signal handlers when it is first loaded, at the first attachment.
+    TTerminationSignals::Restore();
     status.Check();
     return std::make_unique<TFbAttachment>(aClient, attachment);
 }

@@ -3,10 +3,14 @@
 #include "Exception.h"
 #include "FbDatabaseFile.h"
 #include "Format.h"
+#include "TDatabaseFileHold.h"
+#include "TTerminationSignals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
 
 TFirebirdSink::TFirebirdSink(TFbAttachment& aDB, int64_t aRowsPerCommit)
     : FDB(aDB), FRowsPerCommit(aRowsPerCommit) {}
@@ -112,6 +116,8 @@ void BuildDatabaseFile(const QString& aPath, bool aForce, const std::function<vo
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
         throw Exception(Format("The folder %s does not exist", {folder.path()}));
+    // Before minutes of work: a database another program has open is never replaced.
+    TDatabaseFileHold::CheckNotInUse(target.absoluteFilePath());
     const QString building = target.absoluteFilePath() + QStringLiteral(".building");
     QFile::remove(building);
     {
@@ -122,6 +128,8 @@ void BuildDatabaseFile(const QString& aPath, bool aForce, const std::function<vo
         probe.close();
         probe.remove();
     }
+    // An interrupted build removes its half-written file and leaves the old one.
+    TTerminationSignals::SetFileToRemove(building);
     try {
         TFbClient& client = TFbClient::Load(QString());
         // The engine opens a new file for synchronous writes whatever the request says; it honours the
@@ -135,16 +143,18 @@ void BuildDatabaseFile(const QString& aPath, bool aForce, const std::function<vo
             db->Detach();
         }
         FbOpenWithForcedWrites(client, building, false, true)->Detach();
+        // Held while it is replaced, so no program can open the old file between the check and the
+        // rename; the rename swaps the name in one step.
+        TDatabaseFileHold hold(target.absoluteFilePath());
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(building).toStdString(),
+                                QFile::encodeName(target.absoluteFilePath()).toStdString(), error);
+        if (error)
+            throw Exception(Format("Cannot create %s: %s", {aPath, QString::fromStdString(error.message())}));
     } catch (...) {
+        TTerminationSignals::SetFileToRemove(QString());
         QFile::remove(building);
         throw;
     }
-    if (target.exists() && !QFile::remove(target.absoluteFilePath())) {
-        QFile::remove(building);
-        throw Exception(Format("Cannot replace %s", {aPath}));
-    }
-    if (!QFile::rename(building, target.absoluteFilePath())) {
-        QFile::remove(building);
-        throw Exception(Format("Cannot create %s", {aPath}));
-    }
+    TTerminationSignals::SetFileToRemove(QString());
 }
