@@ -8,6 +8,7 @@
 #include "PlatformServices.h"
 #include "SpecialPathUtils.h"
 #include "SpecialStrUtils.h"
+#include "UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,7 +179,7 @@ QString TDBPathProvider::DefaultExtension() const {
 QString TDBPathProvider::DialogFolder(const QString& aOpenPath) const {
     if (!IsEmptyStr(aOpenPath))
         return QFileInfo(aOpenPath).absolutePath();
-    return ExpandRelativeToApplication(QStringLiteral("Database"));
+    return UserDatabaseFolder();
 }
 
 // --- validation

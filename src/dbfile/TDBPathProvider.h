@@ -54,7 +54,7 @@ private:
 
     QString FileFilter() const;
     QString DefaultExtension() const;
-    // Folder where the open dialogs start: the open file's folder, else Database beside the program.
+    // Folder where the open dialogs start: the open file's folder, else the user's database folder.
     QString DialogFolder(const QString& aOpenPath) const;
 
     QString FApplicationName;

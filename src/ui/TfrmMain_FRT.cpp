@@ -22,6 +22,7 @@
 #include "TMapChartView.h"
 #include "TMapLayerReader.h"
 #include "TMeetWaardenCached.h"
+#include "TPresetOpenFileAnswer.h"
 #include "TProgressEvents.h"
 #include "TQtProgressBar.h"
 #include "TdcsProductGroep.h"
@@ -32,6 +33,7 @@
 #include "TfrmSplash.h"
 #include "TfrmStofKiezer.h"
 #include "UiTexts.h"
+#include "UserFolders.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -355,10 +357,14 @@ void TfrmMain_FRT::FormActivate() {
             PositionLegendAndFoot(FFormScaleFactor);
             ui->Chart->FootText()->setText(QStringLiteral("50 km"));
             ResetChart(false);
-            OpenDatabase();
-            UpdateControlsAccess();
-            if (DBConnected())
-                FirstActivationWithDatabase();
+            if (!FStartDatabaseFile.isEmpty()) {
+                OpenDatabaseFile(FStartDatabaseFile);
+            } else {
+                OpenDatabase();
+                UpdateControlsAccess();
+                if (DBConnected())
+                    FirstActivationWithDatabase();
+            }
         } catch (...) {
             failed = true;
             throw;
@@ -394,7 +400,9 @@ bool TfrmMain_FRT::DBConnected() const {
 QString TfrmMain_FRT::LastOpenedDatabasePath() const {
     if (AppSettings::Contains(AppSettings::KeyDbPath))
         return AppSettings::ReadString(AppSettings::KeyDbPath);
-    const QString demo = ProgramFile(QString::fromLatin1(DemoDatabaseFile));
+    QString demo = UserDatabaseFolder() + QFileInfo(QString::fromLatin1(DemoDatabaseFile)).fileName();
+    if (!QFileInfo(demo).isFile())
+        demo = ProgramFile(QString::fromLatin1(DemoDatabaseFile));
     return QFileInfo(demo).isFile() ? demo : QString();
 }
 
@@ -1107,6 +1115,11 @@ void TfrmMain_FRT::BringToFront() {
     show();
     raise();
     activateWindow();
+}
+
+void TfrmMain_FRT::OpenDatabaseFile(const QString& aPath) {
+    TPresetOpenFileAnswer answer(QFileInfo(aPath).absoluteFilePath());
+    actFileOpenDBExecute();
 }
 
 void TfrmMain_FRT::closeEvent(QCloseEvent* aEvent) {

@@ -72,6 +72,10 @@ public:
     double GetReferentieWaarde();
     // Restores a minimised window and brings it to the front (a second start asked for it).
     void BringToFront();
+    // A database file named on the command line: the first activation opens it in place of the last
+    // used file. Later, OpenDatabaseFile opens one as "Open other" does, with its checks and messages.
+    void SetStartDatabaseFile(const QString& aPath) { FStartDatabaseFile = aPath; }
+    void OpenDatabaseFile(const QString& aPath);
 
     const TAXY_RD_Points& Boundaries() const { return FBoundaries; }
     const TAXY_RD_Points& Rivers() const { return FRivers; }
@@ -186,6 +190,7 @@ private:
     int32_t FScreenWidth = 0;
     bool FFormResized = false;
     bool FCanStart = false;
+    QString FStartDatabaseFile;
     bool FFormActivated = false;
     TfrmSplash* FfrmSplash = nullptr;
     TDACDatabase* FDB = nullptr;
