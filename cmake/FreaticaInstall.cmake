@@ -29,7 +29,12 @@ install(DIRECTORY ${FREATICA_BIN_DIR}/Help DESTINATION ${FREATICA_INSTALL_DIR})
 install(CODE "
     set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
     file(MAKE_DIRECTORY \"\${root}/${FREATICA_INSTALL_DIR}/Bin\" \"\${root}/bin\")
-    file(CREATE_LINK \"${FREATICA_FBCLIENT_LIBRARY}\" \"\${root}/${FREATICA_INSTALL_DIR}/Bin/libfbclient.so\" SYMBOLIC)
+    set(client \"${FREATICA_FBCLIENT_LIBRARY}\")
+    # Below /usr the link stays inside /usr, so it is relative there (Debian policy).
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\" AND client MATCHES \"^/usr/\")
+        file(RELATIVE_PATH client \"/usr/${FREATICA_INSTALL_DIR}/Bin\" \"\${client}\")
+    endif()
+    file(CREATE_LINK \"\${client}\" \"\${root}/${FREATICA_INSTALL_DIR}/Bin/libfbclient.so\" SYMBOLIC)
     file(CREATE_LINK \"../${FREATICA_INSTALL_DIR}/Freatica\" \"\${root}/bin/freatica\" SYMBOLIC)
     message(STATUS \"Installing: \${root}/bin/freatica\")")
 
@@ -76,10 +81,10 @@ set(CPACK_PACKAGE_CONTACT "Orvalis <freatica@orvalis.nl>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "explore substance measurements in Dutch groundwater")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Freatica shows measurements of plant-protection and biocide substances in groundwater\n\
-monitoring wells in the Netherlands on a map, with statistics and chart windows,\n\
-a workbook export and the registration report for authorisation assessments.\n\
-It works on embedded Firebird database files.")
+    "Freatica shows measurements of plant-protection and biocide substances in\n\
+groundwater monitoring wells in the Netherlands on a map, with statistics and\n\
+chart windows, a workbook export and the registration report for authorisation\n\
+assessments. It works on embedded Firebird database files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

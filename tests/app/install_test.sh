@@ -47,7 +47,9 @@ run_installed() {
     env -i HOME="$home" PATH="$PATH" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 "$prefix/bin/freatica" "$@" \
         > "$work/out" 2> "$work/err" &
     program_pid=$!
-    for _ in $(seq 1 120); do
+    # The start ends with the map drawn; a refused file holds it in its message box until the end, so
+    # the wait is bounded.
+    for _ in $(seq 1 40); do
         grep -q startup_map_ms "$work/err" && break
         kill -0 "$program_pid" 2> /dev/null || break
         sleep 0.25

@@ -35,7 +35,7 @@ for script in preinst postinst prerm postrm; do
     [ -e "$work/control/$script" ] && fail "the package has a maintainer script $script"
 done
 
-lintian --no-tag-display-limit "$deb" > "$work/lintian" 2>&1
+lintian --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1
 cat "$work/lintian"
 grep -q '^E: ' "$work/lintian" && fail "lintian reports errors"
 
