@@ -14,6 +14,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"analysis", RunAnalysisBenchmark},
         {"store_demo", RunDemoStoreBenchmark},
         {"map", RunMapBenchmark},
+        {"export", RunExportBenchmark},
     };
     return benchmarks;
 }

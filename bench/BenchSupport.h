@@ -39,3 +39,4 @@ void RunFetchBenchmark();
 void RunAnalysisBenchmark();
 void RunDemoStoreBenchmark();
 void RunMapBenchmark();
+void RunExportBenchmark();

@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"template", "%dir/new.fdb", "--wells", "5"},
                    "--wells belongs to the demo command"},
         TErrorCase{"MissingFolder", {"template", "%dir/no/such/folder/x.fdb"}, "does not exist"},
-        TErrorCase{"UnknownCommand", {"upgrade", "%dir/new.fdb"}, "Unknown command \"upgrade\""},
+        TErrorCase{"UnknownCommand", {"renovate", "%dir/new.fdb"}, "Unknown command \"renovate\""},
         TErrorCase{"ForcedBuildThatFails",
                    {"template", "%dir/existing.fdb", "--force", "--resources", "%dir/nothing"},
                    "Cannot read \"%dir/nothing/database/Freatica_schema_12.sql\""}),
