@@ -15,6 +15,8 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 const char* const TagProperty = "tag";
@@ -172,8 +174,17 @@ void FitLegendNow(QChart& aChart) {
     // A detached legend asks for the size of one entry; the entries lie below each other.
     QLegend& legend = *aChart.legend();
     qsizetype entries = 0;
-    for (QAbstractSeries* series : aChart.series())
-        entries += series->property(LegendEntryProperty).toBool() ? 1 : 0;
+    for (QAbstractSeries* series : aChart.series()) {
+        const QVariant entry = series->property(LegendEntryProperty);
+        if (entry.isValid()) {
+            entries += entry.toBool() ? 1 : 0;
+        } else {
+            // A series drawn by other means: its markers as they are now.
+            const QList<QLegendMarker*> markers = legend.markers(series);
+            entries += std::count_if(markers.begin(), markers.end(),
+                                     [](const QLegendMarker* aMarker) { return aMarker->isVisible(); });
+        }
+    }
     qreal left = 0, top = 0, right = 0, bottom = 0;
     if (QGraphicsLayout* layout = legend.layout())
         layout->getContentsMargins(&left, &top, &right, &bottom);
