@@ -15,6 +15,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"store_demo", RunDemoStoreBenchmark},
         {"map", RunMapBenchmark},
         {"export", RunExportBenchmark},
+        {"upgrade", RunUpgradeBenchmark},
         {"analysis_windows", RunAnalysisWindowsBenchmark},
     };
     return benchmarks;

@@ -40,4 +40,5 @@ void RunAnalysisBenchmark();
 void RunDemoStoreBenchmark();
 void RunMapBenchmark();
 void RunExportBenchmark();
+void RunUpgradeBenchmark();
 void RunAnalysisWindowsBenchmark();

@@ -28,10 +28,12 @@ public:
     // Hides the window, enables btnClose and shows the log modally.
     void ShowModalToClose();
 
+    // Escape and the window's close button go through the close handling.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
-    void reject() override;
 
 private:
     void FormActivate();

@@ -1,6 +1,7 @@
 #include "TfrmDBPathProvider.h"
 #include "TfrmDBUpdateLog.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
