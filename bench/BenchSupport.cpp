@@ -16,6 +16,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"map", RunMapBenchmark},
         {"export", RunExportBenchmark},
         {"upgrade", RunUpgradeBenchmark},
+        {"analysis_windows", RunAnalysisWindowsBenchmark},
     };
     return benchmarks;
 }

@@ -41,3 +41,4 @@ void RunDemoStoreBenchmark();
 void RunMapBenchmark();
 void RunExportBenchmark();
 void RunUpgradeBenchmark();
+void RunAnalysisWindowsBenchmark();
