@@ -3,26 +3,7 @@
 #include "AnalysisGrid.h"
 
 #include <QHeaderView>
-#include <QLabel>
 #include <QTableWidget>
-#include <QVBoxLayout>
-
-void AddGridTitleBars(QWidget* aParent, QVBoxLayout* aLayout) {
-    for (const char* name : {"pnlTitel1", "pnlTitel2"}) {
-        auto* label = new QLabel(QStringLiteral("Titel1"), aParent);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setProperty("tag", 1);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFrameShape(QFrame::Panel);
-        label->setMinimumHeight(24);
-        aLayout->addWidget(label);
-    }
-    QLabel* titel1 = aParent->findChild<QLabel*>(QStringLiteral("pnlTitel1"));
-    QFont font = titel1->font();
-    font.setBold(true);
-    font.setPointSize(12);
-    titel1->setFont(font);
-}
 
 void ShowYearGrid(QTableWidget* aGrid, const TYearGrid& aFigures, const std::vector<int>& aColumnWidths) {
     const int columns = static_cast<int>(aFigures.Header.size());
@@ -44,5 +25,7 @@ void ShowYearGrid(QTableWidget* aGrid, const TYearGrid& aFigures, const std::vec
     aGrid->horizontalHeader()->setFont(header);
     aGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     PaintEmptyCells(aGrid);
+    // No cell stands out as the current one.
+    aGrid->setCurrentCell(-1, -1);
     aGrid->viewport()->update();
 }
