@@ -100,17 +100,22 @@ double TMeetWaardenPerJaar::MaxMeasured() const {
 // when there is none. The order of the values does not change a percentile, so one copy serves all.
 std::vector<double> TMeetWaardenPerJaar::FreqPercOf(const TBucket& aBucket,
                                                     std::initializer_list<double> aFreqPercs) {
+    const std::vector<double>& values = aBucket.Measured;
+    auto isMissing = [](double aValue) { return IsMissingDouble(aValue); };
     std::vector<double> present;
-    present.reserve(aBucket.Measured.size());
-    std::copy_if(aBucket.Measured.begin(), aBucket.Measured.end(), std::back_inserter(present),
-                 [](double aValue) { return !IsMissingDouble(aValue); });
+    const bool anyMissing = std::any_of(values.begin(), values.end(), isMissing);
+    if (anyMissing) {
+        present.reserve(values.size());
+        std::remove_copy_if(values.begin(), values.end(), std::back_inserter(present), isMissing);
+    }
+    const std::span<const double> quantities = anyMissing ? std::span<const double>(present) : values;
     std::vector<double> result;
-    if (present.empty()) {
+    if (quantities.empty()) {
         result.assign(aFreqPercs.size(), MissingDouble);
         return result;
     }
     TFreqPercentile percentile;
-    percentile.AddUnitWeights(present);
+    percentile.AddUnitWeights(quantities);
     for (double freqPerc : aFreqPercs)
         result.push_back(percentile.Percentile(freqPerc * 0.01));
     return result;
