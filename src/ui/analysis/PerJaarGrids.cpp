@@ -3,6 +3,7 @@
 #include "AnalysisGrid.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 void ShowYearGrid(QTableWidget* aGrid, const TYearGrid& aFigures, const std::vector<int>& aColumnWidths) {
@@ -15,16 +16,21 @@ void ShowYearGrid(QTableWidget* aGrid, const TYearGrid& aFigures, const std::vec
         if (c < static_cast<int>(aColumnWidths.size()))
             aGrid->setColumnWidth(c, aColumnWidths[static_cast<size_t>(c)]);
     }
-    for (int r = 0; r < static_cast<int>(aFigures.Rows.size()); ++r) {
-        const QStringList& row = aFigures.Rows[static_cast<size_t>(r)];
-        for (int c = 0; c < columns && c < row.size(); ++c)
-            SetGridCell(aGrid, r, c, row[c], Qt::AlignCenter);
+    {
+        // The cells are written quietly and the grid repainted once: a change signal per cell would
+        // cost more than the figures.
+        const QSignalBlocker quiet(aGrid->model());
+        for (int r = 0; r < static_cast<int>(aFigures.Rows.size()); ++r) {
+            const QStringList& row = aFigures.Rows[static_cast<size_t>(r)];
+            for (int c = 0; c < columns && c < row.size(); ++c)
+                SetGridCell(aGrid, r, c, row[c], Qt::AlignCenter);
+        }
+        PaintEmptyCells(aGrid);
     }
     QFont header = aGrid->horizontalHeader()->font();
     header.setBold(true);
     aGrid->horizontalHeader()->setFont(header);
     aGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    PaintEmptyCells(aGrid);
     // No cell stands out as the current one.
     aGrid->setCurrentCell(-1, -1);
     aGrid->viewport()->update();
