@@ -245,3 +245,22 @@ TEST(DescriptiveActionsTest, TheFourItemsOpenWindows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DescriptiveWindowsTest, EveryTextOfTheFourWindowsIsInTheLanguageFile) {
+    std::vector<Value> values;
+    Add(values, "D", {0.01});
+    Load(values);
+    TfrmDescriptiveStatistics statistics;
+    Show(statistics);
+    TfrmDescriptiveChart1 chart1;
+    Show(chart1);
+    TfrmDescriptiveChart2 chart2;
+    Show(chart2);
+    TfrmFrequencyChart frequency;
+    Show(frequency);
+    EXPECT_EQ(TLanguagesManager::GetSingleton().IDsNotFound(), QStringList());
+}
+
+} // namespace
