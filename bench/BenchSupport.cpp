@@ -17,6 +17,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"export", RunExportBenchmark},
         {"upgrade", RunUpgradeBenchmark},
         {"analysis_windows", RunAnalysisWindowsBenchmark},
+        {"per_jaar_windows", RunPerJaarWindowsBenchmark},
     };
     return benchmarks;
 }

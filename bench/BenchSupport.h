@@ -42,3 +42,4 @@ void RunMapBenchmark();
 void RunExportBenchmark();
 void RunUpgradeBenchmark();
 void RunAnalysisWindowsBenchmark();
+void RunPerJaarWindowsBenchmark();
