@@ -127,10 +127,14 @@ void RunAnalysisWindowsBenchmark() {
     int32_t wells = 0;
     const double list = Best(5, [&] { wells = TPuttenList(&store).Count(); });
     PrintFigure("spatial_wells", wells);
+    PrintFigure("spatial_selected_values", store.CountSelected());
+    PrintFigure("spatial_apply_selection_ms", apply * 1e3);
+    PrintFigure("spatial_puttenlist_ms", list * 1e3);
     PrintFigure("puttenlist_vs_apply_ratio", list / apply);
 
     TPuttenList putten(&store);
     const double classes = Best(5, [&] { AllClasses(putten); });
+    PrintFigure("spatial_classes_ms", classes * 1e3);
     PrintFigure("spatial_classes_vs_puttenlist_ratio", classes / list);
 
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
