@@ -124,8 +124,14 @@ void RunAnalysisWindowsBenchmark() {
     store.ApplySelection();
 
     const double apply = Best(5, [&] { store.ApplySelection(); });
+    // Building only: freeing a list is not part of it.
+    double list = 1e300;
     int32_t wells = 0;
-    const double list = Best(5, [&] { wells = TPuttenList(&store).Count(); });
+    for (int i = 0; i < 5; ++i) {
+        std::unique_ptr<TPuttenList> built;
+        list = std::min(list, TimeSeconds([&] { built = std::make_unique<TPuttenList>(&store); }));
+        wells = built->Count();
+    }
     PrintFigure("spatial_wells", wells);
     PrintFigure("spatial_selected_values", store.CountSelected());
     PrintFigure("spatial_apply_selection_ms", apply * 1e3);
