@@ -7,8 +7,9 @@
 
 // freatica-bench [name ...]: runs the named benchmarks, or all of them.
 int main(int argc, char** argv) {
-    // The analysis windows are measured offscreen unless a window system is asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The map figures draw charts; without a display they draw offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList wanted = app.arguments().mid(1);

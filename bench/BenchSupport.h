@@ -38,4 +38,6 @@ double MedianRatio(std::vector<double> aRatios);
 void RunFetchBenchmark();
 void RunAnalysisBenchmark();
 void RunDemoStoreBenchmark();
+void RunMapBenchmark();
+void RunExportBenchmark();
 void RunAnalysisWindowsBenchmark();
