@@ -38,3 +38,4 @@ double MedianRatio(std::vector<double> aRatios);
 void RunFetchBenchmark();
 void RunAnalysisBenchmark();
 void RunDemoStoreBenchmark();
+void RunReportBenchmark();
