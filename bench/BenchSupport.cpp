@@ -14,6 +14,8 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"analysis", RunAnalysisBenchmark},
         {"store_demo", RunDemoStoreBenchmark},
         {"report", RunReportBenchmark},
+        {"map", RunMapBenchmark},
+        {"export", RunExportBenchmark},
     };
     return benchmarks;
 }

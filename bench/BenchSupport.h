@@ -39,3 +39,5 @@ void RunFetchBenchmark();
 void RunAnalysisBenchmark();
 void RunDemoStoreBenchmark();
 void RunReportBenchmark();
+void RunMapBenchmark();
+void RunExportBenchmark();

@@ -11,6 +11,9 @@
 // The template database, built once per test run; tests work on copies of it.
 const QString& ExportTemplateDatabase();
 
+// The statements of a small hand-made data set on the template's networks and substances (see there).
+const QStringList& HandMadeData();
+
 // A database open through the connection commands' singleton, with the singletons an export needs:
 // version information, languages (on the program's language file), record-set definitions and the
 // cached substances.
