@@ -13,6 +13,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"fetch", RunFetchBenchmark},
         {"analysis", RunAnalysisBenchmark},
         {"store_demo", RunDemoStoreBenchmark},
+        {"report", RunReportBenchmark},
         {"map", RunMapBenchmark},
         {"export", RunExportBenchmark},
         {"upgrade", RunUpgradeBenchmark},

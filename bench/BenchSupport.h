@@ -38,6 +38,7 @@ double MedianRatio(std::vector<double> aRatios);
 void RunFetchBenchmark();
 void RunAnalysisBenchmark();
 void RunDemoStoreBenchmark();
+void RunReportBenchmark();
 void RunMapBenchmark();
 void RunExportBenchmark();
 void RunUpgradeBenchmark();
