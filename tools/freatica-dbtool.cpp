@@ -1,7 +1,9 @@
 #include "DatabaseContent.h"
 #include "DbToolExport.h"
+#include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
+#include "OldVersionContent.h"
 #include "TCountryOutline.h"
 #include "TDemoGenerator.h"
 #include "TFirebirdSink.h"
@@ -21,12 +23,18 @@ const char* const kUsage =
     "  freatica-dbtool template OUT.fdb [--force] [--resources DIR]\n"
     "  freatica-dbtool demo OUT.fdb --values N [--seed S] [--one-network-per-well] [--force] [--resources "
     "DIR]\n"
+    "  freatica-dbtool old-version V OUT.fdb [--values N [--seed S]] [--force] [--resources DIR]\n"
+    "  freatica-dbtool upgrade FILE.fdb\n"
     "  freatica-dbtool export DB OUT.xlsx --kind 1|2|3 --stof ID[,ID...] --years F-L --type 0|1\n"
     "                  [--depth T-B [--all-depths]] [--networks ID,...] [--language nl|en] [--resources "
     "DIR]\n"
     "\n"
     "template  a new, empty version-12 database with the reference data\n"
     "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
+    "old-version  a database at schema version V (2 to 11), as that version held it; with --values the\n"
+    "          demo content at that version\n"
+    "upgrade   brings FILE.fdb to the current version as the program does, without questions; the log\n"
+    "          goes to standard output\n"
     "--force   replace OUT.fdb when it exists\n"
     "export    a workbook export with its criteria file, as the main window's export items make it;\n"
     "          prints \"rows: N\"\n"
@@ -35,6 +43,7 @@ const char* const kUsage =
 struct TCommandLine {
     QString FCommand;
     QString FOutput;
+    int FVersion = 0;
     bool FForce = false;
     QString FResources = QStringLiteral(FREATICA_RESOURCES_DIR);
     std::optional<int64_t> FValues;
@@ -81,11 +90,27 @@ TCommandLine Parse(const QStringList& aArguments) {
             positional.append(argument);
         }
     }
+    if (!positional.isEmpty() && positional[0] == QLatin1String("old-version")) {
+        if (positional.size() != 3)
+            throw Exception(QStringLiteral("old-version needs a version and an output file"));
+        bool ok = false;
+        line.FVersion = positional[1].toInt(&ok);
+        if (!ok || !IsOldVersion(line.FVersion))
+            throw Exception(Format("old-version needs a version from %d to %d, not \"%s\"",
+                                   {OldestOldVersion, NewestOldVersion, positional[1]}));
+        positional.removeAt(1);
+    }
     if (positional.size() != 2)
         throw Exception(QStringLiteral("Expected a command and an output file"));
     line.FCommand = positional[0];
     line.FOutput = positional[1];
-    if (line.FCommand == QLatin1String("demo")) {
+    if (line.FCommand == QLatin1String("old-version")) {
+        if (line.FValues)
+            line.FDemo.FValues = *line.FValues;
+    } else if (line.FCommand == QLatin1String("upgrade")) {
+        if (line.FValues || line.FForce)
+            throw Exception(QStringLiteral("upgrade takes no options"));
+    } else if (line.FCommand == QLatin1String("demo")) {
         if (!line.FValues)
             throw Exception(QStringLiteral("demo needs --values N"));
         line.FDemo.FValues = *line.FValues;
@@ -110,6 +135,30 @@ int Run(const TCommandLine& aLine) {
     QElapsedTimer timer;
     timer.start();
     const TResourcePaths paths = TResourcePaths::InFolder(aLine.FResources);
+    if (aLine.FCommand == QLatin1String("upgrade"))
+        return UpgradeDatabaseFile(aLine.FOutput) ? 0 : 1;
+    if (aLine.FCommand == QLatin1String("old-version")) {
+        const QStringList back = OldVersionStatements(aLine.FVersion);
+        if (aLine.FValues) {
+            const TReferenceData reference = TReferenceData::Load(paths.FReferenceFolder);
+            const TCountryOutline outline = TCountryOutline::Load(paths.FOutline);
+            const TDemoGenerator generator(reference, outline, aLine.FDemo);
+            BuildDatabaseFile(aLine.FOutput, aLine.FForce, [&](TFirebirdSink& aSink) {
+                WriteDemoContent(aSink, paths, generator, PrintProgress);
+                for (const QString& statement : back)
+                    aSink.ExecuteStatement(statement);
+            });
+        } else {
+            BuildDatabaseFile(aLine.FOutput, aLine.FForce, [&](TFirebirdSink& aSink) {
+                WriteTemplateContent(aSink, paths);
+                for (const QString& statement : back)
+                    aSink.ExecuteStatement(statement);
+            });
+        }
+        std::printf("Version %d database %s written in %.1f s\n", aLine.FVersion,
+                    aLine.FOutput.toUtf8().constData(), timer.elapsed() / 1000.0);
+        return 0;
+    }
     if (aLine.FCommand == QLatin1String("template")) {
         BuildDatabaseFile(aLine.FOutput, aLine.FForce,
                           [&](TFirebirdSink& aSink) { WriteTemplateContent(aSink, paths); });

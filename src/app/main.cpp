@@ -1,6 +1,7 @@
 #include "PlatformServices.h"
 #include "TQtPlatformServices.h"
 #include "TSingleInstance.h"
+#include "TTerminationSignals.h"
 #include "TfrmMain_FRT.h"
 
 #include <QApplication>
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     if (!window.CanStart())
         return 1;
     QObject::connect(&instance, &TSingleInstance::RaiseRequested, &window, &TfrmMain_FRT::BringToFront);
+    // A kill, Ctrl+C or the end of the desktop session closes the window as its user would.
+    // Open dialogs close first (as rejected), then the main window, which waits for running work.
+    TTerminationSignals::InstallForEventLoop([] { QApplication::closeAllWindows(); });
     window.show();
     return app.exec();
 }

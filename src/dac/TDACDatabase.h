@@ -142,6 +142,10 @@ public:
     void ResetHighestID(const QString& aTableName);
     void UpdateSysTables();
     QString CreateDBBackupFile(int32_t aVersionNo);
+    // Lets the engine let go of the database file while aBetween runs (a consistent copy of the file, or
+    // a file put in its place), then opens it again with the same settings; the file lock stays held.
+    // Defined in TDACDatabaseFileRelease.cpp.
+    void ReleaseFileDuring(const std::function<void()>& aBetween);
 
     // A text as an SQL literal: single quotes with inner quotes doubled.
     static QString QuotedStr(const QString& aText);

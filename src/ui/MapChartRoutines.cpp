@@ -1,5 +1,10 @@
 #include "MapChartRoutines.h"
 
+#include "TMapPointLayer.h"
+
+#include "Exception.h"
+#include "Format.h"
+
 #include <QChart>
 #include <QLegend>
 #include <QLegendMarker>
@@ -12,6 +17,7 @@
 namespace {
 
 const char* const TagProperty = "tag";
+const char* const ClicksName = "mapPointClicks";
 
 void Attach(QChart& aChart, QAbstractSeries* aSeries, bool aLegendVisible) {
     QValueAxis* axisX = MapAxis(aChart, Qt::Horizontal);
@@ -31,6 +37,14 @@ QList<QPointF> ToPoints(const TXY_RD_Points& aPolyline) {
     return points;
 }
 
+std::vector<QPointF> ToPointVector(const TXY_RD_Points& aPoints) {
+    std::vector<QPointF> points;
+    points.reserve(aPoints.size());
+    for (const TXY_RD_Point& point : aPoints)
+        points.emplace_back(point.X_RD, point.Y_RD);
+    return points;
+}
+
 void SetUpPointSeries(QScatterSeries& aSeries, const QString& aIdentifier, const QColor& aColour,
                       int aPointSize) {
     aSeries.setObjectName(aIdentifier);
@@ -41,6 +55,12 @@ void SetUpPointSeries(QScatterSeries& aSeries, const QString& aIdentifier, const
     aSeries.setBorderColor(aColour);
     aSeries.setPen(QPen(Qt::NoPen));
     aSeries.setProperty(TagProperty, 1);
+}
+
+TMapPointLayer& AddLayer(QChart& aChart, QScatterSeries& aSeries) {
+    auto* layer = new TMapPointLayer(aChart, aSeries);
+    QObject::connect(layer, &TMapPointLayer::Clicked, &PointClicks(aChart), &TMapPointClicks::Clicked);
+    return *layer;
 }
 
 } // namespace
@@ -75,8 +95,8 @@ void DrawPointSeries(QChart& aChart, const TAXY_RD_Points& aPolylines, const QCo
     for (const TXY_RD_Points& polyline : aPolylines) {
         auto* series = new QScatterSeries(&aChart);
         SetUpPointSeries(*series, aIdentifier, aColour, aPointSize);
-        series->replace(ToPoints(polyline));
         Attach(aChart, series, aLegendVisible);
+        AddLayer(aChart, *series).SetPoints(ToPointVector(polyline));
     }
 }
 
@@ -89,13 +109,53 @@ QScatterSeries* PreparePointSeries(QChart& aChart, const QString& aIdentifier, c
             SetUpPointSeries(*scatter, aIdentifier, aColour, aPointSize);
             for (QLegendMarker* marker : aChart.legend()->markers(scatter))
                 marker->setVisible(aLegendVisible);
+            if (TMapPointLayer* layer = PointLayerOf(*scatter))
+                layer->ClearPoints();
+            else
+                AddLayer(aChart, *scatter);
             return scatter;
         }
     }
     auto* scatter = new QScatterSeries(&aChart);
     SetUpPointSeries(*scatter, aIdentifier, aColour, aPointSize);
     Attach(aChart, scatter, aLegendVisible);
+    AddLayer(aChart, *scatter);
     return scatter;
+}
+
+void SetSeriesPoints(QScatterSeries& aSeries, std::vector<QPointF> aPoints) {
+    TMapPointLayer* layer = PointLayerOf(aSeries);
+    if (!layer) {
+        QChart* chart = aSeries.chart();
+        Assert(chart != nullptr, Format("%s : %s", {"SetSeriesPoints", "The series is not on a chart"}));
+        layer = &AddLayer(*chart, aSeries);
+    }
+    layer->SetPoints(std::move(aPoints));
+}
+
+const std::vector<QPointF>& SeriesPoints(const QAbstractSeries& aSeries) {
+    static const std::vector<QPointF> none;
+    const TMapPointLayer* layer = PointLayerOf(aSeries);
+    return layer ? layer->Points() : none;
+}
+
+TMapPointLayer* PointLayerOf(const QAbstractSeries& aSeries) {
+    return qobject_cast<TMapPointLayer*>(aSeries.property(TMapPointLayer::SeriesProperty).value<QObject*>());
+}
+
+void SetPointClickHandler(QScatterSeries& aSeries, const TPointClickHandler& aHandler) {
+    TMapPointLayer* layer = PointLayerOf(aSeries);
+    Assert(layer != nullptr, Format("%s : %s", {"SetPointClickHandler", "The series is no point series"}));
+    layer->SetClickHandler(aHandler);
+}
+
+TMapPointClicks& PointClicks(QChart& aChart) {
+    if (auto* clicks =
+            aChart.findChild<TMapPointClicks*>(QString::fromLatin1(ClicksName), Qt::FindDirectChildrenOnly))
+        return *clicks;
+    auto* clicks = new TMapPointClicks(&aChart);
+    clicks->setObjectName(QString::fromLatin1(ClicksName));
+    return *clicks;
 }
 
 int MarkerSizeOfPointSize(int aPointSize) {

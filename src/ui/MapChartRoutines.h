@@ -3,12 +3,19 @@
 #include "XY_RD_Points.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
+class QAbstractSeries;
 class QChart;
 class QObject;
 class QScatterSeries;
 class QValueAxis;
+class TMapPointClicks;
+class TMapPointLayer;
 
 // Drawing of RD polylines on a chart used as a map; the main window's map and the spatial plots share
 // these. Every series is attached to the chart's two hidden value axes, so all share one coordinate
@@ -21,13 +28,33 @@ QValueAxis* MapAxis(QChart& aChart, Qt::Orientation aOrientation);
 void DrawLineSeries(QChart& aChart, const TAXY_RD_Points& aPolylines, const QString& aIdentifier,
                     const QColor& aColour, bool aLegendVisible);
 
+// Point series. A point series is a scatter series that stays empty (identifier, legend entry, colour,
+// marker size, tag, visibility) with a TMapPointLayer that holds and paints its points in linear time;
+// fill it with SetSeriesPoints, read it back with SeriesPoints. The chart owns both; deleting the
+// series deletes its layer.
+
 // Each polyline becomes a point series without outline; the series carry the tag 1 (clickable).
 void DrawPointSeries(QChart& aChart, const TAXY_RD_Points& aPolylines, const QColor& aColour, int aPointSize,
                      const QString& aIdentifier, bool aLegendVisible);
 
-// The point series named aIdentifier, emptied and set up again, or a new one at the top.
+// The point series named aIdentifier, emptied and set up again, or a new one at the top. Its name (the
+// legend text) is aIdentifier too; the tag is 1.
 QScatterSeries* PreparePointSeries(QChart& aChart, const QString& aIdentifier, const QColor& aColour,
                                    int aPointSize, bool aLegendVisible);
+
+// Replaces the points of a point series in one go (one repaint).
+void SetSeriesPoints(QScatterSeries& aSeries, std::vector<QPointF> aPoints);
+// The points of a point series; empty for any other series.
+const std::vector<QPointF>& SeriesPoints(const QAbstractSeries& aSeries);
+// The layer of a point series, or nullptr.
+TMapPointLayer* PointLayerOf(const QAbstractSeries& aSeries);
+
+// Called with the series and the clicked point (its own values, not the mouse position).
+using TPointClickHandler = std::function<void(QAbstractSeries* aSeries, const QPointF& aPoint)>;
+// Calls aHandler for every click on a point of aSeries, for as long as the series lives.
+void SetPointClickHandler(QScatterSeries& aSeries, const TPointClickHandler& aHandler);
+// Reports the clicks on the points of every point series of aChart, made now or later.
+TMapPointClicks& PointClicks(QChart& aChart);
 
 // A point size counts the pixels on each side of the centre; Qt's marker size is the full width.
 int MarkerSizeOfPointSize(int aPointSize);

@@ -1,8 +1,10 @@
 #include "TMapChartView.h"
 
 #include "MapChartRoutines.h"
+#include "TMapPointLayer.h"
 
 #include <QChart>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QMouseEvent>
@@ -49,6 +51,8 @@ TMapChartView::TMapChartView(QWidget* aParent) : QChartView(new QChart(), aParen
     FRubberBand = new QRubberBand(QRubberBand::Rectangle, this);
 
     connect(map, &QChart::plotAreaChanged, this, [this](const QRectF&) { ApplyExtent(); });
+    // Point series paint their points in their own layer, which reports its clicks here.
+    connect(&PointClicks(*map), &TMapPointClicks::Clicked, this, &TMapChartView::SeriesClicked);
 }
 
 void TMapChartView::FitExtentToSeries() {
@@ -198,6 +202,9 @@ void TMapChartView::mouseReleaseEvent(QMouseEvent* aEvent) {
                 ZoomTo(QRectF(MapValueAt(FDragOrigin), MapValueAt(end)).normalized());
             else
                 UndoZoom();
+            // A drag that began on a point is no click of that point.
+            if (QGraphicsItem* grabber = scene() ? scene()->mouseGrabberItem() : nullptr)
+                grabber->ungrabMouse();
             aEvent->accept();
             return;
         }

@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "MapChartRoutines.h"
+#include "MapSelection.h"
 #include "MeetlocatiesQuery.h"
 #include "PlatformServices.h"
 #include "TDACDatabase.h"
@@ -16,6 +17,7 @@
 #include "TMapLayerReader.h"
 #include "TProgressEvents.h"
 #include "TQtProgressBar.h"
+#include "TfrmPutInfo.h"
 #include "TfrmSplash.h"
 #include "UiTexts.h"
 
@@ -39,8 +41,8 @@ const QColor TfrmMain_FRT::BoundariesColour{0x80, 0x80, 0x80};
 const QColor TfrmMain_FRT::RiversColour{0xC0, 0xED, 0xF7};
 const QColor TfrmMain_FRT::SchaalstokColour{0x80, 0x80, 0x80};
 const QColor TfrmMain_FRT::MeetlocatieColour{0xFB, 0xC3, 0xC3};
-const QColor TfrmMain_FRT::PutUnselectedColour{0x00, 0x00, 0x00};
-const QColor TfrmMain_FRT::PutSelectedColour{0x80, 0x80, 0x00};
+const QColor TfrmMain_FRT::PutUnselectedColour = ::PutUnselectedColour;
+const QColor TfrmMain_FRT::PutSelectedColour = ::PutSelectedColour;
 
 namespace {
 
@@ -436,21 +438,19 @@ void TfrmMain_FRT::ResetChart(bool aWithMeetlocaties) {
 }
 
 void TfrmMain_FRT::UpdateStatusBar() {
-    const bool selectedKnown = !IsMissingInteger(FSampleSitesSelectedCount);
-    const bool totalKnown = !IsMissingInteger(FSampleSitesTotalCount);
+    const TStatusBarState state =
+        StatusBarState(FSampleSitesSelectedCount, FSampleSitesTotalCount,
+                       LanguageText({ClassName, QStringLiteral("sbChart"), QStringLiteral("message")},
+                                    QStringLiteral("%d of %d wells selected")),
+                       LanguageText({ClassName, QStringLiteral("sbChart"), QStringLiteral("error")},
+                                    QStringLiteral("Number of selected wells unknown (%d of %d)")));
     QStatusBar* bar = ui->sbChart;
-    if (!selectedKnown && !totalKnown) {
+    if (!state.Visible) {
         bar->clearMessage();
         bar->hide();
         return;
     }
-    const QString pattern =
-        selectedKnown && totalKnown
-            ? LanguageText({ClassName, QStringLiteral("sbChart"), QStringLiteral("message")},
-                           QStringLiteral("%d of %d wells selected"))
-            : LanguageText({ClassName, QStringLiteral("sbChart"), QStringLiteral("error")},
-                           QStringLiteral("%d of %d wells selected (incomplete)"));
-    bar->showMessage(Format(pattern, {FSampleSitesSelectedCount, FSampleSitesTotalCount}));
+    bar->showMessage(state.Text);
     bar->setGeometry(0, ui->Chart->height() - bar->sizeHint().height(), ui->Chart->width(),
                      bar->sizeHint().height());
     bar->show();
@@ -465,9 +465,19 @@ void TfrmMain_FRT::PositionLegendAndFoot(double aScale) {
 }
 
 void TfrmMain_FRT::ChartClickSeries(QAbstractSeries* aSeries, const QPointF& aPoint) {
-    if (!aSeries || SeriesTag(*aSeries) != 1)
+    // While a selection loads, a click would open a window in the middle of it.
+    if (FStateQuerying || !aSeries || SeriesTag(*aSeries) != 1)
         return;
-    Q_EMIT MeetlocatieClicked(RoundHalfEven(aPoint.x()), RoundHalfEven(aPoint.y()));
+    const int32_t x = RoundHalfEven(aPoint.x());
+    const int32_t y = RoundHalfEven(aPoint.y());
+    Q_EMIT MeetlocatieClicked(x, y);
+    if (!DBConnected())
+        return;
+    try {
+        ShowPutInfo(x, y, FDB);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
 }
 
 void TfrmMain_FRT::ChartZoom() {

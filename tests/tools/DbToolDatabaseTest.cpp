@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"SeedNegative", {"demo", "%dir/new.fdb", "--values", "10", "--seed", "-3"}, "not \"-3\""},
         TErrorCase{"DemoWithoutValues", {"demo", "%dir/new.fdb"}, "demo needs --values N"},
         TErrorCase{"MissingFolder", {"template", "%dir/no/such/folder/x.fdb"}, "does not exist"},
-        TErrorCase{"UnknownCommand", {"upgrade", "%dir/new.fdb"}, "Unknown command \"upgrade\""},
+        TErrorCase{"UnknownCommand", {"renovate", "%dir/new.fdb"}, "Unknown command \"renovate\""},
         TErrorCase{"ForcedBuildThatFails",
                    {"template", "%dir/existing.fdb", "--force", "--resources", "%dir/nothing"},
                    "Cannot read \"%dir/nothing/database/Freatica_schema_12.sql\""}),

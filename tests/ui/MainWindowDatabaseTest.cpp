@@ -135,10 +135,11 @@ TEST_F(MainWindowOnDatabaseTest, WellLocationsOfTheChosenTypeAreOneClickablePoin
     ASSERT_EQ(markers.size(), 1);
     EXPECT_TRUE(markers.first()->isVisible());
 
-    EXPECT_EQ(series->count(), FWells[0]);
+    const std::vector<QPointF>& points = SeriesPoints(*series);
+    EXPECT_EQ(static_cast<int64_t>(points.size()), FWells[0]);
     int64_t sumX = 0;
     int64_t sumY = 0;
-    for (const QPointF& point : series->points()) {
+    for (const QPointF& point : points) {
         sumX += static_cast<int64_t>(point.x());
         sumY += static_cast<int64_t>(point.y());
     }
@@ -149,7 +150,7 @@ TEST_F(MainWindowOnDatabaseTest, WellLocationsOfTheChosenTypeAreOneClickablePoin
     EXPECT_GT(FWindow->Meetlocaties()[0].front().ID, 0);
 
     // The map shows the whole country with every well on it.
-    EXPECT_TRUE(Chart().VisibleExtent().contains(series->points().first()));
+    EXPECT_TRUE(Chart().VisibleExtent().contains(points.front()));
     EXPECT_FALSE(Chart().IsZoomed());
 }
 
@@ -173,8 +174,8 @@ TEST_F(MainWindowOnDatabaseTest, ClickingAWellLocationGivesItsRoundedPosition) {
     const QMetaObject::Connection connection =
         QObject::connect(FWindow.get(), &TfrmMain_FRT::MeetlocatieClicked,
                          [&](int32_t aX, int32_t aY) { clicked.append(QPoint(aX, aY)); });
-    Q_EMIT series->clicked(QPointF(155689.4, 463000.5));
-    Q_EMIT series->clicked(QPointF(155689.6, 463001.5));
+    Q_EMIT Chart().SeriesClicked(series, QPointF(155689.4, 463000.5));
+    Q_EMIT Chart().SeriesClicked(series, QPointF(155689.6, 463001.5));
     QObject::disconnect(connection);
     EXPECT_EQ(clicked, (QList<QPoint>{QPoint(155689, 463000), QPoint(155690, 463002)}));
 }

@@ -1,12 +1,53 @@
 #include "MapChartRoutines.h"
 
+#include "TMapChartView.h"
+#include "TMapPointLayer.h"
+#include "UiTestSupport.h"
+
+#include <QApplication>
 #include <QChart>
+#include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QScatterSeries>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A map view of 400 x 400 pixels on the values 0 .. 1000 both ways, shown offscreen.
+class PointLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FView = std::make_unique<TMapChartView>();
+        FView->resize(400, 400);
+        DrawLineSeries(*FView->chart(), {{{0, 0, 0}, {0, 1000, 1000}}}, QStringLiteral("Frame"), Qt::gray,
+                       false);
+        FView->FitExtentToSeries();
+        FView->show();
+        ASSERT_TRUE(WaitUntil([&] { return FView->chart()->plotArea().width() > 100; }));
+    }
+    QPoint ViewPosition(QScatterSeries& aSeries, const QPointF& aPoint) {
+        const QPointF chartPosition = PointLayerOf(aSeries)->PositionOf(aPoint);
+        return FView->mapFromScene(FView->chart()->mapToScene(chartPosition));
+    }
+    void Click(const QPoint& aViewPosition) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(
+                type, aViewPosition, FView->viewport()->mapToGlobal(aViewPosition), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(FView->viewport(), &event);
+        }
+    }
+    QImage Picture() { return FView->grab().toImage(); }
+
+    std::unique_ptr<TMapChartView> FView;
+};
+
+} // namespace
 
 TEST(MapChartRoutinesTest, EveryPolylineBecomesALineSeriesInFileOrder) {
     QChart chart;
@@ -39,19 +80,114 @@ TEST(MapChartRoutinesTest, PointSeriesAreClickableWithoutOutline) {
     EXPECT_EQ(series->pen().style(), Qt::NoPen);
     EXPECT_EQ(series->markerSize(), MarkerSizeOfPointSize(1));
     EXPECT_EQ(SeriesTag(*series), 1);
-    EXPECT_EQ(series->count(), 2);
+    // The points live in the series' layer; the scatter series itself holds none.
+    EXPECT_EQ(series->count(), 0);
+    EXPECT_EQ(SeriesPoints(*series), (std::vector<QPointF>{{100, 200}, {300, 400}}));
+    ASSERT_NE(PointLayerOf(*series), nullptr);
+    EXPECT_EQ(PointLayerOf(*series)->Series(), series);
 }
 
 TEST(MapChartRoutinesTest, PreparingAnExistingPointSeriesEmptiesAndKeepsIt) {
     QChart chart;
     QScatterSeries* first = PreparePointSeries(chart, QStringLiteral("Selected"), Qt::black, 1, true);
-    first->replace(QList<QPointF>{{1, 1}, {2, 2}});
+    SetSeriesPoints(*first, {{1, 1}, {2, 2}});
+    TMapPointLayer* layer = PointLayerOf(*first);
     QScatterSeries* again =
         PreparePointSeries(chart, QStringLiteral("Selected"), QColor(0x80, 0x80, 0x00), 3, true);
     EXPECT_EQ(again, first);
     EXPECT_EQ(chart.series().size(), 1);
-    EXPECT_EQ(again->count(), 0);
+    EXPECT_TRUE(SeriesPoints(*again).empty());
+    EXPECT_EQ(PointLayerOf(*again), layer);
     EXPECT_EQ(again->color(), QColor(0x80, 0x80, 0x00));
     EXPECT_EQ(again->markerSize(), MarkerSizeOfPointSize(3));
     EXPECT_GT(MarkerSizeOfPointSize(3), MarkerSizeOfPointSize(1));
+}
+
+TEST(MapChartRoutinesTest, DeletingAPointSeriesDeletesItsLayer) {
+    QChart chart;
+    QScatterSeries* series = PreparePointSeries(chart, QStringLiteral("Wells"), Qt::black, 1, true);
+    QPointer<TMapPointLayer> layer = PointLayerOf(*series);
+    ASSERT_FALSE(layer.isNull());
+    chart.removeSeries(series);
+    delete series;
+    EXPECT_TRUE(layer.isNull());
+    // Another line or point series is no point series.
+    QLineSeries line;
+    EXPECT_EQ(PointLayerOf(line), nullptr);
+    EXPECT_TRUE(SeriesPoints(line).empty());
+}
+
+TEST_F(PointLayerTest, PointsArePaintedAsSquaresOfTheSeriesColourAndSize) {
+    const QColor colour(0x80, 0x80, 0x00);
+    QScatterSeries* series = PreparePointSeries(*FView->chart(), QStringLiteral("Selected"), colour, 3, true);
+    // Several values of one well are several identical points.
+    SetSeriesPoints(*series, {{250, 250}, {250, 250}, {750, 500}});
+    const QImage picture = Picture();
+    for (const QPointF& point : {QPointF(250, 250), QPointF(750, 500)}) {
+        const QPoint centre = ViewPosition(*series, point);
+        EXPECT_EQ(picture.pixelColor(centre), colour) << point.x();
+        // Point size 3 paints three pixels on each side of the centre, and not a fourth.
+        EXPECT_EQ(picture.pixelColor(centre + QPoint(3, -3)), colour) << point.x();
+        EXPECT_NE(picture.pixelColor(centre + QPoint(5, 0)), colour) << point.x();
+    }
+    EXPECT_NE(picture.pixelColor(ViewPosition(*series, {500, 800})), colour);
+
+    series->setVisible(false);
+    EXPECT_NE(Picture().pixelColor(ViewPosition(*series, {250, 250})), colour);
+}
+
+TEST_F(PointLayerTest, AClickOnAPointReportsThatPointOfTheTopSeries) {
+    QScatterSeries* below = PreparePointSeries(*FView->chart(), QStringLiteral("Below"), Qt::black, 1, true);
+    QScatterSeries* above = PreparePointSeries(*FView->chart(), QStringLiteral("Above"), Qt::red, 1, true);
+    SetSeriesPoints(*below, {{100, 100}, {500, 500}, {501, 500}});
+    SetSeriesPoints(*above, {{500, 500}});
+    QList<std::pair<QAbstractSeries*, QPointF>> viewClicks;
+    QObject::connect(FView.get(), &TMapChartView::SeriesClicked,
+                     [&](QAbstractSeries* aSeries, const QPointF& aPoint) {
+                         // The frame line reports its clicks too; only point series carry the tag 1.
+                         if (SeriesTag(*aSeries) == 1)
+                             viewClicks.append({aSeries, aPoint});
+                     });
+    QList<QPointF> handled;
+    SetPointClickHandler(*below, [&](QAbstractSeries*, const QPointF& aPoint) { handled.append(aPoint); });
+
+    // A pixel beside the marker still hits it; the value reported is the point's own.
+    Click(ViewPosition(*below, {100, 100}) + QPoint(2, 1));
+    Click(ViewPosition(*above, {500, 500}));
+    // Far from any point, or on the line only: no point.
+    Click(ViewPosition(*below, {250, 250}));
+    Click(ViewPosition(*below, {300, 700}));
+    ASSERT_EQ(viewClicks.size(), 2);
+    EXPECT_EQ(viewClicks[0].first, below);
+    EXPECT_EQ(viewClicks[0].second, QPointF(100, 100));
+    EXPECT_EQ(viewClicks[1].first, above);
+    EXPECT_EQ(viewClicks[1].second, QPointF(500, 500));
+    EXPECT_EQ(handled, (QList<QPointF>{{100, 100}}));
+
+    // Hidden, the top series lets the click through to the one below.
+    above->setVisible(false);
+    Click(ViewPosition(*above, {500, 500}));
+    ASSERT_EQ(viewClicks.size(), 3);
+    EXPECT_EQ(viewClicks[2].first, below);
+    EXPECT_EQ(viewClicks[2].second.y(), 500);
+}
+
+TEST_F(PointLayerTest, TheIndexFindsPointsAfterAZoomAndAmongManyPoints) {
+    std::vector<QPointF> grid;
+    for (int x = 0; x <= 1000; x += 10)
+        for (int y = 0; y <= 1000; y += 10)
+            grid.emplace_back(x, y);
+    QScatterSeries* series = PreparePointSeries(*FView->chart(), QStringLiteral("Grid"), Qt::black, 1, true);
+    SetSeriesPoints(*series, grid);
+    TMapPointLayer& layer = *PointLayerOf(*series);
+    FView->ZoomTo(QRectF(QPointF(400, 400), QPointF(460, 460)));
+    for (const QPointF& point : {QPointF(400, 400), QPointF(430, 450), QPointF(460, 410)}) {
+        const std::optional<QPointF> found = layer.PointAt(layer.PositionOf(point) + QPointF(1, -1));
+        ASSERT_TRUE(found.has_value()) << point.x() << "," << point.y();
+        EXPECT_EQ(*found, point);
+    }
+    // Between points, zoomed in this far, there is room without any.
+    EXPECT_FALSE(layer.PointAt(layer.PositionOf({435, 435})).has_value());
+    // Outside the plot nothing is hit, even where a point lies beyond the edge.
+    EXPECT_FALSE(layer.PointAt(layer.PositionOf({300, 300})).has_value());
 }

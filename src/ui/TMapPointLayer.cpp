@@ -1,0 +1,274 @@
+#include "TMapPointLayer.h"
+
+#include <QChart>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Above the series items of Qt Charts, below the legend.
+constexpr double LayerZValue = 4.5;
+// A click this many pixels beside a marker still hits it.
+constexpr int ClickSlackPixels = 1;
+// Points per cell of the grid index, on average.
+constexpr double PointsPerCell = 4.0;
+
+QValueAxis* AttachedValueAxis(QAbstractSeries& aSeries, Qt::Orientation aOrientation) {
+    for (QAbstractAxis* axis : aSeries.attachedAxes())
+        if (axis->orientation() == aOrientation)
+            return qobject_cast<QValueAxis*>(axis);
+    return nullptr;
+}
+
+} // namespace
+
+TMapPointLayer::TMapPointLayer(QChart& aChart, QScatterSeries& aSeries)
+    : QGraphicsObject(&aChart), FChart(&aChart), FSeries(&aSeries) {
+    setZValue(LayerZValue);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
+    FPlotArea = aChart.plotArea();
+    connect(&aChart, &QChart::plotAreaChanged, this, &TMapPointLayer::OnGeometryChanged);
+    connect(&aSeries, &QAbstractSeries::visibleChanged, this, [this] { update(); });
+    connect(&aSeries, &QScatterSeries::colorChanged, this, [this] { update(); });
+    connect(&aSeries, &QScatterSeries::markerSizeChanged, this, [this] { update(); });
+    // The layer lives exactly as long as its series.
+    connect(&aSeries, &QObject::destroyed, this, [this] { delete this; });
+    aSeries.setProperty(SeriesProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+TMapPointLayer::~TMapPointLayer() {
+    if (FSeries)
+        FSeries->setProperty(SeriesProperty, QVariant());
+}
+
+void TMapPointLayer::OnGeometryChanged() {
+    prepareGeometryChange();
+    FPlotArea = FChart->plotArea();
+    update();
+}
+
+void TMapPointLayer::SetPoints(std::vector<QPointF> aPoints) {
+    FPoints = std::move(aPoints);
+    FIndexValid = false;
+    FPressed.reset();
+    update();
+}
+
+int TMapPointLayer::MarkerSize() const {
+    return FSeries ? std::max(1, static_cast<int>(std::lround(FSeries->markerSize()))) : 1;
+}
+
+TMapPointLayer::TTransform TMapPointLayer::Transform() const {
+    TTransform transform;
+    if (!FSeries || FSeries->chart() != FChart)
+        return transform;
+    const QRectF plot = FChart->plotArea();
+    const QValueAxis* axisX = AttachedValueAxis(*FSeries, Qt::Horizontal);
+    const QValueAxis* axisY = AttachedValueAxis(*FSeries, Qt::Vertical);
+    if (axisX && axisY) {
+        const double spanX = axisX->max() - axisX->min();
+        const double spanY = axisY->max() - axisY->min();
+        if (spanX <= 0 || spanY <= 0 || plot.width() <= 0 || plot.height() <= 0)
+            return transform;
+        transform.FScaleX = plot.width() / spanX;
+        transform.FScaleY = -plot.height() / spanY;
+        transform.FOffsetX = plot.left() - axisX->min() * transform.FScaleX;
+        transform.FOffsetY = plot.bottom() - axisY->min() * transform.FScaleY;
+    } else {
+        // Other linear axes: the chart's own mapping, read at two points.
+        const QPointF origin = FChart->mapToPosition(QPointF(0, 0), FSeries);
+        const QPointF unit = FChart->mapToPosition(QPointF(1, 1), FSeries);
+        transform.FScaleX = unit.x() - origin.x();
+        transform.FScaleY = unit.y() - origin.y();
+        transform.FOffsetX = origin.x();
+        transform.FOffsetY = origin.y();
+        if (transform.FScaleX == 0 || transform.FScaleY == 0)
+            return transform;
+    }
+    transform.FValid = std::isfinite(transform.FScaleX) && std::isfinite(transform.FScaleY);
+    return transform;
+}
+
+QPointF TMapPointLayer::PositionOf(const QPointF& aPoint) const {
+    const TTransform t = Transform();
+    return QPointF(t.FOffsetX + aPoint.x() * t.FScaleX, t.FOffsetY + aPoint.y() * t.FScaleY);
+}
+
+QRectF TMapPointLayer::boundingRect() const {
+    return FPlotArea;
+}
+
+void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, QWidget*) {
+    if (!FSeries || !FSeries->isVisible() || FPoints.empty())
+        return;
+    const TTransform t = Transform();
+    if (!t.FValid)
+        return;
+    const QRectF plot = FChart->plotArea();
+    const int size = MarkerSize();
+    const int before = size / 2;
+    const int left = static_cast<int>(std::floor(plot.left()));
+    const int top = static_cast<int>(std::floor(plot.top()));
+    const int width = static_cast<int>(std::ceil(plot.right())) - left;
+    const int height = static_cast<int>(std::ceil(plot.bottom())) - top;
+    if (width <= 0 || height <= 0)
+        return;
+
+    // Points that fall on the same pixel paint the same square in the same colour; only the first is
+    // kept, so a dense layer costs no more than the pixels it covers.
+    std::vector<uint8_t> painted(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    std::vector<QRect> squares;
+    squares.reserve(std::min<size_t>(FPoints.size(), painted.size()));
+    const double minX = left - size;
+    const double maxX = left + width + size;
+    const double minY = top - size;
+    const double maxY = top + height + size;
+    for (const QPointF& point : FPoints) {
+        const double x = t.FOffsetX + point.x() * t.FScaleX;
+        const double y = t.FOffsetY + point.y() * t.FScaleY;
+        if (!(x >= minX && x < maxX && y >= minY && y < maxY))
+            continue;
+        const int px = static_cast<int>(std::floor(x));
+        const int py = static_cast<int>(std::floor(y));
+        const int cx = px - left;
+        const int cy = py - top;
+        if (cx >= 0 && cx < width && cy >= 0 && cy < height) {
+            uint8_t& seen = painted[static_cast<size_t>(cy) * static_cast<size_t>(width) + cx];
+            if (seen)
+                continue;
+            seen = 1;
+        }
+        squares.emplace_back(px - before, py - before, size, size);
+    }
+    aPainter->save();
+    aPainter->setClipRect(plot);
+    aPainter->setRenderHint(QPainter::Antialiasing, false);
+    aPainter->setPen(Qt::NoPen);
+    aPainter->setBrush(FSeries->color());
+    aPainter->drawRects(squares.data(), static_cast<int>(squares.size()));
+    aPainter->restore();
+}
+
+void TMapPointLayer::BuildIndex() const {
+    FIndexValid = true;
+    FCellStart.clear();
+    FIndexOrder.clear();
+    if (FPoints.empty())
+        return;
+    double minX = std::numeric_limits<double>::max();
+    double minY = minX;
+    double maxX = std::numeric_limits<double>::lowest();
+    double maxY = maxX;
+    for (const QPointF& point : FPoints) {
+        minX = std::min(minX, point.x());
+        maxX = std::max(maxX, point.x());
+        minY = std::min(minY, point.y());
+        maxY = std::max(maxY, point.y());
+    }
+    FIndexBounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+    const double width = std::max(maxX - minX, 1e-9);
+    const double height = std::max(maxY - minY, 1e-9);
+    const double cells = std::max(1.0, static_cast<double>(FPoints.size()) / PointsPerCell);
+    FColumns = std::clamp(static_cast<int32_t>(std::lround(std::sqrt(cells * width / height))), 1, 4096);
+    FRows = std::clamp(static_cast<int32_t>(std::lround(cells / FColumns)), 1, 4096);
+    const auto cellOf = [&](const QPointF& aPoint) {
+        const auto column =
+            std::min<int32_t>(FColumns - 1, static_cast<int32_t>((aPoint.x() - minX) / width * FColumns));
+        const auto row =
+            std::min<int32_t>(FRows - 1, static_cast<int32_t>((aPoint.y() - minY) / height * FRows));
+        return static_cast<size_t>(row) * static_cast<size_t>(FColumns) + static_cast<size_t>(column);
+    };
+    // A counting sort by cell keeps the points of a cell in their drawing order.
+    FCellStart.assign(static_cast<size_t>(FColumns) * static_cast<size_t>(FRows) + 1, 0);
+    for (const QPointF& point : FPoints)
+        ++FCellStart[cellOf(point) + 1];
+    for (size_t c = 1; c < FCellStart.size(); ++c)
+        FCellStart[c] += FCellStart[c - 1];
+    std::vector<int32_t> next(FCellStart.begin(), FCellStart.end() - 1);
+    FIndexOrder.resize(FPoints.size());
+    for (size_t i = 0; i < FPoints.size(); ++i)
+        FIndexOrder[static_cast<size_t>(next[cellOf(FPoints[i])]++)] = static_cast<int32_t>(i);
+}
+
+std::optional<QPointF> TMapPointLayer::PointAt(const QPointF& aChartPosition) const {
+    if (!FSeries || !FSeries->isVisible() || FPoints.empty() || !FChart->plotArea().contains(aChartPosition))
+        return std::nullopt;
+    const TTransform t = Transform();
+    if (!t.FValid)
+        return std::nullopt;
+    if (!FIndexValid)
+        BuildIndex();
+    const double reach = MarkerSize() / 2 + ClickSlackPixels + 0.5;
+    // The square of values around the click that the reach covers.
+    const double x = (aChartPosition.x() - t.FOffsetX) / t.FScaleX;
+    const double y = (aChartPosition.y() - t.FOffsetY) / t.FScaleY;
+    const double reachX = reach / std::abs(t.FScaleX);
+    const double reachY = reach / std::abs(t.FScaleY);
+    const double width = std::max(FIndexBounds.width(), 1e-9);
+    const double height = std::max(FIndexBounds.height(), 1e-9);
+    const auto column = [&](double aX) {
+        return std::clamp(static_cast<int32_t>(std::floor((aX - FIndexBounds.left()) / width * FColumns)), 0,
+                          FColumns - 1);
+    };
+    const auto row = [&](double aY) {
+        return std::clamp(static_cast<int32_t>(std::floor((aY - FIndexBounds.top()) / height * FRows)), 0,
+                          FRows - 1);
+    };
+    if (x + reachX < FIndexBounds.left() || x - reachX > FIndexBounds.right() ||
+        y + reachY < FIndexBounds.top() || y - reachY > FIndexBounds.bottom())
+        return std::nullopt;
+    int32_t best = -1;
+    double bestDistance = 0;
+    for (int32_t r = row(y - reachY); r <= row(y + reachY); ++r) {
+        for (int32_t c = column(x - reachX); c <= column(x + reachX); ++c) {
+            const size_t cell =
+                static_cast<size_t>(r) * static_cast<size_t>(FColumns) + static_cast<size_t>(c);
+            for (int32_t k = FCellStart[cell]; k < FCellStart[cell + 1]; ++k) {
+                const int32_t i = FIndexOrder[static_cast<size_t>(k)];
+                const QPointF& point = FPoints[static_cast<size_t>(i)];
+                const double dx = (point.x() - x) * t.FScaleX;
+                const double dy = (point.y() - y) * t.FScaleY;
+                if (std::abs(dx) > reach || std::abs(dy) > reach)
+                    continue;
+                const double distance = dx * dx + dy * dy;
+                if (best < 0 || distance < bestDistance || (distance == bestDistance && i > best)) {
+                    best = i;
+                    bestDistance = distance;
+                }
+            }
+        }
+    }
+    if (best < 0)
+        return std::nullopt;
+    return FPoints[static_cast<size_t>(best)];
+}
+
+void TMapPointLayer::mousePressEvent(QGraphicsSceneMouseEvent* aEvent) {
+    FPressed = aEvent->button() == Qt::LeftButton ? PointAt(aEvent->pos()) : std::nullopt;
+    // Without a point here the press goes on to what lies below: another layer or a line.
+    if (FPressed)
+        aEvent->accept();
+    else
+        aEvent->ignore();
+}
+
+void TMapPointLayer::mouseReleaseEvent(QGraphicsSceneMouseEvent* aEvent) {
+    const std::optional<QPointF> pressed = FPressed;
+    FPressed.reset();
+    if (!pressed || aEvent->button() != Qt::LeftButton || PointAt(aEvent->pos()) != pressed)
+        return;
+    if (!FSeries)
+        return;
+    QPointer<TMapPointLayer> alive(this);
+    Q_EMIT Clicked(FSeries, *pressed);
+    // A slot may have cleared the chart, and this layer with it.
+    if (alive && FSeries && FClickHandler)
+        FClickHandler(FSeries, *pressed);
+}

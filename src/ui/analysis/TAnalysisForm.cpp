@@ -1,0 +1,226 @@
+#include "TAnalysisForm.h"
+
+#include "../UiTexts.h"
+#include "../core/AnalysisFrameTexts.h"
+#include "AnalysisChartTitles.h"
+#include "AnalysisHelpers.h"
+#include "Exception.h"
+#include "Format.h"
+#include "FormsTranslation.h"
+#include "PlatformServices.h"
+#include "SaveFormAsPicture.h"
+#include "TAnalysisSelectionPanel.h"
+#include "TLanguagesManager.h"
+#include "TMeetWaardenCached.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TAnalysisForm::TAnalysisForm(const TAnalysisFormDef& aDef, QWidget* aParent)
+    : QDialog(aParent), FClassName(QString::fromLatin1(aDef.ClassName)),
+      FInternalErrorGuid(QString::fromLatin1(aDef.InternalErrorGuid)),
+      FReferentieInSubtitle(aDef.ReferentieInSubtitle) {
+    setObjectName(FClassName.mid(1));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    FLayout = new QVBoxLayout(this);
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->setSpacing(0);
+    FMenuBar = new QMenuBar(this);
+    FMenuBar->setObjectName(QStringLiteral("mainmenu"));
+    FLayout->setMenuBar(FMenuBar);
+    FFileMenu = FMenuBar->addMenu(QStringLiteral("&File"));
+    FFileMenu->setObjectName(QStringLiteral("mnuFile"));
+    FactSaveAsPicture = new QAction(QStringLiteral("SaveAsPicture"), this);
+    FactSaveAsPicture->setObjectName(QStringLiteral("actSaveAsPicture"));
+    FFileMenu->addAction(FactSaveAsPicture);
+    FactExportSourceData = new QAction(QStringLiteral("ExportSourceData"), this);
+    FactExportSourceData->setObjectName(QStringLiteral("actExportSourceData"));
+    FFileMenu->addAction(FactExportSourceData);
+    connect(FactSaveAsPicture, &QAction::triggered, this, &TAnalysisForm::actSaveAsPictureExecute);
+    connect(FactExportSourceData, &QAction::triggered, this, &TAnalysisForm::actExportSourceDataExecute);
+
+    FContent = new QWidget(this);
+    FContent->setObjectName(QStringLiteral("pnlContent"));
+    FLayout->addWidget(FContent, 1);
+    FpnlSelectie = new TAnalysisSelectionPanel(this);
+    FLayout->addWidget(FpnlSelectie);
+    // A fixed dialog border: the window keeps its laid-out size.
+    setFixedSize(aDef.ClientSize);
+}
+
+TAnalysisForm::~TAnalysisForm() = default;
+
+void TAnalysisForm::SetMeetWaarden(const TMeetWaardenCached* aMeetWaardenCached) {
+    Assert(aMeetWaardenCached != nullptr,
+           Format("%s.%s : MeetWaardenCached not assigned", {FClassName, "SetMeetWaarden"}));
+    FMeetWaardenCached = aMeetWaardenCached;
+}
+
+void TAnalysisForm::SetReferentie(double aWaarde, const QString& aText) {
+    refWaarde = aWaarde;
+    refText = aText;
+}
+
+QMenu* TAnalysisForm::AddMenu(const QString& aTitle, const QString& aObjectName) {
+    QMenu* menu = FMenuBar->addMenu(aTitle);
+    menu->setObjectName(aObjectName);
+    return menu;
+}
+
+QChart* TAnalysisForm::Chart() const {
+    auto* view = findChild<QChartView*>(QStringLiteral("Chart"));
+    return view ? view->chart() : nullptr;
+}
+
+void TAnalysisForm::FormCreate() {
+    // Key preview: the window sees Esc before its controls do.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    FModalResult = QDialog::Rejected;
+    FCanStart = false;
+    QString failure;
+    {
+        TBusyCursorGuard busy;
+        try {
+            Initialise();
+            FCanStart = true;
+        } catch (const Exception& e) {
+            failure = e.Message();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (FCanStart) {
+            setWindowTitle(LanguageText({FClassName, QStringLiteral("Caption")}, FClassName));
+            if (TLanguagesManager::Created())
+                TranslateForm(this, FClassName);
+            if (auto* footnote = findChild<QLabel*>(QStringLiteral("lblOnvoldoendeGegevens"))) {
+                footnote->setText(Format(
+                    "* = %s",
+                    {LanguageText({QStringLiteral("Application"), QStringLiteral("OnvoldoendeGegevens")},
+                                  QStringLiteral("too few measured values for a reliable P90"))}));
+                footnote->hide();
+            }
+        }
+    }
+    if (!FCanStart) {
+        const QString notCanStart =
+            TLanguagesManager::Created()
+                ? TLanguagesManager::GetSingleton().GetText(
+                      {FClassName, QStringLiteral("FormCreate"), QStringLiteral("NotCanStart")})
+                : QStringLiteral("could not be started");
+        const QString title = QApplication::applicationDisplayName();
+        const QString message = failure.isEmpty()
+                                    ? Format("%s %s.", {title, notCanStart})
+                                    : Format("%s %s. %s(%s)", {title, notCanStart, "\r\r", failure});
+        PlatformServices::Get().MessageDlg(message, TMsgDlgType::mtError, mbOK);
+    }
+}
+
+void TAnalysisForm::showEvent(QShowEvent* aEvent) {
+    QDialog::showEvent(aEvent);
+    if (!FActivated && !FActivationPending) {
+        FActivationPending = true;
+        // Activation follows the first paint of the window.
+        QTimer::singleShot(0, this, [this] {
+            FActivationPending = false;
+            FormActivate();
+        });
+    }
+}
+
+void TAnalysisForm::FormActivate() {
+    if (FActivated)
+        return;
+    FActivated = true;
+    if (!FCanStart) {
+        // Closes without showing content.
+        QTimer::singleShot(0, this, &QWidget::close);
+        Q_EMIT ContentReady();
+        return;
+    }
+    try {
+        FillHeader();
+        FillContent();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    Q_EMIT ContentReady();
+}
+
+void TAnalysisForm::FillHeader() {
+    Assert(FMeetWaardenCached != nullptr,
+           Format("%s.%s : MeetWaardenCached not assigned", {FClassName, "FormActivate"}));
+    const TMeetWaardenCached& selection = *FMeetWaardenCached;
+    if (QChart* chart = Chart()) {
+        QStringList subtitles{selection.CaptionStoffen()};
+        if (FReferentieInSubtitle)
+            subtitles << ReferentieText(refText, refWaarde);
+        SetChartTitles(chart, windowTitle(), subtitles);
+    } else {
+        if (auto* titel1 = findChild<QLabel*>(QStringLiteral("pnlTitel1")))
+            titel1->setText(windowTitle());
+        if (auto* titel2 = findChild<QLabel*>(QStringLiteral("pnlTitel2")))
+            titel2->setText(selection.CaptionStoffen());
+        if (auto* titel3 = findChild<QLabel*>(QStringLiteral("pnlTitel3")))
+            titel3->setText(ReferentieText(refText, refWaarde));
+    }
+    FpnlSelectie->edtPeriode()->setText(
+        PeriodeText(selection.BeginJaarSelection(), selection.EindJaarSelection()));
+    FpnlSelectie->edtTypeMeetlocatie()->setText(TypeMeetlocatieText(selection.PutTypeSelection()));
+    FpnlSelectie->edtFilterdiepte()->setText(
+        FilterdiepteText(selection.PutTypeSelection(), selection.FilterDiepteBeginSelection(),
+                         selection.FilterDiepteEndSelection(), FClassName, FInternalErrorGuid));
+    FpnlSelectie->memMeetnetten()->setPlainText(selection.MeetnetSelection());
+    FpnlSelectie->lblFooter()->setText(AnalysisFooterText());
+}
+
+void TAnalysisForm::ShowError(const std::exception& aException) const {
+    const auto* exception = dynamic_cast<const Exception*>(&aException);
+    PlatformServices::Get().MessageDlg(
+        exception ? exception->Message() : QString::fromUtf8(aException.what()), TMsgDlgType::mtError, mbOK);
+}
+
+void TAnalysisForm::actSaveAsPictureExecute() {
+    try {
+        SaveFormAsPicture(this, FMenuBar->height(), QString(),
+                          [this](bool aCapturing) { PrepareCapture(aCapturing); });
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TAnalysisForm::actExportSourceDataExecute() {
+    try {
+        Assert(FMeetWaardenCached != nullptr,
+               Format("%s.%s : MeetWaardenCached not assigned", {FClassName, "actExportSourceDataExecute"}));
+        ExportSourceData(*FMeetWaardenCached);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TAnalysisForm::keyPressEvent(QKeyEvent* aEvent) {
+    if (aEvent->key() == Qt::Key_Escape) {
+        aEvent->accept();
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(aEvent);
+}
+
+bool TAnalysisForm::eventFilter(QObject* aWatched, QEvent* aEvent) {
+    if (aEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(aEvent)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QDialog::eventFilter(aWatched, aEvent);
+}

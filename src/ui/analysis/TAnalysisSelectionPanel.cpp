@@ -1,0 +1,56 @@
+#include "TAnalysisSelectionPanel.h"
+
+#include "ui_TAnalysisSelectionPanel.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// A drop of groundwater over a layer of soil.
+QPixmap Logo(int aSize) {
+    QPixmap logo(aSize, aSize);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, aSize * 0.7, aSize, aSize * 0.3), QColor(0x9C, 0x7E, 0x55));
+    QPainterPath drop;
+    drop.moveTo(aSize * 0.5, aSize * 0.05);
+    drop.cubicTo(aSize * 0.8, aSize * 0.45, aSize * 0.85, aSize * 0.6, aSize * 0.5, aSize * 0.88);
+    drop.cubicTo(aSize * 0.15, aSize * 0.6, aSize * 0.2, aSize * 0.45, aSize * 0.5, aSize * 0.05);
+    painter.fillPath(drop, QColor(0x2E, 0x5E, 0x96));
+    return logo;
+}
+
+} // namespace
+
+TAnalysisSelectionPanel::TAnalysisSelectionPanel(QWidget* aParent)
+    : QFrame(aParent), ui(std::make_unique<Ui::TAnalysisSelectionPanel>()) {
+    ui->setupUi(this);
+    ui->Image1->setPixmap(Logo(30));
+    // Three lines of networks.
+    const QFontMetrics metrics(ui->memMeetnetten->font());
+    ui->memMeetnetten->setFixedHeight(metrics.lineSpacing() * 3 + 2 * ui->memMeetnetten->frameWidth() + 8);
+}
+
+TAnalysisSelectionPanel::~TAnalysisSelectionPanel() = default;
+
+QLineEdit* TAnalysisSelectionPanel::edtPeriode() const {
+    return ui->edtPeriode;
+}
+
+QLineEdit* TAnalysisSelectionPanel::edtTypeMeetlocatie() const {
+    return ui->edtTypeMeetlocatie;
+}
+
+QLineEdit* TAnalysisSelectionPanel::edtFilterdiepte() const {
+    return ui->edtFilterdiepte;
+}
+
+QPlainTextEdit* TAnalysisSelectionPanel::memMeetnetten() const {
+    return ui->memMeetnetten;
+}
+
+QLabel* TAnalysisSelectionPanel::lblFooter() const {
+    return ui->lblFooter;
+}

@@ -1,0 +1,56 @@
+#include "TDistributionChartForm.h"
+
+#include "../UiTexts.h"
+#include "AnalysisChartTitles.h"
+#include "AnalysisHelpers.h"
+#include "TBarMarks.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QValueAxis>
+
+#include <algorithm>
+
+TDistributionChartForm::TDistributionChartForm(const char* aClassName, const char* aInternalErrorGuid,
+                                               const QSize& aClientSize, QWidget* aParent)
+    : TAnalysisForm({aClassName, aInternalErrorGuid, aClientSize, true}, aParent) {}
+
+void TDistributionChartForm::SetMeetWaarden(const TMeetWaardenCached* aMeetWaardenCached,
+                                            const QString& aStofCaption) {
+    TAnalysisForm::SetMeetWaarden(aMeetWaardenCached);
+    FStofCaption = aStofCaption;
+}
+
+QString TDistributionChartForm::Text(const char* aKey) const {
+    return LanguageText({ClassName(), QString::fromLatin1(aKey)}, QString::fromLatin1(aKey));
+}
+
+void TDistributionChartForm::AddAxis(QChart* aChart, QAbstractAxis* aAxis, Qt::Alignment aAlignment,
+                                     const char* aTitleKey) {
+    SetAxisTitle(aAxis, Text(aTitleKey));
+    aChart->addAxis(aAxis, aAlignment);
+}
+
+TBarMarks* TDistributionChartForm::AttachCategoryBars(QChart* aChart, QBarSeries* aSeries) {
+    aChart->addSeries(aSeries);
+    auto* categories = new QBarCategoryAxis();
+    categories->setObjectName(QStringLiteral("BottomAxis"));
+    categories->append(CategoryLabels(RefText()));
+    AddAxis(aChart, categories, Qt::AlignBottom, "chartBottomTitle");
+    auto* counts = new QValueAxis();
+    counts->setObjectName(QStringLiteral("LeftAxis"));
+    counts->setLabelFormat(QStringLiteral("%g"));
+    AddAxis(aChart, counts, Qt::AlignLeft, "chartLeftTitle");
+    aSeries->attachAxis(categories);
+    aSeries->attachAxis(counts);
+    double max = 0;
+    for (const QBarSet* set : aSeries->barSets())
+        for (int i = 0; i < set->count(); ++i)
+            max = std::max(max, set->at(i));
+    // Room above the highest bar for its mark.
+    counts->setRange(0, max > 0 ? max * 1.1 : 1.0);
+    counts->applyNiceNumbers();
+    return new TBarMarks(aChart, aSeries);
+}

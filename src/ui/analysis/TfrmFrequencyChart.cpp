@@ -1,0 +1,132 @@
+#include "TfrmFrequencyChart.h"
+
+#include "AnalysisChartTitles.h"
+#include "PlatformServices.h"
+#include "TMeetWaardenCached.h"
+#include "ui_TfrmFrequencyChart.h"
+
+#include <QAction>
+#include <QChart>
+#include <QLegend>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMenu>
+#include <QPen>
+#include <QValueAxis>
+
+namespace {
+
+constexpr int PenWidth = 2;
+
+QLineSeries* NewLine(const QString& aName, const QString& aObjectName) {
+    auto* series = new QLineSeries();
+    series->setObjectName(aObjectName);
+    series->setName(aName);
+    QPen pen = series->pen();
+    pen.setWidth(PenWidth);
+    series->setPen(pen);
+    return series;
+}
+
+QList<QPointF> ToList(const std::vector<QPointF>& aPoints) {
+    return QList<QPointF>(aPoints.begin(), aPoints.end());
+}
+
+} // namespace
+
+TfrmFrequencyChart::TfrmFrequencyChart(QWidget* aParent)
+    : TDistributionChartForm(ClassName, "378F7528-D14A-43FC-BCEC-C9D89F68C4BA", {654, 552}, aParent),
+      ui(std::make_unique<Ui::TfrmFrequencyChart>()) {
+    ui->setupUi(Content());
+    QMenu* settings = AddMenu(QStringLiteral("&Instellingen..."), QStringLiteral("mnuInstellingen"));
+    FactLogaritmicAxis = new QAction(QStringLiteral("Logarithmische_schaal"), this);
+    FactLogaritmicAxis->setObjectName(QStringLiteral("actLogaritmicAxis"));
+    FactLogaritmicAxis->setCheckable(true);
+    settings->addAction(FactLogaritmicAxis);
+    connect(FactLogaritmicAxis, &QAction::triggered, this, &TfrmFrequencyChart::actLogaritmicAxisExecute);
+    FormCreate();
+}
+
+TfrmFrequencyChart::~TfrmFrequencyChart() = default;
+
+void TfrmFrequencyChart::FillContent() {
+    repaint();
+    QChart* chart = Chart();
+    auto* concentrations = new QValueAxis();
+    concentrations->setObjectName(QStringLiteral("BottomAxis"));
+    concentrations->setLabelFormat(QStringLiteral("%g"));
+    concentrations->setMin(0);
+    AddAxis(chart, concentrations, Qt::AlignBottom, "chartBottomTitle");
+    auto* frequencies = new QValueAxis();
+    frequencies->setObjectName(QStringLiteral("LeftAxis"));
+    frequencies->setLabelFormat(QStringLiteral("%g"));
+    frequencies->setRange(0, 100);
+    AddAxis(chart, frequencies, Qt::AlignLeft, "chartLeftTitle");
+    chart->legend()->show();
+
+    FCurve = FrequencyCurve(*MeetWaardenCached(), RefWaarde());
+    if (!FCurve.HasValues) {
+        PlatformServices::Get().MessageDlg(Text("msgNoValuesInSelection"), TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    FCurveSeries = NewLine(Text("chartLegendTitle"), QStringLiteral("Series1"));
+    chart->addSeries(FCurveSeries);
+    FReferenceSeries = NewLine(RefText(), QStringLiteral("Series2"));
+    chart->addSeries(FReferenceSeries);
+    for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
+        series->attachAxis(frequencies);
+    SetBottomAxis(FactLogaritmicAxis->isChecked());
+}
+
+void TfrmFrequencyChart::actLogaritmicAxisExecute() {
+    try {
+        SetBottomAxis(FactLogaritmicAxis->isChecked());
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
+    QChart* chart = Chart();
+    const QList<QAbstractAxis*> old = chart->axes(Qt::Horizontal);
+    const QString title = old.isEmpty() ? Text("chartBottomTitle") : old.front()->titleText();
+    for (QAbstractAxis* axis : old) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    QAbstractAxis* axis = nullptr;
+    if (aLogarithmic) {
+        // A logarithmic axis drops a whole series that holds a point at 0 or below, and cannot start at 0.
+        const TAxisRange range = LogConcentrationRange(FCurve, RefWaarde());
+        auto* log = new QLogValueAxis();
+        log->setBase(10);
+        log->setLabelFormat(QStringLiteral("%g"));
+        log->setMinorTickCount(8);
+        log->setRange(range.Min, range.Max);
+        axis = log;
+        if (FCurveSeries) {
+            FCurveSeries->replace(ToList(LogDrawablePoints(FCurve.Curve)));
+            FReferenceSeries->replace(
+                RefWaarde() > 0 ? QList<QPointF>(FCurve.ReferenceLine.begin(), FCurve.ReferenceLine.end())
+                                : QList<QPointF>());
+        }
+    } else {
+        const TAxisRange range = LinearConcentrationRange(FCurve, RefWaarde());
+        auto* linear = new QValueAxis();
+        linear->setLabelFormat(QStringLiteral("%g"));
+        linear->setRange(range.Min, range.Max);
+        axis = linear;
+        if (FCurveSeries) {
+            FCurveSeries->replace(ToList(FCurve.Curve));
+            FReferenceSeries->replace(
+                QList<QPointF>(FCurve.ReferenceLine.begin(), FCurve.ReferenceLine.end()));
+        }
+    }
+    axis->setObjectName(QStringLiteral("BottomAxis"));
+    SetAxisTitle(axis, title);
+    chart->addAxis(axis, Qt::AlignBottom);
+    for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
+        if (series)
+            series->attachAxis(axis);
+    Content()->update();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DescriptiveFigures.h"
+#include "TDistributionChartForm.h"
+
+#include <memory>
+
+namespace Ui {
+class TfrmFrequencyChart;
+}
+class QAction;
+class QLineSeries;
+
+// The cumulative frequency curve of the selected measured values, with the reference value as a
+// vertical line; the concentration axis can be switched to a logarithmic scale.
+class TfrmFrequencyChart : public TDistributionChartForm {
+    Q_OBJECT
+
+public:
+    static constexpr const char* ClassName = "TfrmFrequencyChart";
+
+    explicit TfrmFrequencyChart(QWidget* aParent = nullptr);
+    ~TfrmFrequencyChart() override;
+
+    QAction* actLogaritmicAxis() const { return FactLogaritmicAxis; }
+    // The curve and the reference line once they are drawn, else nullptr.
+    QLineSeries* CurveSeries() const { return FCurveSeries; }
+    QLineSeries* ReferenceSeries() const { return FReferenceSeries; }
+
+    // Toggled by the settings menu: the concentration axis becomes logarithmic exactly when checked.
+    void actLogaritmicAxisExecute();
+
+protected:
+    void FillContent() override;
+
+private:
+    // Puts a linear or logarithmic concentration axis under the chart and the points it can draw.
+    void SetBottomAxis(bool aLogarithmic);
+
+    std::unique_ptr<Ui::TfrmFrequencyChart> ui;
+    QAction* FactLogaritmicAxis = nullptr;
+    TFrequencyCurve FCurve;
+    QLineSeries* FCurveSeries = nullptr;
+    QLineSeries* FReferenceSeries = nullptr;
+};

@@ -1,0 +1,168 @@
+#include "DescriptiveFigures.h"
+
+#include "../UiTexts.h"
+#include "Format.h"
+#include "MissingValues.h"
+#include "TMeetWaardenCached.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using enum TConcentratieType;
+
+QString RowLabel(const char* aKey, const char* aDefault) {
+    return LanguageText({QStringLiteral("TfrmDescriptiveStatistics"), QString::fromLatin1(aKey)},
+                        QString::fromUtf8(aDefault));
+}
+
+bool Drawable(double aX) {
+    return !IsMissingDouble(aX) && aX > 0;
+}
+
+} // namespace
+
+TDescriptiveStatisticsTable DescriptiveStatisticsTable(const TMeetWaardenCached& aSelection,
+                                                       double aRefWaarde, const QString& aRefText) {
+    TDescriptiveStatisticsTable table;
+    auto& cells = table.Cells;
+    const QStringList labels = CategoryLabels(aRefText);
+    for (int column = 1; column < DescriptiveColumnCount; ++column)
+        cells[0][column] = labels[column - 1];
+    const auto stat = [](double aValue) { return FormatStatValue(aValue, 2, QString()); };
+    const TValueRelationships* relationships[2] = {&RelationshipsLessOrEqual, &RelationshipsGreater};
+
+    // Counts.
+    cells[1][0] = RowLabel("RowAantalPerCategorie", "Number of results");
+    for (int i = 0; i < 3; ++i)
+        cells[1][i + 1] = QString::number(aSelection.CountSelectedByConcentrationType(BelowLimitTypes[i]));
+    int32_t n[2];
+    for (int k = 0; k < 2; ++k) {
+        n[k] = aSelection.CountSelectedByConcentrationType(ctMeasured_V, aRefWaarde, *relationships[k]);
+        cells[1][4 + k] = QString::number(n[k]);
+    }
+
+    // Minimum.
+    cells[2][0] = RowLabel("RowMinPerCategorie", "Minimum (µg/L)");
+    for (int i = 0; i < 3; ++i)
+        cells[2][i + 1] = stat(aSelection.MinSelectedByConcentrationType(BelowLimitTypes[i]));
+    for (int k = 0; k < 2; ++k)
+        cells[2][4 + k] =
+            stat(aSelection.MinSelectedByConcentrationType(ctMeasured_V, aRefWaarde, *relationships[k]));
+
+    // Maximum.
+    cells[3][0] = RowLabel("RowMaxPerCategorie", "Maximum (µg/L)");
+    for (int i = 0; i < 3; ++i)
+        cells[3][i + 1] =
+            stat(aSelection.MaxSelectedByConcentrationType(TConcentratieTypes{BelowLimitTypes[i]}));
+    double max[2];
+    for (int k = 0; k < 2; ++k) {
+        max[k] = aSelection.MaxSelectedByConcentrationType(MeasuredTypes, aRefWaarde, *relationships[k]);
+        cells[3][4 + k] = stat(max[k]);
+    }
+
+    // P50, only from enough values.
+    cells[4][0] = RowLabel("RowP50PerCategorie", "Median, P50 (µg/L)");
+    for (int k = 0; k < 2; ++k)
+        if (n[k] >= MinValuesForPercentile)
+            cells[4][4 + k] = stat(aSelection.FreqPercSelectedByConcentrationType(
+                MeasuredTypes, MedianPercentile, aRefWaarde, *relationships[k]));
+
+    // P90, or "*" where it does not rest on enough values.
+    cells[5][0] = RowLabel("RowP90PerCategorie", "90th percentile, P90 (µg/L)");
+    for (int k = 0; k < 2; ++k) {
+        QString text = QStringLiteral("*");
+        if (n[k] >= MinValuesForPercentile) {
+            const double p = aSelection.FreqPercSelectedByConcentrationType(MeasuredTypes, UpperPercentile,
+                                                                            aRefWaarde, *relationships[k]);
+            if (IsP90Meaningful(p, max[k], n[k]))
+                text = stat(p);
+        }
+        if (text == QLatin1String("*"))
+            table.ShowFootnote = true;
+        cells[5][4 + k] = text;
+    }
+    return table;
+}
+
+TCategoryCounts ResultsPerCategory(const TMeetWaardenCached& aSelection, double aRefWaarde) {
+    return {aSelection.CountSelectedByConcentrationType(ctBelowDetection_D),
+            aSelection.CountSelectedByConcentrationType(ctBelowquantification_Q),
+            aSelection.CountSelectedByConcentrationType(ctBelowReporting_R),
+            aSelection.CountSelectedByConcentrationType(ctMeasured_V, aRefWaarde, RelationshipsLessOrEqual),
+            aSelection.CountSelectedByConcentrationType(ctMeasured_V, aRefWaarde, RelationshipsGreater)};
+}
+
+TCategoryCounts PuttenPerCategory(const TMeetWaardenCached& aSelection, double aRefWaarde) {
+    return {
+        aSelection.CountSelectedPuttenByConcentrationType(ctBelowDetection_D),
+        aSelection.CountSelectedPuttenByConcentrationType(ctBelowquantification_Q),
+        aSelection.CountSelectedPuttenByConcentrationType(ctBelowReporting_R),
+        aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aRefWaarde, RelationshipsLessOrEqual),
+        aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aRefWaarde, RelationshipsGreater)};
+}
+
+TCategoryCounts BuizenPerCategory(const TMeetWaardenCached& aSelection, double aRefWaarde) {
+    return {
+        aSelection.CountSelectedBuizenByConcentrationType(ctBelowDetection_D),
+        aSelection.CountSelectedBuizenByConcentrationType(ctBelowquantification_Q),
+        aSelection.CountSelectedBuizenByConcentrationType(ctBelowReporting_R),
+        aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aRefWaarde, RelationshipsLessOrEqual),
+        aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aRefWaarde, RelationshipsGreater)};
+}
+
+TFrequencyCurve FrequencyCurve(const TMeetWaardenCached& aSelection, double aRefWaarde) {
+    TFrequencyCurve result;
+    if (aSelection.CountSelectedByConcentrationType(ctMeasured_V) == 0)
+        return result;
+    const TFrequencyWaardes frequencies = aSelection.CalculateCumFrequency();
+    if (frequencies.empty())
+        return result;
+    result.HasValues = true;
+    result.Curve.reserve(frequencies.size());
+    for (const TFrequencyWaarde& frequency : frequencies)
+        result.Curve.emplace_back(frequency.Concentratie, frequency.FreqValue);
+    result.ReferenceLine = {QPointF(aRefWaarde, 0.9 * frequencies.front().FreqValue),
+                            QPointF(aRefWaarde, 100.0)};
+    return result;
+}
+
+TAxisRange LinearConcentrationRange(const TFrequencyCurve& aCurve, double aRefWaarde) {
+    double max = aRefWaarde;
+    for (const QPointF& point : aCurve.Curve)
+        if (!IsMissingDouble(point.x()))
+            max = std::max(max, point.x());
+    return {0.0, max > 0 ? max : 1.0};
+}
+
+std::vector<QPointF> LogDrawablePoints(const std::vector<QPointF>& aPoints) {
+    std::vector<QPointF> result;
+    result.reserve(aPoints.size());
+    for (const QPointF& point : aPoints)
+        if (Drawable(point.x()))
+            result.push_back(point);
+    return result;
+}
+
+TAxisRange LogConcentrationRange(const TFrequencyCurve& aCurve, double aRefWaarde) {
+    double min = std::numeric_limits<double>::infinity();
+    double max = 0.0;
+    const auto include = [&](double aX) {
+        if (Drawable(aX)) {
+            min = std::min(min, aX);
+            max = std::max(max, aX);
+        }
+    };
+    for (const QPointF& point : aCurve.Curve)
+        include(point.x());
+    include(aRefWaarde);
+    if (max <= 0)
+        return {0.1, 1.0};
+    const double low = std::pow(10.0, std::floor(std::log10(min)));
+    double high = std::pow(10.0, std::ceil(std::log10(max)));
+    if (high <= low)
+        high = low * 10.0;
+    return {low, high};
+}

@@ -1,0 +1,67 @@
+#include "AnalysisHelpers.h"
+#include "Exception.h"
+#include "MissingValues.h"
+#include "TLanguagesManager.h"
+#include "TestSupport.h"
+
+#include <QLocale>
+
+namespace {
+
+TEST(AnalysisHelpersTest, FormatStatValue) {
+    struct Case {
+        double Value;
+        int Decimals;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {MissingDouble, 2, ""},  {-0.125, 2, "-0.13"},
+        {0.125, 2, "0.13"},      {3.0, 2, "3"},
+        {2.0, 2, "2"},           {0.1, 2, "0.1"},
+        {0.005, 2, "0.01"},      {0.0049, 2, "0"},
+        {-0.004, 2, "0"},        {1234.5678, 2, "1234.57"},
+        {0.00012, 5, "0.00012"}, {15.0, -1, "20"},
+        {1e-7, 2, "0"},          {0.0, 2, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatStatValue(c.Value, c.Decimals, QString()), c.Expected)
+            << c.Value << " " << c.Decimals;
+    EXPECT_EQ(FormatStatValue(MissingDouble, 2, QStringLiteral("-")), "-");
+    EXPECT_THROW(FormatStatValue(1.0, 38, QString()), Exception);
+    EXPECT_THROW(FormatStatValue(1.0, -38, QString()), Exception);
+}
+
+TEST(AnalysisHelpersTest, IsP90Meaningful) {
+    struct Case {
+        double P90;
+        double Max;
+        int Count;
+        bool Expected;
+    };
+    const Case cases[] = {
+        {0.5, 1.0, 1, false}, // one value
+        {1.0, 1.0, 5, false}, // P90 equal to the maximum
+        {1.2, 1.0, 5, false}, // above it
+        {0.5, 1.0, 2, true},  // two values, P90 below the maximum
+        {MissingDouble, 1.0, 5, false},
+        {0.5, MissingDouble, 5, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsP90Meaningful(c.P90, c.Max, c.Count), c.Expected)
+            << c.P90 << " " << c.Max << " " << c.Count;
+}
+
+TEST(AnalysisHelpersTest, CategoriesAndFooter) {
+    EXPECT_EQ(CategoryLabels(QStringLiteral("Norm")),
+              QStringList({"< LOD", "< LOQ", "< LOR", "≤ Norm", "> Norm"}));
+    TLanguagesManager::CreateSingleton(QStringLiteral("FreaticaTests\\Analysis"),
+                                       SourceDir() + QStringLiteral("/resources/Freatica_Languages.txt"));
+    TLanguagesManager::GetSingleton().SetLanguage(QStringLiteral("Nederlands"));
+    const QDate date(2023, 12, 14);
+    EXPECT_EQ(AnalysisFooterText(QStringLiteral("4.3.2"), date),
+              QStringLiteral("Freatica, Versie 4.3.2 (Datum: %1)")
+                  .arg(QLocale::system().toString(date, QLocale::ShortFormat)));
+    TLanguagesManager::DestroySingleton();
+}
+
+} // namespace
