@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the program, makes the demo database once and starts the program.
-# The demo keeps every well in one network, so that the registration report can run on it.
+# In the demo some wells belong to several networks, as in the users' own files.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,8 +12,7 @@ cmake --build build --parallel "$(nproc)" --target Freatica freatica-dbtool frea
 demo=build/bin/Database/Freatica_demo.fdb
 if [ ! -f "$demo" ]; then
     echo "Making the demo database $demo (once)..."
-    build/bin/freatica-dbtool demo "$demo" --values "${FREATICA_DEMO_VALUES:-300000}" --seed 1 \
-        --one-network-per-well
+    build/bin/freatica-dbtool demo "$demo" --values "${FREATICA_DEMO_VALUES:-300000}" --seed 1
 fi
 
 if [ -x build/bin/Freatica ]; then

@@ -13,6 +13,8 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"fetch", RunFetchBenchmark},
         {"analysis", RunAnalysisBenchmark},
         {"store_demo", RunDemoStoreBenchmark},
+        {"map", RunMapBenchmark},
+        {"export", RunExportBenchmark},
     };
     return benchmarks;
 }

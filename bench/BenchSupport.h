@@ -38,3 +38,5 @@ double MedianRatio(std::vector<double> aRatios);
 void RunFetchBenchmark();
 void RunAnalysisBenchmark();
 void RunDemoStoreBenchmark();
+void RunMapBenchmark();
+void RunExportBenchmark();

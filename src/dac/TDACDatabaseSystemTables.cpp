@@ -3,6 +3,7 @@
 #include "FileUtils.h"
 #include "Format.h"
 #include "PlatformServices.h"
+#include "ScriptLines.h"
 #include "SpecialStrUtils.h"
 
 #include <QDir>
@@ -133,33 +134,18 @@ QString TDACDatabase::DBName() {
 int32_t TDACDatabase::SingleVersionUpdate(const QStringList& aSQLList, bool aIncVersion) {
     CheckConnectStatus(true);
     QString statement;
-    const auto run = [&](bool aReconnect) {
-        // Two markers in a row leave nothing to run; the engine would refuse an empty statement.
-        if (!statement.isEmpty()) {
-            if (aReconnect) {
+    try {
+        for (const TUpdateStatement& step : UpdateScriptStatements(aSQLList)) {
+            statement = step.SQL;
+            if (step.Reconnect) {
                 CloseAttachment();
                 QThread::msleep(kReconnectPauseMs);
                 ReopenAttachment();
             }
             ExecuteDirect(statement);
-        }
-        statement.clear();
-    };
-    try {
-        for (const QString& line : aSQLList) {
-            const QString marker = line.toUpper();
-            if (line.startsWith(QLatin1String("//")) || line.isEmpty()) {
-                // comment or empty line
-            } else if (marker == QLatin1String("<EXECUTE>")) {
-                run(true);
-            } else if (marker == QLatin1String("<COMMIT>")) {
-                run(false);
-            } else {
-                statement = statement.isEmpty() ? line : statement + QLatin1Char(' ') + line;
-            }
             PlatformServices::Get().ProcessEvents();
         }
-        run(true);
+        statement.clear();
         if (aIncVersion)
             ExecuteDirect(Format("UPDATE %s SET %s=%d", {SYSDBINFO, DBVERSION, DBVersion() + 1}));
         return DBVersion();
@@ -185,14 +171,8 @@ void TDACDatabase::RunSQLFile(const QString& aFilePath) {
     in.setEncoding(QStringConverter::Utf8);
     QString line;
     while (in.readLineInto(&line)) {
-        const QString trimmed = TrimStr(line);
-        if (trimmed.isEmpty())
-            continue;
-        if (trimmed.size() < 2)
-            throw Exception(
-                Format("Syntax error in file \"%s\" while reading line \"%s\"", {aFilePath, line}));
-        if (!line.startsWith(QLatin1String("--")))
-            ExecuteDirect(line);
+        if (const std::optional<QString> statement = SQLFileStatement(line, aFilePath))
+            ExecuteDirect(*statement);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "TDACDatabaseConnection.h"
 
 #include "Exception.h"
+#include "Format.h"
+#include "TDBPathProvider.h"
+#include "TfrmDBUpdate.h"
 
 TDACDatabaseConnection::TDACDatabaseConnection() : FDACDatabase(std::make_unique<TDACDatabase>()) {}
 
@@ -16,6 +19,98 @@ bool TDACDatabaseConnection::GetDBConnection(
     const QString& aRegSoftwareSubPath, const QString& aTemplateDBPath, const QString& aHKCUVarNameDB,
     const QString& aUserName, const QString& aPassword, TDACServerDBType aDBType,
     const QString& aRequiredDBName, const QString& aClientDir, TDBBeforeCloseEvent aDBBeforeCloseEvent) {
-    // The commands arrive with the file provider and the upgrade in the next step.
-    throw Exception(QStringLiteral("TDACDatabaseConnection.GetDBConnection : not available yet"));
+    switch (aDBType) {
+    case dtDBXInterBase:
+    case dtDBXFirebirdEmbedded:
+    case dtDBXFirebirdEmbeddedLckFile:
+    case dtDBXOpenODBCMSAccess:
+    case dtFDFirebirdEmbedded:
+    case dtFDFirebirdEmbeddedLckFile:
+        break;
+    default:
+        Assert(false, Format("%s.%s : DBType not supported", {ClassName, "GetDBConnection"}));
+    }
+    TDACDatabase& current = *DACDatabase();
+    const bool connected = current.Connected();
+    if (aMode == cmLastOpened && connected)
+        throw Exception(QStringLiteral("Internal error: cannot do cmLastOpened on a connected file"));
+    if (aMode == cmSaveAs && !connected)
+        throw Exception(QStringLiteral("Internal error: cannot do cmSaveAs on a not connected file"));
+    if (aMode == cmClose && !connected)
+        throw Exception(QStringLiteral("Internal error: cannot do cmClose on a not connected file"));
+    current.SetDBBeforeCloseEvent(aDBBeforeCloseEvent);
+
+    const auto createProvider = [&] {
+        return std::make_unique<TDBPathProvider>(aApplicationName, aDBDefaultNewName, aRegSoftwareSubPath,
+                                                 aTemplateDBPath, aHKCUVarNameDB, aUserName, aPassword,
+                                                 aDBType, aRequiredDBName, aClientDir);
+    };
+    if (aMode == cmClose) {
+        current.Disconnect();
+        createProvider()->ClearLastOpened();
+        return true;
+    }
+
+    std::unique_ptr<TDBPathProvider> provider = createProvider();
+    // A copy of the open file is taken while the engine has let go of it.
+    provider->SetSourceCopyGuard(
+        [&](const std::function<void()>& aCopy) { current.ReleaseFileDuring(aCopy); });
+    std::unique_ptr<TDACDatabase> opened;
+    for (;;) {
+        const bool isOpen = current.Connected();
+        const QString openPath = isOpen ? current.DBPath() : QString();
+        QString path;
+        switch (aMode) {
+        case cmLastOpened:
+            path = provider->GetLastOpened();
+            break;
+        case cmOpenOther:
+            path = provider->OpenOther(openPath);
+            break;
+        case cmCreateNew:
+            path = provider->CreateNew(openPath);
+            break;
+        case cmSaveAs:
+            path = provider->SaveAs(openPath);
+            break;
+        default:
+            throw Exception(QStringLiteral("Internal error A8EC2C1B-4BFF-4A28-9802-7E8B59C07216"));
+        }
+        if (path.isEmpty() || (isOpen && SameDatabaseFile(path, openPath)))
+            return false;
+
+        TfrmDBUpdate update;
+        update.SetApplicationTitle(aApplicationName);
+        update.SetDBPath(path);
+        auto candidate = std::make_unique<TDACDatabase>();
+        // The program's schema keeps Booleans in one character; the upgrade may write them.
+        candidate->SetServerBoolTrue(QStringLiteral("Y"));
+        candidate->SetServerBoolFalse(QStringLiteral("N"));
+        candidate->SetDBUpdater(update.Updater());
+        try {
+            candidate->Connect(aDBType, path, path, aUserName, aPassword, false, aClientDir);
+        } catch (Exception& e) {
+            // A remembered file that cannot be opened would otherwise fail, and be backed up, at every start.
+            if (aMode == cmLastOpened)
+                provider->ClearLastOpened();
+            e.SetMessage(Format("Could not connect to database file\r\n\r\n\"%s\"\r\n\r\n(ErrorMessage = %s, "
+                                "ErrorClass = %s)",
+                                {path, e.Message(), e.ClassName()}));
+            throw;
+        }
+        candidate->SetDBUpdater(nullptr);
+        if (candidate->Connected()) {
+            opened = std::move(candidate);
+            break;
+        }
+        candidate.reset();
+        if (aMode == cmLastOpened)
+            provider->ClearLastOpened();
+    }
+    provider.reset();
+    if (current.Connected())
+        current.Disconnect();
+    opened->SetDBBeforeCloseEvent(aDBBeforeCloseEvent);
+    FDACDatabase = std::move(opened);
+    return true;
 }

@@ -153,13 +153,16 @@ int64_t CountXlsxPartRows(const QString& aXlsxFile, const QString& aPartName, co
     static const QByteArray rowTag("<row ");
     int64_t rows = 0;
     uint64_t produced = 0;
+    // The last bytes of the part so far: a few for a row tag split between chunks, more for the end.
     QByteArray carry;
+    QByteArray tail;
     auto consume = [&](const char* aData, qsizetype aSize) {
-        QByteArray window = carry + QByteArray::fromRawData(aData, aSize);
+        const QByteArray window = carry + QByteArray::fromRawData(aData, aSize);
         for (qsizetype at = window.indexOf(rowTag); at >= 0; at = window.indexOf(rowTag, at + 1))
             ++rows;
-        const qsizetype keep = std::max<qsizetype>(rowTag.size() - 1, aClosingTag.size() + 16);
-        carry = window.right(std::min(keep, window.size()));
+        // Shorter than the tag, so no occurrence is counted twice.
+        carry = window.right(std::min(rowTag.size() - 1, window.size()));
+        tail = (tail + QByteArray::fromRawData(aData, aSize)).right(aClosingTag.size() + 64);
         produced += uint64_t(aSize);
     };
 
@@ -202,7 +205,7 @@ int64_t CountXlsxPartRows(const QString& aXlsxFile, const QString& aPartName, co
         if (!ended && size == 0)
             break;
     }
-    if (!ended || produced != entry.Size || !carry.trimmed().endsWith(aClosingTag))
+    if (!ended || produced != entry.Size || !tail.trimmed().endsWith(aClosingTag))
         Raise(incomplete);
     return rows;
 }

@@ -89,6 +89,23 @@ TEST_F(WorkbookWriterTest, FurtherSheetsTakeTheDefaultNamesAndKeepTheirOwnRows) 
     EXPECT_EQ(book.At(QStringLiteral("Sheet2"), 1, 1).Value, QStringLiteral("second"));
 }
 
+// The check after closing inflates the sheet in chunks: a row tag near the end of a chunk must be
+// counted once.
+TEST_F(WorkbookWriterTest, TheCheckCountsEveryRowOfALargeSheetOnce) {
+    const QString path = Path(QStringLiteral("large.xlsx"));
+    TWorkbookWriter writer(path);
+    writer.AddSheet();
+    for (int row = 1; row <= 50000; ++row) {
+        writer.WriteText(row, 1, QString(row % 37 + 1, QLatin1Char('x')));
+        writer.WriteInteger(row, 2, row);
+    }
+    writer.Close();
+    EXPECT_EQ(CountXlsxPartRows(path, QStringLiteral("xl/worksheets/sheet1.xml"), "</worksheet>"), 50000);
+    EXPECT_THROW(CountXlsxPartRows(path, QStringLiteral("xl/worksheets/sheet1.xml"), "</other>"), Exception);
+    EXPECT_THROW(CountXlsxPartRows(path, QStringLiteral("xl/worksheets/sheet2.xml"), "</worksheet>"),
+                 Exception);
+}
+
 TEST_F(WorkbookWriterTest, CellsTheLibraryWouldDropRaise) {
     TWorkbookWriter writer(Path(QStringLiteral("order.xlsx")));
     writer.AddSheet();

@@ -120,7 +120,8 @@ TEST_F(DescriptiveWindowsTest, ResultsChartCountsPerCategory) {
     EXPECT_EQ(form.Marks()->Texts(0), QStringList({"3", "", "", "", ""}));
     auto* categories = qobject_cast<QBarCategoryAxis*>(BottomAxis(chart));
     ASSERT_NE(categories, nullptr);
-    EXPECT_EQ(categories->categories(), QStringList({"< LOD", "< LOQ", "< LOR", "≤ Norm", "> Norm"}));
+    EXPECT_EQ(categories->categories(),
+              QStringList({"&lt; LOD", "&lt; LOQ", "&lt; LOR", "≤ Norm", "&gt; Norm"}));
     EXPECT_EQ(categories->titleText(), "Concentratieklasse");
     EXPECT_EQ(categories->titleFont().pointSize(), 10);
     EXPECT_EQ(chart->axes(Qt::Vertical).value(0)->titleText(), "Aantal meetresultaten");
@@ -241,6 +242,25 @@ TEST_F(DescriptiveWindowsTest, MenusAndPictureOfTheRealWindows) {
 TEST(DescriptiveActionsTest, TheFourItemsOpenWindows) {
     for (int item = 1; item <= 4; ++item)
         EXPECT_TRUE(static_cast<bool>(FindMainAction(TActionBox::abDescriptiveStatistics, item))) << item;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DescriptiveWindowsTest, EveryTextOfTheFourWindowsIsInTheLanguageFile) {
+    std::vector<Value> values;
+    Add(values, "D", {0.01});
+    Load(values);
+    TfrmDescriptiveStatistics statistics;
+    Show(statistics);
+    TfrmDescriptiveChart1 chart1;
+    Show(chart1);
+    TfrmDescriptiveChart2 chart2;
+    Show(chart2);
+    TfrmFrequencyChart frequency;
+    Show(frequency);
+    EXPECT_EQ(TLanguagesManager::GetSingleton().IDsNotFound(), QStringList());
 }
 
 } // namespace

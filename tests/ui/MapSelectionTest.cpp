@@ -1,5 +1,6 @@
 #include "MapSelection.h"
 
+#include "AppSettings.h"
 #include "DbTestSupport.h"
 #include "MapChartRoutines.h"
 #include "TDACAnalysisDataSource.h"
@@ -10,6 +11,7 @@
 #include "UiTestSupport.h"
 
 #include <QChart>
+#include <QComboBox>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QScatterSeries>
@@ -190,6 +192,31 @@ TEST(MapStatusBarTest, HiddenWithoutCountsAndTheErrorTextWithOnlyOne) {
         EXPECT_EQ(state.Visible, c.Visible) << c.Selected << " " << c.Total;
         EXPECT_EQ(state.Text, c.Text) << c.Selected << " " << c.Total;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MapWellLayerTest, TheWellLayerKeepsTheTypeOfTheOpenedDatabaseAfterATypeChange) {
+    QTemporaryDir folder;
+    FillProgramFolder(folder.path());
+    CopyDemoDatabase(QDir(folder.path()).filePath(QStringLiteral("Database/Freatica_demo.fdb")));
+    AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+    auto window = StartWindow(folder.path());
+    ASSERT_TRUE(window->DBConnected());
+    auto* chart = Control<TMapChartView>(*window, "Chart");
+    const auto wellLayer = [&]() -> std::vector<QPointF> {
+        auto* series = qobject_cast<QScatterSeries*>(chart->chart()->series().last());
+        return series ? SeriesPoints(*series) : std::vector<QPointF>{};
+    };
+    const std::vector<QPointF> wells = wellLayer();
+    ASSERT_FALSE(wells.empty());
+    Control<QComboBox>(*window, "cbxTypeMeetlocatie")->setCurrentIndex(1);
+    window->ResetChart(true);
+    EXPECT_EQ(wellLayer(), wells);
+    window.reset();
+    AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+#include "../BenchSupport.h"
+
+#include "EntityDefinitions.h"
+#include "Exception.h"
+#include "TDACDatabaseConnection.h"
+#include "TDACQuery.h"
+#include "TExportManager.h"
+#include "TLanguagesManager.h"
+#include "TVersionInfo.h"
+#include "TdcsStof.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The demo of the store benchmark (3 000 000 values) unless FREATICA_BENCH_EXPORT_VALUES asks for
+// another size, which is made once as well.
+QString ExportDemoDatabase() {
+    const QByteArray wanted = qgetenv("FREATICA_BENCH_EXPORT_VALUES");
+    const qlonglong values = wanted.isEmpty() ? 3000000 : wanted.toLongLong();
+    if (values < 1)
+        throw Exception(QStringLiteral("FREATICA_BENCH_EXPORT_VALUES must be a positive number"));
+    const QString path = QDir(BenchDataDir()).filePath(QStringLiteral("demo_%1.fdb").arg(values));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    std::fprintf(stderr, "creating %s ...\n", path.toUtf8().constData());
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
+               {QStringLiteral("demo"), building, QStringLiteral("--values"), QString::number(values),
+                QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--force")});
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        throw Exception(QStringLiteral("freatica-dbtool could not make the demo database"));
+    QFile::remove(path);
+    QFile::rename(building, path);
+    return path;
+}
+
+// The peak resident set of this process in bytes, reset by ResetPeakRss where the kernel allows it.
+int64_t PeakRssBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+void ResetPeakRss() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The singletons an export needs, on the demo, for the life of the object.
+class TExportSession {
+public:
+    explicit TExportSession(const QString& aPath) {
+        TVersionInfo::CreateSingleton();
+        TDACDatabaseConnection::CreateSingleton();
+        TLanguagesManager::CreateSingleton(QStringLiteral("Orvalis\\freatica-bench"),
+                                           QStringLiteral(FREATICA_RESOURCES_DIR "/Freatica_Languages.txt"));
+        TLanguagesManager::GetSingleton().SetLanguage(
+            TLanguagesManager::GetSingleton().GetLanguageByIndex(0));
+        FDB = TDACDatabaseConnection::GetSingleton().DACDatabase();
+        FDB->Connect(dtDBXFirebirdEmbedded, QString(), aPath, QStringLiteral("SYSDBA"),
+                     QStringLiteral("masterkey"), false, QString());
+        FDB->SetServerBoolTrue(QStringLiteral("Y"));
+        FDB->SetServerBoolFalse(QStringLiteral("N"));
+        CreateRecordSetDefinitions(FDB->DBType());
+        TdcsStof::CreateSingleton(FDB);
+    }
+    ~TExportSession() {
+        TdcsStof::DestroySingleton();
+        DestroyRecordSetDefinitions();
+        TLanguagesManager::DestroySingleton();
+        TDACDatabaseConnection::DestroySingleton();
+        TVersionInfo::DestroySingleton();
+    }
+    TDACDatabase& DB() { return *FDB; }
+
+private:
+    TDACDatabase* FDB = nullptr;
+};
+
+// Every substance, wells, every network, 1900-2100, depths 0-1000.
+std::unique_ptr<TExportManager> Manager(TDACDatabase& aDB, const T1DInt64Array& aStoffen,
+                                        TInt64List& aNetworks) {
+    auto manager = std::make_unique<TExportManager>(&aDB);
+    manager->SetStofSelection(aStoffen);
+    manager->SetSelectionPeriode(1900, 2100);
+    manager->SetSelectionTypeMeetlocatie(0);
+    manager->SetSelectionFilterDiepte(0, 1000);
+    manager->SetSelectionMeetnetID(&aNetworks, QStringLiteral("alle"));
+    return manager;
+}
+
+} // namespace
+
+void RunExportBenchmark() {
+    const QString path = ExportDemoDatabase();
+    const QString workbook = QDir(BenchDataDir()).filePath(QStringLiteral("export_bench.xlsx"));
+    T1DInt64Array stoffen;
+    TInt64List networks;
+    QString script = QStringLiteral("SET HEADING OFF;\n");
+    double best = 1e300;
+    int32_t rows = 0;
+    int64_t bytesPerRecord = 0;
+    for (int round = 0; round < 2; ++round) {
+        {
+            TExportSession session(path);
+            if (stoffen.empty()) {
+                std::unique_ptr<TDACQuery> query =
+                    session.DB().OpenQuery(QStringLiteral("SELECT STOFID FROM STOF ORDER BY STOFID"));
+                for (; !query->Eof(); query->Next())
+                    stoffen.push_back(query->AsLargeInt(0));
+                query = session.DB().OpenQuery(
+                    QStringLiteral("SELECT MEETNETID FROM MEETNET ORDER BY MEETNETID"));
+                for (; !query->Eof(); query->Next())
+                    networks.Add(query->AsLargeInt(0));
+                const auto manager = Manager(session.DB(), stoffen, networks);
+                for (const int64_t stofID : stoffen)
+                    script += manager->SelectionSQL(3, stofID) + QStringLiteral(";\n");
+                script += QStringLiteral("QUIT;\n");
+            }
+            const auto manager = Manager(session.DB(), stoffen, networks);
+            ResetPeakRss();
+            const int64_t before = PeakRssBytes();
+            best = std::min(best, TimeSeconds([&] { rows = manager->ExportSelection3(workbook); }));
+            if (round == 0)
+                bytesPerRecord = (PeakRssBytes() - before) / std::max<int32_t>(rows, 1);
+        }
+        QFile::remove(workbook);
+    }
+    // The embedded engine holds the file exclusively while this process is attached.
+    double bestIsql = 1e300;
+    for (int round = 0; round < 2; ++round)
+        bestIsql = std::min(bestIsql, TimeIsql(path, script));
+    PrintFigure(QStringLiteral("export_ms"), best * 1000.0);
+    PrintFigure(QStringLiteral("export_isql_ms"), bestIsql * 1000.0);
+    PrintFigure(QStringLiteral("export_ns_per_record"), best * 1e9 / std::max<int32_t>(rows, 1));
+    PrintFigure(QStringLiteral("export_vs_isql_ratio"), best / bestIsql);
+    PrintFigure(QStringLiteral("export_bytes_per_record"), double(bytesPerRecord));
+}

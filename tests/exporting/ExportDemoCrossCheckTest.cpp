@@ -1,0 +1,207 @@
+#include "DateTimeUtils.h"
+#include "ExportTestSupport.h"
+#include "TDACAnalysisDataSource.h"
+#include "TDACQuery.h"
+#include "TExportManager.h"
+#include "TMeetWaardenCached.h"
+#include "WorkbookReadBack.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// Export 3 of two substances on a demo database against the same rows written independently, and
+// against the measurement store's selection for the same criteria.
+class ExportDemoCrossCheckTest : public ExportDbTest {
+protected:
+    static void SetUpTestSuite() {
+        FFolder = new QTemporaryDir();
+        FDemo = FFolder->filePath(QStringLiteral("demo.fdb"));
+        QProcess tool;
+        tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
+                   {QStringLiteral("demo"), FDemo, QStringLiteral("--values"), QStringLiteral("300000"),
+                    QStringLiteral("--seed"), QStringLiteral("11")});
+        tool.waitForFinished(900000);
+        FToolError = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
+                         ? QString()
+                         : QString::fromUtf8(tool.readAllStandardError()) + tool.errorString();
+    }
+    static void TearDownTestSuite() { delete FFolder; }
+
+    void SetUp() override {
+        ExportDbTest::SetUp();
+        ASSERT_TRUE(FToolError.isEmpty()) << FToolError.toStdString();
+        const QString path = Path(QStringLiteral("demo.fdb"));
+        ASSERT_TRUE(QFile::copy(FDemo, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        OpenDatabase(path);
+    }
+
+    // A cell as the read-back gives it: kind letter and value, numbers compared as numbers.
+    static QString Normal(const QString& aType, const QString& aValue) {
+        if (aType == QLatin1String("n"))
+            return QStringLiteral("n:") + QString::number(aValue.toDouble(), 'g', 17);
+        return aType + QLatin1Char(':') + aValue;
+    }
+
+    // The cell a database text becomes.
+    static QString Expected(const QString& aText) {
+        int64_t integer = 0;
+        double number = 0;
+        switch (ExportCellKind(aText, integer, number)) {
+        case TCellKind::ckInteger:
+            return QStringLiteral("n:") + QString::number(double(integer), 'g', 17);
+        case TCellKind::ckNumber:
+            return QStringLiteral("n:") + QString::number(number, 'g', 17);
+        default:
+            return aText.isEmpty() ? QString() : QStringLiteral("s:") + aText;
+        }
+    }
+
+    static QTemporaryDir* FFolder;
+    static QString FDemo;
+    static QString FToolError;
+};
+QTemporaryDir* ExportDemoCrossCheckTest::FFolder = nullptr;
+QString ExportDemoCrossCheckTest::FDemo;
+QString ExportDemoCrossCheckTest::FToolError;
+
+TEST_F(ExportDemoCrossCheckTest, ExportThreeEqualsIndependentSQLAndTheStoresSelection) {
+    // Two substances small enough to read back quickly, in networks of several kinds.
+    const std::vector<int64_t> stoffen = IDs(QStringLiteral(
+        "SELECT FIRST 2 STOFID FROM MEETWAARDE GROUP BY STOFID HAVING COUNT(*) BETWEEN 300 AND 1500 "
+        "ORDER BY COUNT(*) DESC, STOFID"));
+    ASSERT_EQ(stoffen.size(), 2u);
+    const std::vector<int64_t> networkIDs =
+        IDs(QStringLiteral("SELECT MEETNETID FROM MEETNET ORDER BY MEETNETID"));
+    TInt64List networks;
+    for (const int64_t id : networkIDs)
+        networks.Add(id);
+
+    TExportManager manager(&DB());
+    manager.SetStofSelection(stoffen);
+    manager.SetSelectionPeriode(2000, 2020);
+    manager.SetSelectionTypeMeetlocatie(0);
+    manager.SetSelectionFilterDiepte(2, 30);
+    manager.SetSelectionMeetnetID(&networks, QStringLiteral("alle"));
+    const QString path = Path(QStringLiteral("demo.xlsx"));
+    const int32_t count = manager.ExportSelection3(path);
+    const TReadWorkbook book = ReadWorkbook(path);
+    const QString sheet = QStringLiteral("Sheet1");
+
+    int row = 1;
+    int32_t total = 0;
+    for (const int64_t stofID : stoffen) {
+        SCOPED_TRACE(stofID);
+        row += 2;
+        EXPECT_EQ(book.At(sheet, row, 1).Type, QStringLiteral("s"));
+        ++row;
+        std::unique_ptr<TDACQuery> query = DB().OpenQuery(
+            QStringLiteral(
+                "SELECT P.PUTID, P.CODE, P.CODETNO, P.PUTGROEP, P.JAARINRICHTING, P.DATUMINRICHTING, "
+                "E.PUTEIGENAARCODE, P.X_RD, P.Y_RD, P.KWALITEITSCODE, B.BUISNR, B.FILTERDIEPTEBOVENM, "
+                "B.FILTERDIEPTEONDERM, B.KWALITEITSCODE, N.MEETNETCODE, M.MONSTERNR, M.MONSTERDATUM, "
+                "M.MONSTERJAAR, "
+                "M.KWALITEITSCODE, R.NAAM, A.LABID, L.LABCODE, W.CONCENTRATIECODE, W.CONCENTRATIE, S.NAAMNL, "
+                "S.CASNR, S.PRODUCTGROEPCODE, (SELECT COUNT(*) FROM PUTXMEETNET X2 JOIN MEETNET N2 ON "
+                "N2.MEETNETID = X2.MEETNETID WHERE X2.PUTID = P.PUTID AND N2.HOORTBIJID = 4) "
+                "FROM MEETWAARDE W JOIN ANALYSE A ON A.ANALYSEID = W.ANALYSEID JOIN LAB L ON L.LABID = "
+                "A.LABID "
+                "JOIN MONSTER M ON M.MONSTERID = A.MONSTERID JOIN MEETRONDE R ON R.MEETRONDEID = "
+                "M.MEETRONDEID "
+                "JOIN BUIS B ON B.BUISID = M.BUISID JOIN PUT P ON P.PUTID = B.PUTID JOIN PUTEIGENAAR E ON "
+                "E.PUTEIGENAARID = P.PUTEIGENAARID JOIN PUTXMEETNET X ON X.PUTID = P.PUTID JOIN MEETNET N ON "
+                "N.MEETNETID = X.MEETNETID JOIN STOF S ON S.STOFID = W.STOFID "
+                "WHERE W.STOFID = %1 AND P.TYPEBRON = 0 AND B.FILTERDIEPTEBOVENM >= 2 AND "
+                "B.FILTERDIEPTEONDERM <= 30 "
+                "AND COALESCE(EXTRACT(YEAR FROM M.MONSTERDATUM), M.MONSTERJAAR) BETWEEN 2000 AND 2020 "
+                "ORDER BY P.PUTID, B.BUISNR, M.MONSTERNR")
+                .arg(stofID));
+        struct TExpectedRow {
+            QString Key;
+            QStringList Cells;
+        };
+        std::vector<TExpectedRow> expected;
+        for (; !query->Eof(); query->Next()) {
+            const auto text = [&](int aIndex) { return query->AsString(aIndex); };
+            const auto date = [&](int aIndex, int aFirstYear) {
+                if (query->IsNull(aIndex))
+                    return QString();
+                const QDate day = QDateFromDateTime(query->AsDateTime(aIndex));
+                return day.year() < aFirstYear ? QString() : QStringLiteral("d:") + day.toString(Qt::ISODate);
+            };
+            const bool water = query->AsInteger(27) > 0;
+            TExpectedRow line;
+            line.Key = text(0) + QLatin1Char('/') + text(10) + QLatin1Char('/') + text(15);
+            line.Cells << Expected(text(1)) << Expected(text(2)) << Expected(text(3))
+                       << QStringLiteral("s:Put") << Expected(text(4)) << date(5, 1901) << Expected(text(6))
+                       << (water ? QStringLiteral("s:*") : Expected(text(7)))
+                       << (water ? QStringLiteral("s:*") : Expected(text(8))) << Expected(text(9))
+                       << Expected(text(10)) << Expected(text(11)) << Expected(text(12)) << Expected(text(13))
+                       << Expected(text(14)) << Expected(text(15)) << date(16, 0) << Expected(text(17))
+                       << Expected(text(18)) << Expected(text(19))
+                       << Expected(query->AsLargeInt(20) == 1 ? text(6) : text(21)) << Expected(text(22))
+                       << Expected(text(23)) << Expected(text(24)) << Expected(text(25)) << Expected(text(26))
+                       << QStringLiteral("s:v4.3.2");
+            expected.push_back(line);
+        }
+        query->Close();
+        ASSERT_FALSE(expected.empty());
+
+        // Rows come in the statement's key order; rows of one key (one per network) in any order.
+        for (size_t first = 0; first < expected.size();) {
+            size_t last = first;
+            while (last < expected.size() && expected[last].Key == expected[first].Key)
+                ++last;
+            std::vector<QStringList> want, got;
+            for (size_t i = first; i < last; ++i) {
+                want.push_back(expected[i].Cells);
+                ++row;
+                QStringList cells;
+                for (int col = 1; col <= 27; ++col)
+                    cells << (book.Has(sheet, row, col)
+                                  ? Normal(book.At(sheet, row, col).Type, book.At(sheet, row, col).Value)
+                                  : QString());
+                got.push_back(cells);
+            }
+            std::sort(want.begin(), want.end());
+            std::sort(got.begin(), got.end());
+            ASSERT_EQ(got, want) << "key " << expected[first].Key.toStdString();
+            first = last;
+        }
+        total += int32_t(expected.size());
+    }
+    EXPECT_EQ(count, total);
+    EXPECT_EQ(book.LastRow(sheet), row);
+
+    // The store selects each value once; the export lists it once per selected network of its well.
+    // One substance at a time: the store merges the values of several substances per sample.
+    TDACAnalysisDataSource source(&DB());
+    TMeetWaardenCached store(&source);
+    const std::set<int64_t> selected(networkIDs.begin(), networkIDs.end());
+    int64_t perNetwork = 0;
+    for (const int64_t stofID : stoffen) {
+        store.ClearSelections();
+        store.AddSelectionStof(stofID);
+        store.SetPutTypeSelection(0);
+        store.SetSelectionPeriode(2000, 2020);
+        store.SetSelectionFilterDiepte(2, 30);
+        store.SetSelectionMeetnetID(&networks, QStringLiteral("alle"));
+        store.ApplySelection();
+        EXPECT_GT(store.CountSelected(), 0);
+        for (const TMeetWaarde& record : store.Records())
+            if (record.Selected)
+                for (const int64_t id : record.MeetnetIDs)
+                    perNetwork += int64_t(selected.count(id));
+    }
+    EXPECT_EQ(perNetwork, count);
+}
+
+} // namespace
