@@ -1,6 +1,7 @@
 #include "TfrmDBPathProvider.h"
 #include "TfrmDBUpdateLog.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -67,7 +68,7 @@ TEST(DBFileWindowsTest, TheLogCannotBeClosedWhileTheUpgradeRuns) {
     EXPECT_EQ(close->text(), QStringLiteral("Continue opening this database"));
     form.close();
     EXPECT_TRUE(form.isVisible());
-    form.reject();
+    static_cast<QDialog&>(form).reject();
     EXPECT_TRUE(form.isVisible());
     QTimer::singleShot(0, close, [close] { close->click(); });
     form.ShowModalToClose();
