@@ -15,6 +15,19 @@ if [ ! -f "$demo" ]; then
     build/bin/freatica-dbtool demo "$demo" --values "${FREATICA_DEMO_VALUES:-300000}" --seed 1
 fi
 
+# With nothing remembered the program asks for a database file; the first run opens the demo instead.
+settings="${XDG_CONFIG_HOME:-$HOME/.config}/Orvalis/Freatica_4.conf"
+if ! grep -qs '^db_path_Freatica=' "$settings"; then
+    mkdir -p "$(dirname "$settings")"
+    entry="db_path_Freatica=$(realpath "$demo")"
+    if grep -qs '^\[General\]$' "$settings"; then
+        sed -i "/^\[General\]$/a $entry" "$settings"
+    else
+        { printf '[General]\n%s\n\n' "$entry"; cat "$settings" 2>/dev/null || true; } > "$settings.new"
+        mv "$settings.new" "$settings"
+    fi
+fi
+
 if [ -x build/bin/Freatica ]; then
     exec build/bin/Freatica "$@"
 else

@@ -597,7 +597,21 @@ TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaren() const {
     const char* method = "CountSelectedByMeetnetGroepPerJaar";
     const TCacheEntry& entry = Current(method);
     const std::unordered_map<int64_t, int64_t> parents = ReadMeetnetParents(*FDBNotOwned, method);
+    // The range of years first, so that the counts of a year are found by index.
+    int32_t jaarMin = MissingInteger;
+    int32_t jaarMax = MissingInteger;
+    for (const TMeetWaarde& record : entry.Records) {
+        if (!record.Selected || record.MonsterJaar == MissingInteger)
+            continue;
+        if (jaarMin == MissingInteger || record.MonsterJaar < jaarMin)
+            jaarMin = record.MonsterJaar;
+        if (jaarMax == MissingInteger || record.MonsterJaar > jaarMax)
+            jaarMax = record.MonsterJaar;
+    }
     std::map<int32_t, TMeetnetGroepCounts> result;
+    if (jaarMin == MissingInteger)
+        return result;
+    std::vector<TMeetnetGroepCounts> perJaar(static_cast<size_t>(int64_t(jaarMax) - jaarMin + 1));
     // Records of one well share their network list: count its groups once per run of the same list.
     const int64_t* lastBlock = nullptr;
     bool haveLast = false;
@@ -616,12 +630,13 @@ TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaren() const {
             lastBlock = record.MeetnetIDs.Block();
             haveLast = true;
         }
-        if (lastCounts.Waterbedrijven == 0 && lastCounts.Overige == 0)
-            continue;
-        TMeetnetGroepCounts& counts = result[record.MonsterJaar];
+        TMeetnetGroepCounts& counts = perJaar[static_cast<size_t>(record.MonsterJaar - jaarMin)];
         counts.Waterbedrijven += lastCounts.Waterbedrijven;
         counts.Overige += lastCounts.Overige;
     }
+    for (size_t i = 0; i < perJaar.size(); ++i)
+        if (perJaar[i].Waterbedrijven + perJaar[i].Overige > 0)
+            result.emplace(jaarMin + static_cast<int32_t>(i), perJaar[i]);
     return result;
 }
 

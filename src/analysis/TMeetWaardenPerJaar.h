@@ -4,14 +4,16 @@
 #include "TValueRelationships.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class TMeetWaardenCached;
 
-// The selected records of a store bucketed by sampling year in one pass. Each operation answers what
-// the store's year operation of the same name answers, but reads only the records of that year, so a
-// window that asks for every figure of every year walks the selection a few times instead of a few
-// times per year. The buckets are a copy: they describe the selection as it was when they were made.
+// The selected records of a store bucketed by sampling year in one pass: per year the number of records
+// of every concentration type and the measured values in record order. Each operation answers exactly
+// what the store's operation of the same meaning answers, but reads only the bucket of that year, so a
+// window that asks for every figure of every year walks the selection twice instead of a few times per
+// year. The buckets are a copy: they describe the selection as it was when they were made.
 class TMeetWaardenPerJaar {
 public:
     explicit TMeetWaardenPerJaar(const TMeetWaardenCached& aStore);
@@ -20,24 +22,33 @@ public:
     int32_t JaarMin() const { return FJaarMin; }
     int32_t JaarMax() const { return FJaarMax; }
 
+    // CountSelectedByConcentrationTypeYear of the store, both forms.
     int32_t CountSelectedByConcentrationTypeYear(TConcentratieTypes aConcentrationTypes, int32_t aYear) const;
     int32_t CountSelectedByConcentrationTypeYear(TConcentratieTypes aConcentrationTypes, int32_t aYear,
                                                  double aReferenceValue,
                                                  const TValueRelationships& arrValueRelationship) const;
-    double MaxSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes, int32_t aYear) const;
-    double FreqPercSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes, double aFreqPerc,
-                                               int32_t aYear) const;
+    // MaxSelectedByConcentrationType({ctMeasured_V}, aYear), and without a year over the whole selection
+    // (records without a year included).
+    double MaxMeasured(int32_t aYear) const;
+    double MaxMeasured() const;
+    // FreqPercSelectedByConcentrationType({ctMeasured_V}, p, aYear) for every p of aFreqPercs, and without a
+    // year over the whole selection; the values are gathered once for all percentiles.
+    std::vector<double> FreqPercMeasured(std::initializer_list<double> aFreqPercs, int32_t aYear) const;
+    std::vector<double> FreqPercMeasured(std::initializer_list<double> aFreqPercs) const;
 
 private:
-    struct TWaarde {
-        double Concentratie;
-        TConcentratieType ConcentratieType;
+    struct TBucket {
+        int32_t Counts[5] = {}; // by TConcentratieType
+        std::vector<double> Measured;
     };
-    // The selected records of aYear in record order; empty outside the range of years.
-    const std::vector<TWaarde>& Jaar(int32_t aYear) const;
+    // The bucket of aYear; an empty one outside the range of years.
+    const TBucket& Jaar(int32_t aYear) const;
+    static double MaxOf(const TBucket& aBucket);
+    static std::vector<double> FreqPercOf(const TBucket& aBucket, std::initializer_list<double> aFreqPercs);
 
     int32_t FJaarMin = MissingInteger;
     int32_t FJaarMax = MissingInteger;
-    std::vector<std::vector<TWaarde>> FJaren; // index 0 is FJaarMin
-    std::vector<TWaarde> FEmpty;
+    std::vector<TBucket> FJaren; // index 0 is FJaarMin
+    TBucket FAll;                // every selected record
+    TBucket FEmpty;
 };

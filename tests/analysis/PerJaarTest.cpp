@@ -74,15 +74,20 @@ TEST_F(PerJaarTest, EveryFigureEqualsTheStoresYearOperation) {
                 for (const TValueRelationships& relation : relations)
                     EXPECT_EQ(perJaar.CountSelectedByConcentrationTypeYear(set, year, reference, relation),
                               FStore.CountSelectedByConcentrationTypeYear(set, year, reference, relation));
-            EXPECT_EQ(perJaar.MaxSelectedByConcentrationType(set, year),
-                      FStore.MaxSelectedByConcentrationType(set, year));
-            for (double percent : {0.0, 50.0, 90.0, 100.0})
-                EXPECT_EQ(perJaar.FreqPercSelectedByConcentrationType(set, percent, year),
-                          FStore.FreqPercSelectedByConcentrationType(set, percent, year));
         }
+        EXPECT_EQ(perJaar.MaxMeasured(year), FStore.MaxSelectedByConcentrationType({ctMeasured_V}, year));
+        const std::vector<double> percentiles = perJaar.FreqPercMeasured({0.0, 50.0, 90.0, 100.0}, year);
+        for (size_t i = 0; i < percentiles.size(); ++i)
+            EXPECT_EQ(percentiles[i], FStore.FreqPercSelectedByConcentrationType(
+                                          {ctMeasured_V}, std::vector{0.0, 50.0, 90.0, 100.0}[i], year));
         seen += perJaar.CountSelectedByConcentrationTypeYear({ctMeasured_V}, year);
     }
     EXPECT_GT(seen, 100);
+    // The whole selection, undated records included.
+    EXPECT_EQ(perJaar.MaxMeasured(), FStore.MaxSelectedByConcentrationType({ctMeasured_V}));
+    const std::vector<double> percentiles = perJaar.FreqPercMeasured({50.0, 90.0});
+    EXPECT_EQ(percentiles[0], FStore.FreqPercSelectedByConcentrationType({ctMeasured_V}, 50.0));
+    EXPECT_EQ(percentiles[1], FStore.FreqPercSelectedByConcentrationType({ctMeasured_V}, 90.0));
 }
 
 TEST_F(PerJaarTest, SelectionWithoutDatedRecordsHasNoYears) {
@@ -91,8 +96,11 @@ TEST_F(PerJaarTest, SelectionWithoutDatedRecordsHasNoYears) {
     EXPECT_EQ(perJaar.JaarMin(), MissingInteger);
     EXPECT_EQ(perJaar.JaarMax(), MissingInteger);
     EXPECT_EQ(perJaar.CountSelectedByConcentrationTypeYear({ctMeasured_V}, MissingInteger), 0);
-    EXPECT_EQ(perJaar.MaxSelectedByConcentrationType({ctMeasured_V}, 2010), MissingDouble);
-    EXPECT_EQ(perJaar.FreqPercSelectedByConcentrationType({ctMeasured_V}, 50, 2010), MissingDouble);
+    EXPECT_EQ(perJaar.MaxMeasured(2010), MissingDouble);
+    EXPECT_EQ(perJaar.FreqPercMeasured({50}, 2010), std::vector<double>{MissingDouble});
+    // The undated value counts in the whole selection.
+    EXPECT_EQ(perJaar.MaxMeasured(), 0.05);
+    EXPECT_EQ(perJaar.FreqPercMeasured({50, 90}), (std::vector<double>{0.05, 0.05}));
 }
 
 TEST_F(PerJaarTest, NetworkGroupsOfAllYearsEqualTheCountsPerYear) {

@@ -264,3 +264,34 @@ TEST_F(DescriptiveWindowsTest, EveryTextOfTheFourWindowsIsInTheLanguageFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DescriptiveWindowsTest, ReferenceZeroAndASingleValue) {
+    std::vector<Value> values;
+    Add(values, "V", {0.5});
+    Load(values);
+    TfrmDescriptiveStatistics statistics;
+    Show(statistics, 0.0, "Norm");
+    EXPECT_EQ(Row(statistics.grid(), 0).mid(4), QStringList({"0", "1"}));
+    EXPECT_EQ(Row(statistics.grid(), 3).mid(4), QStringList({"", ""}));
+    EXPECT_EQ(Row(statistics.grid(), 4).mid(4), QStringList({"*", "*"}));
+    TfrmDescriptiveChart2 chart2;
+    Show(chart2, 0.0, "Norm");
+    EXPECT_EQ(chart2.Marks()->Texts(0), QStringList({"", "", "", "", "1"}));
+    TfrmFrequencyChart frequency;
+    Show(frequency, 0.0, "Norm");
+    EXPECT_EQ(frequency.CurveSeries()->points(), QList<QPointF>({{0.5, 100}}));
+    EXPECT_EQ(frequency.ReferenceSeries()->points(), QList<QPointF>({{0.0, 90}, {0.0, 100}}));
+    // A reference of 0 has no place on a logarithmic axis: no line, the curve stays.
+    frequency.actLogaritmicAxis()->trigger();
+    EXPECT_TRUE(frequency.ReferenceSeries()->points().isEmpty());
+    EXPECT_EQ(frequency.CurveSeries()->count(), 1);
+    auto* log = qobject_cast<QLogValueAxis*>(BottomAxis(frequency.findChild<QChartView*>("Chart")->chart()));
+    ASSERT_NE(log, nullptr);
+    EXPECT_DOUBLE_EQ(log->min(), 0.1);
+    EXPECT_DOUBLE_EQ(log->max(), 1.0);
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
+}
+
+} // namespace

@@ -14,9 +14,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLogValueAxis>
+#include <QMenuBar>
 #include <QTableWidget>
 #include <QValueAxis>
 
@@ -132,6 +134,29 @@ TEST_F(PerJaarWindowsTest, ClassesChartShowsFiveSetsOverEveryYearAndTogglesItsAx
     EXPECT_TRUE(series->isLabelsVisible());
     form.actShowLabelsExecute();
     EXPECT_FALSE(series->isLabelsVisible());
+
+    // The settings menu and its items in the language of the program.
+    const QList<QAction*> menus = form.MenuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[1]->text(), "&Instellingen");
+    EXPECT_EQ(form.actLogaritmicAxis()->text(), "Logaritmische schaal");
+    EXPECT_EQ(form.actShowLabels()->text(), "Labels tonen");
+}
+
+TEST_F(PerJaarWindowsTest, ClassesChartWithAReferenceOfZeroDrawsInBothScales) {
+    Add(2010, {0.0, 0.2});
+    Add(2011, {0.01}, "D");
+    LoadValues();
+    TfrmMeetresultatenPerJaar form;
+    Show(form, 0, "Norm");
+    QBarSeries* series = BarSeries(form.findChild<QChartView*>("Chart")->chart());
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->barSets()[0]->at(0), 1);
+    EXPECT_EQ(series->barSets()[3]->at(0), 1);
+    form.actLogaritmicAxisExecute();
+    EXPECT_EQ(series->attachedAxes().size(), 2);
+    form.grab();
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
 }
 
 TEST_F(PerJaarWindowsTest, StatisticsChartShowsMedianP90AndMaximumPerYear) {
@@ -195,6 +220,14 @@ TEST_F(PerJaarWindowsTest, StatisticsGridWithFootnoteAndTotalRow) {
     const QLabel* footnote = form.lblOnvoldoendeGegevens();
     EXPECT_TRUE(footnote->isVisible());
     EXPECT_EQ(footnote->text(), "* = te weinig meetwaarden voor een betrouwbare P90");
+
+    // The picture leaves the scroll bars out and they come back afterwards.
+    const QString picture = Path("grid.bmp");
+    Scripted().FileAnswers.enqueue(picture);
+    form.actSaveAsPictureExecute();
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
 TEST_F(PerJaarWindowsTest, StatisticsGridWithoutStarKeepsTheFootnoteHidden) {

@@ -3,26 +3,8 @@
 #include "AnalysisGrid.h"
 
 #include <QHeaderView>
-#include <QLabel>
+#include <QSignalBlocker>
 #include <QTableWidget>
-#include <QVBoxLayout>
-
-void AddGridTitleBars(QWidget* aParent, QVBoxLayout* aLayout) {
-    for (const char* name : {"pnlTitel1", "pnlTitel2"}) {
-        auto* label = new QLabel(QStringLiteral("Titel1"), aParent);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setProperty("tag", 1);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFrameShape(QFrame::Panel);
-        label->setMinimumHeight(24);
-        aLayout->addWidget(label);
-    }
-    QLabel* titel1 = aParent->findChild<QLabel*>(QStringLiteral("pnlTitel1"));
-    QFont font = titel1->font();
-    font.setBold(true);
-    font.setPointSize(12);
-    titel1->setFont(font);
-}
 
 void ShowYearGrid(QTableWidget* aGrid, const TYearGrid& aFigures, const std::vector<int>& aColumnWidths) {
     const int columns = static_cast<int>(aFigures.Header.size());
@@ -34,15 +16,22 @@ void ShowYearGrid(QTableWidget* aGrid, const TYearGrid& aFigures, const std::vec
         if (c < static_cast<int>(aColumnWidths.size()))
             aGrid->setColumnWidth(c, aColumnWidths[static_cast<size_t>(c)]);
     }
-    for (int r = 0; r < static_cast<int>(aFigures.Rows.size()); ++r) {
-        const QStringList& row = aFigures.Rows[static_cast<size_t>(r)];
-        for (int c = 0; c < columns && c < row.size(); ++c)
-            SetGridCell(aGrid, r, c, row[c], Qt::AlignCenter);
+    {
+        // The cells are written quietly and the grid repainted once: a change signal per cell would
+        // cost more than the figures.
+        const QSignalBlocker quiet(aGrid->model());
+        for (int r = 0; r < static_cast<int>(aFigures.Rows.size()); ++r) {
+            const QStringList& row = aFigures.Rows[static_cast<size_t>(r)];
+            for (int c = 0; c < columns && c < row.size(); ++c)
+                SetGridCell(aGrid, r, c, row[c], Qt::AlignCenter);
+        }
+        PaintEmptyCells(aGrid);
     }
     QFont header = aGrid->horizontalHeader()->font();
     header.setBold(true);
     aGrid->horizontalHeader()->setFont(header);
     aGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    PaintEmptyCells(aGrid);
+    // No cell stands out as the current one.
+    aGrid->setCurrentCell(-1, -1);
     aGrid->viewport()->update();
 }

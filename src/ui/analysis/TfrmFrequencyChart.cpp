@@ -92,7 +92,7 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
     const QString title = old.isEmpty() ? Text("chartBottomTitle") : old.front()->titleText();
     for (QAbstractAxis* axis : old) {
         for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
-            if (series)
+            if (series && series->attachedAxes().contains(axis))
                 series->detachAxis(axis);
         axis->hide();
         chart->removeAxis(axis);

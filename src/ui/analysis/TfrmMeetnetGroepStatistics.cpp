@@ -6,12 +6,12 @@
 #include "PerJaarGrids.h"
 #include "PlatformServices.h"
 #include "StringGridUtils.h"
+#include "ui_TfrmMeetnetGroepStatistics.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -20,19 +20,15 @@ constexpr int RowHeight = 22;
 } // namespace
 
 TfrmMeetnetGroepStatistics::TfrmMeetnetGroepStatistics(QWidget* aParent)
-    : TAnalysisForm({ClassName, "9E2F40E2-BBC8-4551-877B-4D93FF92538F", {624, 572}}, aParent) {
-    auto* layout = new QVBoxLayout(Content());
-    layout->setContentsMargins(0, 0, 0, 0);
-    AddGridTitleBars(Content(), layout);
-    Fgrid = new QTableWidget(Content());
-    Fgrid->setObjectName(QStringLiteral("grid"));
-    PrepareAnalysisGrid(Fgrid, RowHeight);
-    QFont header = Fgrid->horizontalHeader()->font();
+    : TAnalysisForm({ClassName, "9E2F40E2-BBC8-4551-877B-4D93FF92538F", {624, 572}}, aParent),
+      ui(std::make_unique<Ui::TfrmMeetnetGroepStatistics>()) {
+    ui->setupUi(Content());
+    PrepareAnalysisGrid(ui->grid, RowHeight);
+    QFont header = ui->grid->horizontalHeader()->font();
     header.setBold(true);
     header.setPointSize(10);
-    Fgrid->horizontalHeader()->setFont(header);
-    Fgrid->horizontalHeader()->setFixedHeight(RowHeight);
-    layout->addWidget(Fgrid, 1);
+    ui->grid->horizontalHeader()->setFont(header);
+    ui->grid->horizontalHeader()->setFixedHeight(RowHeight);
 
     FactExportSummaryData = new QAction(QStringLiteral("Tabel exporteren (CSV)..."), this);
     FactExportSummaryData->setObjectName(QStringLiteral("actExportSummaryData"));
@@ -41,11 +37,17 @@ TfrmMeetnetGroepStatistics::TfrmMeetnetGroepStatistics(QWidget* aParent)
     FormCreate();
 }
 
+TfrmMeetnetGroepStatistics::~TfrmMeetnetGroepStatistics() = default;
+
+QTableWidget* TfrmMeetnetGroepStatistics::grid() const {
+    return ui->grid;
+}
+
 void TfrmMeetnetGroepStatistics::FillContent() {
-    ShowYearGrid(Fgrid, MeetnetGroepStatisticsFigures(*MeetWaardenCached()), {85, 205, 205, 105});
-    QFont header = Fgrid->horizontalHeader()->font();
+    ShowYearGrid(ui->grid, MeetnetGroepStatisticsFigures(*MeetWaardenCached()), {85, 205, 205, 105});
+    QFont header = ui->grid->horizontalHeader()->font();
     header.setPointSize(10);
-    Fgrid->horizontalHeader()->setFont(header);
+    ui->grid->horizontalHeader()->setFont(header);
 }
 
 void TfrmMeetnetGroepStatistics::actExportSummaryDataExecute() {
@@ -56,7 +58,7 @@ void TfrmMeetnetGroepStatistics::actExportSummaryDataExecute() {
             QStringLiteral("csv"), true);
         if (path.isEmpty())
             return;
-        SaveToFile(Fgrid, path, QStringLiteral(","));
+        SaveToFile(ui->grid, path, QStringLiteral(","));
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -64,6 +66,6 @@ void TfrmMeetnetGroepStatistics::actExportSummaryDataExecute() {
 
 void TfrmMeetnetGroepStatistics::PrepareCapture(bool aCapturing) {
     const Qt::ScrollBarPolicy policy = aCapturing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-    Fgrid->setHorizontalScrollBarPolicy(policy);
-    Fgrid->setVerticalScrollBarPolicy(policy);
+    ui->grid->setHorizontalScrollBarPolicy(policy);
+    ui->grid->setVerticalScrollBarPolicy(policy);
 }

@@ -2,6 +2,12 @@
 
 #include "TAnalysisForm.h"
 
+#include <memory>
+
+namespace Ui {
+class TfrmMeetnetGroepStatistics;
+}
+
 class QAction;
 class QTableWidget;
 
@@ -14,8 +20,9 @@ public:
     static constexpr const char* ClassName = "TfrmMeetnetGroepStatistics";
 
     explicit TfrmMeetnetGroepStatistics(QWidget* aParent = nullptr);
+    ~TfrmMeetnetGroepStatistics() override;
 
-    QTableWidget* grid() const { return Fgrid; }
+    QTableWidget* grid() const;
     QAction* actExportSummaryData() const { return FactExportSummaryData; }
 
     // Saves the grid as comma-separated text; failures are shown in an error box.
@@ -26,6 +33,6 @@ protected:
     void PrepareCapture(bool aCapturing) override;
 
 private:
-    QTableWidget* Fgrid = nullptr;
+    std::unique_ptr<Ui::TfrmMeetnetGroepStatistics> ui;
     QAction* FactExportSummaryData = nullptr;
 };

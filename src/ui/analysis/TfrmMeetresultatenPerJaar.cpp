@@ -4,6 +4,7 @@
 #include "AnalysisTexts.h"
 #include "PerJaarCharts.h"
 #include "PerJaarFigures.h"
+#include "ui_TfrmMeetresultatenPerJaar.h"
 
 #include <QAction>
 #include <QBarSeries>
@@ -12,7 +13,6 @@
 #include <QLogValueAxis>
 #include <QMenu>
 #include <QPen>
-#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <cmath>
@@ -24,13 +24,9 @@ constexpr double LogAxisMinimum = 0.1;
 } // namespace
 
 TfrmMeetresultatenPerJaar::TfrmMeetresultatenPerJaar(QWidget* aParent)
-    : TAnalysisForm({ClassName, "125EA7D1-E234-48F9-ACD8-9F044BA43FC0", {825, 554}, true}, aParent) {
-    auto* layout = new QVBoxLayout(Content());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new QChartView(Content());
-    view->setObjectName(QStringLiteral("Chart"));
-    view->setRenderHint(QPainter::Antialiasing);
-    layout->addWidget(view);
+    : TAnalysisForm({ClassName, "125EA7D1-E234-48F9-ACD8-9F044BA43FC0", {825, 554}, true}, aParent),
+      ui(std::make_unique<Ui::TfrmMeetresultatenPerJaar>()) {
+    ui->setupUi(Content());
 
     QMenu* settings = AddMenu(QStringLiteral("&Instellingen"), QStringLiteral("mainmenu_1"));
     FactLogaritmicAxis = new QAction(QStringLiteral("&Logarithmische_schaal"), this);
@@ -49,6 +45,8 @@ TfrmMeetresultatenPerJaar::TfrmMeetresultatenPerJaar(QWidget* aParent)
     });
     FormCreate();
 }
+
+TfrmMeetresultatenPerJaar::~TfrmMeetresultatenPerJaar() = default;
 
 void TfrmMeetresultatenPerJaar::actLogaritmicAxisExecute() {
     FactLogaritmicAxis->trigger();
@@ -73,6 +71,9 @@ void TfrmMeetresultatenPerJaar::SetLeftAxis() {
     if (!FSeries)
         return;
     for (QAbstractAxis* old : chart->axes(Qt::Vertical)) {
+        // Hidden first: a removed axis otherwise leaves its labels drawn until the next layout.
+        FSeries->detachAxis(old);
+        old->hide();
         chart->removeAxis(old);
         delete old;
     }

@@ -2,6 +2,12 @@
 
 #include "TAnalysisForm.h"
 
+#include <memory>
+
+namespace Ui {
+class TfrmMeetresultatenPerJaar;
+}
+
 class QAction;
 class QBarSeries;
 
@@ -14,6 +20,7 @@ public:
     static constexpr const char* ClassName = "TfrmMeetresultatenPerJaar";
 
     explicit TfrmMeetresultatenPerJaar(QWidget* aParent = nullptr);
+    ~TfrmMeetresultatenPerJaar() override;
 
     QAction* actLogaritmicAxis() const { return FactLogaritmicAxis; }
     QAction* actShowLabels() const { return FactShowLabels; }
@@ -25,6 +32,7 @@ protected:
     void FillContent() override;
 
 private:
+    std::unique_ptr<Ui::TfrmMeetresultatenPerJaar> ui;
     // The left axis for the current state of actLogaritmicAxis.
     void SetLeftAxis();
 

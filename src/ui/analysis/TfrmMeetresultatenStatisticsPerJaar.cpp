@@ -4,23 +4,19 @@
 #include "AnalysisTexts.h"
 #include "PerJaarCharts.h"
 #include "PerJaarFigures.h"
+#include "ui_TfrmMeetresultatenStatisticsPerJaar.h"
 
 #include <QAction>
 #include <QBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QMenu>
-#include <QVBoxLayout>
 #include <QValueAxis>
 
 TfrmMeetresultatenStatisticsPerJaar::TfrmMeetresultatenStatisticsPerJaar(QWidget* aParent)
-    : TAnalysisForm({ClassName, "C916819D-7895-49C6-8706-0509445B6898", {825, 554}, true}, aParent) {
-    auto* layout = new QVBoxLayout(Content());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new QChartView(Content());
-    view->setObjectName(QStringLiteral("Chart"));
-    view->setRenderHint(QPainter::Antialiasing);
-    layout->addWidget(view);
+    : TAnalysisForm({ClassName, "C916819D-7895-49C6-8706-0509445B6898", {825, 554}, true}, aParent),
+      ui(std::make_unique<Ui::TfrmMeetresultatenStatisticsPerJaar>()) {
+    ui->setupUi(Content());
 
     QMenu* settings = AddMenu(QStringLiteral("&Instellingen"), QStringLiteral("mainmenu_1"));
     FactShowLabels = new QAction(QStringLiteral("&Toon labels"), this);
@@ -37,6 +33,8 @@ TfrmMeetresultatenStatisticsPerJaar::TfrmMeetresultatenStatisticsPerJaar(QWidget
     });
     FormCreate();
 }
+
+TfrmMeetresultatenStatisticsPerJaar::~TfrmMeetresultatenStatisticsPerJaar() = default;
 
 void TfrmMeetresultatenStatisticsPerJaar::actShowLabelsExecute() {
     FactShowLabels->trigger();

@@ -2,6 +2,12 @@
 
 #include "TAnalysisForm.h"
 
+#include <memory>
+
+namespace Ui {
+class TfrmMeetresultatenStatisticsPerJaar;
+}
+
 class QAction;
 
 // The median, the 90th percentile and the maximum of the measured values of every sampling year, as
@@ -13,6 +19,7 @@ public:
     static constexpr const char* ClassName = "TfrmMeetresultatenStatisticsPerJaar";
 
     explicit TfrmMeetresultatenStatisticsPerJaar(QWidget* aParent = nullptr);
+    ~TfrmMeetresultatenStatisticsPerJaar() override;
 
     QAction* actShowLabels() const { return FactShowLabels; }
     void actShowLabelsExecute();
@@ -21,5 +28,6 @@ protected:
     void FillContent() override;
 
 private:
+    std::unique_ptr<Ui::TfrmMeetresultatenStatisticsPerJaar> ui;
     QAction* FactShowLabels = nullptr;
 };

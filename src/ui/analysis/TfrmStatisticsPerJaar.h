@@ -2,6 +2,12 @@
 
 #include "TAnalysisForm.h"
 
+#include <memory>
+
+namespace Ui {
+class TfrmStatisticsPerJaar;
+}
+
 class QLabel;
 class QTableWidget;
 
@@ -13,15 +19,15 @@ public:
     static constexpr const char* ClassName = "TfrmStatisticsPerJaar";
 
     explicit TfrmStatisticsPerJaar(QWidget* aParent = nullptr);
+    ~TfrmStatisticsPerJaar() override;
 
-    QTableWidget* grid() const { return Fgrid; }
-    QLabel* lblOnvoldoendeGegevens() const { return FlblOnvoldoendeGegevens; }
+    QTableWidget* grid() const;
+    QLabel* lblOnvoldoendeGegevens() const;
 
 protected:
     void FillContent() override;
     void PrepareCapture(bool aCapturing) override;
 
 private:
-    QTableWidget* Fgrid = nullptr;
-    QLabel* FlblOnvoldoendeGegevens = nullptr;
+    std::unique_ptr<Ui::TfrmStatisticsPerJaar> ui;
 };

@@ -98,9 +98,10 @@ TYearBarChart MeetresultatenStatisticsPerJaarFigures(const TMeetWaardenCached& a
                   {AnalysisText({window, "ChartSeriesMaximum"}), Blue, {}}};
     const TConcentratieTypes measured = MeasuredTypes;
     for (int32_t y : chart.Years) {
-        const double p50 = perJaar.FreqPercSelectedByConcentrationType(measured, MedianPercentile, y);
-        const double p90 = perJaar.FreqPercSelectedByConcentrationType(measured, UpperPercentile, y);
-        const double m = perJaar.MaxSelectedByConcentrationType(measured, y);
+        const std::vector<double> p = perJaar.FreqPercMeasured({MedianPercentile, UpperPercentile}, y);
+        const double p50 = p[0];
+        const double p90 = p[1];
+        const double m = perJaar.MaxMeasured(y);
         const int32_t n = perJaar.CountSelectedByConcentrationTypeYear(measured, y);
         chart.Sets[0].Values.push_back(PointOrZero(p50));
         chart.Sets[1].Values.push_back(IsP90Meaningful(p90, m, n) ? p90 : 0.0);
@@ -134,9 +135,11 @@ TYearGrid StatisticsPerJaarFigures(const TMeetWaardenCached& aStore) {
                 totalResults += nAll;
                 row[2] = Number(nV);
                 row[3] = Percentage(nV, nAll);
-                const double m = perJaar.MaxSelectedByConcentrationType(measured, y);
-                const double p50 = perJaar.FreqPercSelectedByConcentrationType(measured, MedianPercentile, y);
-                const double p90 = perJaar.FreqPercSelectedByConcentrationType(measured, UpperPercentile, y);
+                const double m = perJaar.MaxMeasured(y);
+                const std::vector<double> p =
+                    perJaar.FreqPercMeasured({MedianPercentile, UpperPercentile}, y);
+                const double p50 = p[0];
+                const double p90 = p[1];
                 row[4] = StatText(m);
                 row[5] = StatText(p50);
                 if (IsP90Meaningful(p90, m, nV)) {
@@ -157,9 +160,11 @@ TYearGrid StatisticsPerJaarFigures(const TMeetWaardenCached& aStore) {
         if (totalValues > 0) {
             total[2] = Number(totalValues);
             total[3] = Percentage(totalValues, totalResults);
-            const double m = aStore.MaxSelectedByConcentrationType(measured);
-            const double p50 = aStore.FreqPercSelectedByConcentrationType(measured, MedianPercentile);
-            const double p90 = aStore.FreqPercSelectedByConcentrationType(measured, UpperPercentile);
+            // The whole selection, records without a year included.
+            const double m = perJaar.MaxMeasured();
+            const std::vector<double> p = perJaar.FreqPercMeasured({MedianPercentile, UpperPercentile});
+            const double p50 = p[0];
+            const double p90 = p[1];
             total[4] = StatText(m);
             total[5] = StatText(p50);
             if (IsP90Meaningful(p90, m, static_cast<int32_t>(totalValues))) {
