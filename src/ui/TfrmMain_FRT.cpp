@@ -370,7 +370,8 @@ void TfrmMain_FRT::FormActivate() {
     }
     if (!failed)
         qInfo("startup_map_ms: %lld", static_cast<long long>(sinceSplash.elapsed()));
-    if (!failed)
+    // A close asked for during the start goes first.
+    if (!failed && !FCloseRequested)
         Guarded([this] { KiesStof(); });
     Q_EMIT FirstActivationDone();
 }

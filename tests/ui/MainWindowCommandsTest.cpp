@@ -314,3 +314,17 @@ TEST(AboutAndDisclaimerTest, DisclaimerReadsTheFileOfTheLanguage) {
     EXPECT_TRUE(disclaimer.isVisible());
     Scripted().Messages.clear();
 }
+
+TEST(MainWindowCloseTest, AClosingWindowWaitsForRunningWork) {
+    AppSettings::WriteString(AppSettings::KeyDbPath, QString());
+    QTemporaryDir folder;
+    FillProgramFolder(folder.path());
+    auto window = StartWindow(folder.path());
+    ASSERT_TRUE(window->isVisible());
+    window->Presenter().SetStateQuerying(true);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    window->Presenter().SetStateQuerying(false);
+    EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }, 2000));
+    AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+}
