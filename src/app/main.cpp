@@ -1,3 +1,4 @@
+#include "DBFileWindows.h"
 #include "PlatformServices.h"
 #include "TQtPlatformServices.h"
 #include "TSingleInstance.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     instance.Listen();
 
     PlatformServices::Install(std::make_unique<TQtPlatformServices>());
+    InstallDBFileWindows();
 
     TfrmMain_FRT window;
     if (!window.CanStart())
