@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the program, makes the demo database once and starts the program.
-# The demo keeps every well in one network, so that the registration report can run on it.
+# In the demo some wells belong to several networks, as in the users' own files.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,8 +12,20 @@ cmake --build build --parallel "$(nproc)" --target Freatica freatica-dbtool frea
 demo=build/bin/Database/Freatica_demo.fdb
 if [ ! -f "$demo" ]; then
     echo "Making the demo database $demo (once)..."
-    build/bin/freatica-dbtool demo "$demo" --values "${FREATICA_DEMO_VALUES:-300000}" --seed 1 \
-        --one-network-per-well
+    build/bin/freatica-dbtool demo "$demo" --values "${FREATICA_DEMO_VALUES:-300000}" --seed 1
+fi
+
+# With nothing remembered the program asks for a database file; the first run opens the demo instead.
+settings="${XDG_CONFIG_HOME:-$HOME/.config}/Orvalis/Freatica_4.conf"
+if ! grep -qs '^db_path_Freatica=' "$settings"; then
+    mkdir -p "$(dirname "$settings")"
+    entry="db_path_Freatica=$(realpath "$demo")"
+    if grep -qs '^\[General\]$' "$settings"; then
+        sed -i "/^\[General\]$/a $entry" "$settings"
+    else
+        { printf '[General]\n%s\n\n' "$entry"; cat "$settings" 2>/dev/null || true; } > "$settings.new"
+        mv "$settings.new" "$settings"
+    fi
 fi
 
 if [ -x build/bin/Freatica ]; then

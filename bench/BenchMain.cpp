@@ -1,13 +1,17 @@
 #include "BenchSupport.h"
 #include "Exception.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cstdio>
 
 // freatica-bench [name ...]: runs the named benchmarks, or all of them.
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The map figures draw charts; without a display they draw offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList wanted = app.arguments().mid(1);
     QStringList names;
     for (const TBenchmark& benchmark : Benchmarks())

@@ -1,5 +1,6 @@
 #include "DatabaseContent.h"
 #include "DbToolExport.h"
+#include "DbToolReport.h"
 #include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
@@ -21,16 +22,19 @@ namespace {
 const char* const kUsage =
     "Usage:\n"
     "  freatica-dbtool template OUT.fdb [--force] [--resources DIR]\n"
-    "  freatica-dbtool demo OUT.fdb --values N [--seed S] [--one-network-per-well] [--force] [--resources "
-    "DIR]\n"
+    "  freatica-dbtool demo OUT.fdb --values N [--wells W] [--seed S] [--one-network-per-well] [--force]\n"
+    "                  [--resources DIR]\n"
     "  freatica-dbtool old-version V OUT.fdb [--values N [--seed S]] [--force] [--resources DIR]\n"
     "  freatica-dbtool upgrade FILE.fdb\n"
     "  freatica-dbtool export DB OUT.xlsx --kind 1|2|3 --stof ID[,ID...] --years F-L --type 0|1\n"
     "                  [--depth T-B [--all-depths]] [--networks ID,...] [--language nl|en] [--resources "
     "DIR]\n"
+    "  freatica-dbtool report DB OUT.xlsx --stof ID --depth T-B --years F-L [--period-as-registration]\n"
+    "                  [--depth-as-registration] [--language nl|en] [--today YYYY-MM-DD] [--resources DIR]\n"
     "\n"
     "template  a new, empty version-12 database with the reference data\n"
     "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
+    "--wells W at least W wells; those beyond the ones the values need have no tubes\n"
     "old-version  a database at schema version V (2 to 11), as that version held it; with --values the\n"
     "          demo content at that version\n"
     "upgrade   brings FILE.fdb to the current version as the program does, without questions; the log\n"
@@ -38,6 +42,7 @@ const char* const kUsage =
     "--force   replace OUT.fdb when it exists\n"
     "export    a workbook export with its criteria file, as the main window's export items make it;\n"
     "          prints \"rows: N\"\n"
+    "report    the registration report of one substance, as the main window's registration item makes it\n"
     "--resources DIR  the folder holding database/ and map/ (default: the source tree's resources)\n";
 
 struct TCommandLine {
@@ -47,6 +52,7 @@ struct TCommandLine {
     bool FForce = false;
     QString FResources = QStringLiteral(FREATICA_RESOURCES_DIR);
     std::optional<int64_t> FValues;
+    std::optional<int64_t> FWells;
     TDemoOptions FDemo;
 };
 
@@ -75,6 +81,8 @@ TCommandLine Parse(const QStringList& aArguments) {
             line.FResources = next();
         } else if (argument == QLatin1String("--values")) {
             line.FValues = ParseCount(argument, next(), 1000000000);
+        } else if (argument == QLatin1String("--wells")) {
+            line.FWells = ParseCount(argument, next(), 10000000);
         } else if (argument == QLatin1String("--seed")) {
             const QString text = next();
             bool ok = false;
@@ -107,16 +115,20 @@ TCommandLine Parse(const QStringList& aArguments) {
     if (line.FCommand == QLatin1String("old-version")) {
         if (line.FValues)
             line.FDemo.FValues = *line.FValues;
+        line.FDemo.FWells = line.FWells.value_or(0);
     } else if (line.FCommand == QLatin1String("upgrade")) {
-        if (line.FValues || line.FForce)
+        if (line.FValues || line.FWells || line.FForce)
             throw Exception(QStringLiteral("upgrade takes no options"));
     } else if (line.FCommand == QLatin1String("demo")) {
         if (!line.FValues)
             throw Exception(QStringLiteral("demo needs --values N"));
         line.FDemo.FValues = *line.FValues;
+        line.FDemo.FWells = line.FWells.value_or(0);
     } else if (line.FCommand == QLatin1String("template")) {
         if (line.FValues)
             throw Exception(QStringLiteral("--values belongs to the demo command"));
+        if (line.FWells)
+            throw Exception(QStringLiteral("--wells belongs to the demo command"));
     } else {
         throw Exception(Format("Unknown command \"%s\"", {line.FCommand}));
     }
@@ -200,6 +212,8 @@ int main(int argc, char** argv) {
     try {
         if (arguments.first() == QLatin1String("export"))
             return RunExportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
+        if (arguments.first() == QLatin1String("report"))
+            return RunReportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
         return Run(Parse(arguments));
     } catch (const Exception& e) {
         std::fprintf(stderr, "freatica-dbtool: %s\n",

@@ -1,9 +1,12 @@
 #include "AnalysisHelpers.h"
 
 #include "AnalysisTexts.h"
+#include "DateTimeUtils.h"
 #include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
+#include "SchemaInfo.h"
+#include "TVersionInfo.h"
 
 #include <QLocale>
 
@@ -40,7 +43,10 @@ QString AnalysisFooterText(const QString& aVersionText, const QDate& aBuildDate)
 }
 
 QString AnalysisFooterText() {
-    // The program's own release numbers and build date.
+    if (TVersionInfo::Created())
+        return AnalysisFooterText(VersionText(),
+                                  QDateFromDateTime(TVersionInfo::GetSingleton().BuildDateAsDate()));
+    // Tools and tests without the version information: the program's own release and build date.
     return AnalysisFooterText(
         Format("%d.%d.%d", {FREATICA_VERSION_MAJOR, FREATICA_VERSION_MINOR, FREATICA_VERSION_PATCH}),
         QDate(2023, 12, 14));

@@ -52,5 +52,6 @@ bool IsP90Meaningful(double aP90, double aMax, int32_t aCount);
 // format.
 QString AnalysisFooterText(const QString& aVersionText, const QDate& aBuildDate);
 
-// The footer line of the running program.
+// The footer line of the running program: its version text (with the data version of the open database)
+// and build date.
 QString AnalysisFooterText();

@@ -542,39 +542,101 @@ int32_t TMeetWaardenCached::CountSelectedByConcentrationTypeYear(
     return result;
 }
 
-int64_t TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaar(bool aWaterbedrijven, int32_t aJaar) const {
-    const char* method = "CountSelectedByMeetnetGroepPerJaar";
-    const TCacheEntry& entry = Current(method);
-    // Network ID to its parent network (HOORTBIJID; MissingInt64 when none).
+namespace {
+
+constexpr int64_t WaterbedrijvenMeetnetID = 4;
+
+// Network ID to its parent network (HOORTBIJID; MissingInt64 when none).
+std::unordered_map<int64_t, int64_t> ReadMeetnetParents(TAnalysisDataSource& aDB, const char* aMethod) {
     std::unordered_map<int64_t, int64_t> parents;
     try {
         std::unique_ptr<TAnalysisRowSource> rows =
-            FDBNotOwned->OpenQuery(QStringLiteral("SELECT MEETNETID,HOORTBIJID FROM MEETNET"));
+            aDB.OpenQuery(QStringLiteral("SELECT MEETNETID,HOORTBIJID FROM MEETNET"));
         const int32_t cID = rows->ColumnIndex(QStringLiteral("MEETNETID"));
         const int32_t cParent = rows->ColumnIndex(QStringLiteral("HOORTBIJID"));
         while (rows->Next())
             parents.emplace(rows->AsInt64(cID),
                             rows->IsNull(cParent) ? MissingInt64 : rows->AsInt64(cParent));
     } catch (Exception& e) {
-        e.SetMessage(Format("%s.%s : %s", {ClassName, method, e.Message()}));
+        e.SetMessage(Format("%s.%s : %s", {TMeetWaardenCached::ClassName, aMethod, e.Message()}));
         throw;
     }
-    constexpr int64_t WaterbedrijvenMeetnetID = 4;
+    return parents;
+}
+
+bool IsWaterbedrijfMeetnet(const std::unordered_map<int64_t, int64_t>& aParents, int64_t aMeetnetID,
+                           const char* aMethod) {
+    const auto it = aParents.find(aMeetnetID);
+    if (it == aParents.end())
+        throw Exception(Format("%s.%s : %s %d.", {TMeetWaardenCached::ClassName, aMethod, "Unknown MeetnetID",
+                                                  static_cast<long long>(aMeetnetID)}));
+    return aMeetnetID == WaterbedrijvenMeetnetID || it->second == WaterbedrijvenMeetnetID;
+}
+
+} // namespace
+
+int64_t TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaar(bool aWaterbedrijven, int32_t aJaar) const {
+    const char* method = "CountSelectedByMeetnetGroepPerJaar";
+    const TCacheEntry& entry = Current(method);
+    const std::unordered_map<int64_t, int64_t> parents = ReadMeetnetParents(*FDBNotOwned, method);
     int64_t result = 0;
     for (const TMeetWaarde& record : entry.Records) {
         if (!record.Selected || record.MonsterJaar != aJaar)
             continue;
         for (int64_t meetnetID : record.MeetnetIDs) {
-            const auto it = parents.find(meetnetID);
-            if (it == parents.end())
-                throw Exception(Format("%s.%s : %s %d.", {ClassName, method, "Unknown MeetnetID",
-                                                          static_cast<long long>(meetnetID)}));
-            const bool waterbedrijf =
-                meetnetID == WaterbedrijvenMeetnetID || it->second == WaterbedrijvenMeetnetID;
-            if (waterbedrijf == aWaterbedrijven)
+            if (IsWaterbedrijfMeetnet(parents, meetnetID, method) == aWaterbedrijven)
                 ++result;
         }
     }
+    return result;
+}
+
+std::map<int32_t, TMeetWaardenCached::TMeetnetGroepCounts>
+TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaren() const {
+    // Errors carry the name of the per-year operation: the caller stands for its calls.
+    const char* method = "CountSelectedByMeetnetGroepPerJaar";
+    const TCacheEntry& entry = Current(method);
+    const std::unordered_map<int64_t, int64_t> parents = ReadMeetnetParents(*FDBNotOwned, method);
+    // The range of years first, so that the counts of a year are found by index.
+    int32_t jaarMin = MissingInteger;
+    int32_t jaarMax = MissingInteger;
+    for (const TMeetWaarde& record : entry.Records) {
+        if (!record.Selected || record.MonsterJaar == MissingInteger)
+            continue;
+        if (jaarMin == MissingInteger || record.MonsterJaar < jaarMin)
+            jaarMin = record.MonsterJaar;
+        if (jaarMax == MissingInteger || record.MonsterJaar > jaarMax)
+            jaarMax = record.MonsterJaar;
+    }
+    std::map<int32_t, TMeetnetGroepCounts> result;
+    if (jaarMin == MissingInteger)
+        return result;
+    std::vector<TMeetnetGroepCounts> perJaar(static_cast<size_t>(int64_t(jaarMax) - jaarMin + 1));
+    // Records of one well share their network list: count its groups once per run of the same list.
+    const int64_t* lastBlock = nullptr;
+    bool haveLast = false;
+    TMeetnetGroepCounts lastCounts;
+    for (const TMeetWaarde& record : entry.Records) {
+        if (!record.Selected || record.MonsterJaar == MissingInteger)
+            continue;
+        if (!haveLast || record.MeetnetIDs.Block() != lastBlock) {
+            lastCounts = {};
+            for (int64_t meetnetID : record.MeetnetIDs) {
+                if (IsWaterbedrijfMeetnet(parents, meetnetID, method))
+                    ++lastCounts.Waterbedrijven;
+                else
+                    ++lastCounts.Overige;
+            }
+            lastBlock = record.MeetnetIDs.Block();
+            haveLast = true;
+        }
+        TMeetnetGroepCounts& counts = perJaar[static_cast<size_t>(record.MonsterJaar - jaarMin)];
+        counts.Waterbedrijven += lastCounts.Waterbedrijven;
+        counts.Overige += lastCounts.Overige;
+    }
+    for (size_t i = 0; i < perJaar.size(); ++i)
+        if (perJaar[i].Waterbedrijven + perJaar[i].Overige > 0)
+            result.emplace(jaarMin + static_cast<int32_t>(i), perJaar[i]);
     return result;
 }
 

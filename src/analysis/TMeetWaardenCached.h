@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -92,6 +93,13 @@ public:
                                                  double aReferenceValue,
                                                  const TValueRelationships& arrValueRelationship) const;
     int64_t CountSelectedByMeetnetGroepPerJaar(bool aWaterbedrijven, int32_t aJaar) const;
+    // CountSelectedByMeetnetGroepPerJaar of both groups for every year that has a counted result, from
+    // one read of the networks and one pass over the records.
+    struct TMeetnetGroepCounts {
+        int64_t Waterbedrijven = 0;
+        int64_t Overige = 0;
+    };
+    std::map<int32_t, TMeetnetGroepCounts> CountSelectedByMeetnetGroepPerJaren() const;
 
     // Extremes and percentiles; MissingDouble when no value qualifies.
     double MinSelectedByConcentrationType(TConcentratieType aConcentrationType) const;

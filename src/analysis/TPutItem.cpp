@@ -4,23 +4,37 @@ int32_t TPutItem::countBuizen() const {
     return PutType == 0 ? FBuizen.Count() : 0;
 }
 
+void TPutItem::CountNewEntries() const {
+    if (FCounted > FMeetresultaten.size()) {
+        FCounted = 0;
+        FCountMeetwaarden = 0;
+        FMaxMeetwaarde = -1;
+    }
+    for (size_t i = FCounted; i < FMeetresultaten.size(); ++i) {
+        const TMeetWaarde& entry = FMeetresultaten[i];
+        if (entry.ConcentratieType == TConcentratieType::ctMeasured_V) {
+            ++FCountMeetwaarden;
+            if (entry.Concentratie > FMaxMeetwaarde)
+                FMaxMeetwaarde = entry.Concentratie;
+        }
+    }
+    FCounted = FMeetresultaten.size();
+}
+
 int32_t TPutItem::countMeetwaarden() const {
-    int32_t result = 0;
-    for (const TMeetWaarde& entry : FMeetresultaten)
-        result += entry.ConcentratieType == TConcentratieType::ctMeasured_V ? 1 : 0;
-    return result;
+    CountNewEntries();
+    return FCountMeetwaarden;
 }
 
 double TPutItem::maxMeetwaarde() const {
-    double result = -1;
-    for (const TMeetWaarde& entry : FMeetresultaten) {
-        if (entry.ConcentratieType == TConcentratieType::ctMeasured_V && entry.Concentratie > result)
-            result = entry.Concentratie;
-    }
-    return result;
+    CountNewEntries();
+    return FMaxMeetwaarde;
 }
 
 bool TPutItem::addUniqueBuis(int64_t aBuis) {
+    // Values of one tube mostly follow each other.
+    if (FBuizen.Count() > 0 && FBuizen.Items(FBuizen.Count() - 1) == aBuis)
+        return true;
     if (FBuizen.IndexOf(aBuis) < 0)
         FBuizen.Add(aBuis);
     return true;

@@ -25,4 +25,12 @@ public:
     double maxMeetwaarde() const;
     bool addUniqueBuis(int64_t aBuis);
     void addMeetresultaat(const TMeetWaarde& aRecord);
+
+private:
+    // The spatial plots filter the wells many times by these figures: they are counted once over the
+    // entries appended since the last call (entries are only ever appended).
+    void CountNewEntries() const;
+    mutable size_t FCounted = 0;
+    mutable int32_t FCountMeetwaarden = 0;
+    mutable double FMaxMeetwaarde = -1;
 };

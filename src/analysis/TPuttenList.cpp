@@ -5,23 +5,53 @@
 #include "TMeetWaardenCached.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     Assert(aMeetWaardenCached != nullptr,
            Format("%s.%s : %s", {ClassName, "Create", "aMeetWaardenCached not assigned"}));
-    for (const TMeetWaarde& record : aMeetWaardenCached->Records()) {
+    const std::span<const TMeetWaarde> records = aMeetWaardenCached->Records();
+    // First pass: the wells in order of first occurrence, the well of every selected record and the
+    // number of values per well, so that each well's entries are allocated once.
+    std::vector<int32_t> wellOfRecord;
+    wellOfRecord.reserve(records.size());
+    std::vector<int32_t> valuesPerWell;
+    // Values of one well are spread over the records: a small direct-mapped cache in front of the
+    // index answers most look-ups without the index's division and pointer chasing.
+    struct TSlot {
+        int64_t PutID;
+        int32_t Index = -1;
+    };
+    constexpr int CacheBits = 12;
+    std::vector<TSlot> cache(size_t{1} << CacheBits);
+    for (const TMeetWaarde& record : records) {
         if (!record.Selected)
             continue;
-        auto [it, inserted] = FIndex.try_emplace(record.PutID, Count());
-        if (inserted) {
-            auto item = std::make_unique<TPutItem>();
-            item->PutID = record.PutID;
-            item->PutType = record.PutType;
-            item->X_RD = record.X_RD;
-            item->Y_RD = record.Y_RD;
-            FPuttenList.push_back(std::move(item));
+        TSlot& slot =
+            cache[(static_cast<uint64_t>(record.PutID) * 0x9E3779B97F4A7C15ull) >> (64 - CacheBits)];
+        if (slot.Index < 0 || slot.PutID != record.PutID) {
+            auto [it, inserted] = FIndex.try_emplace(record.PutID, Count());
+            if (inserted) {
+                auto item = std::make_unique<TPutItem>();
+                item->PutID = record.PutID;
+                item->PutType = record.PutType;
+                item->X_RD = record.X_RD;
+                item->Y_RD = record.Y_RD;
+                FPuttenList.push_back(std::move(item));
+                valuesPerWell.push_back(0);
+            }
+            slot = {record.PutID, it->second};
         }
-        TPutItem& item = *FPuttenList[static_cast<size_t>(it->second)];
+        wellOfRecord.push_back(slot.Index);
+        ++valuesPerWell[static_cast<size_t>(slot.Index)];
+    }
+    for (size_t i = 0; i < FPuttenList.size(); ++i)
+        FPuttenList[i]->FMeetresultaten.reserve(static_cast<size_t>(valuesPerWell[i]));
+    size_t next = 0;
+    for (const TMeetWaarde& record : records) {
+        if (!record.Selected)
+            continue;
+        TPutItem& item = *FPuttenList[static_cast<size_t>(wellOfRecord[next++])];
         item.addMeetresultaat(record);
         item.addUniqueBuis(record.BuisID);
     }
@@ -38,7 +68,9 @@ int32_t TPuttenList::CountSelected() const {
 }
 
 TPutItem& TPuttenList::Items(int32_t idx) const {
-    Assert(idx >= 0 && idx < Count(), Format("%s.%s : %s", {ClassName, "Items", "index out of range"}));
+    // The message is made only when it is needed: the spatial plots read every well many times.
+    if (idx < 0 || idx >= Count())
+        Assert(false, Format("%s.%s : %s", {ClassName, "Items", "index out of range"}));
     return *FPuttenList[static_cast<size_t>(idx)];
 }
 
@@ -108,8 +140,10 @@ void TPuttenList::setFilterMaxMeetresultaat(double aMinValue, double aMaxValue) 
 
 namespace {
 // The caller's list is sorted and ignores duplicates; the texts are right-aligned, so their text order
-// is their numeric order.
-void AddUnique(QStringList& aList, int32_t aCount) {
+// is their numeric order. Each distinct count is written once.
+void AddUnique(QStringList& aList, std::unordered_set<int32_t>& aSeen, int32_t aCount) {
+    if (!aSeen.insert(aCount).second)
+        return;
     const QString text = Format("%6d", {aCount});
     if (!aList.contains(text))
         aList.append(text);
@@ -120,9 +154,10 @@ void TPuttenList::getNumberOfMeetresultaten(QStringList* intListUniqueNumbers) c
     Assert(intListUniqueNumbers != nullptr,
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetresultaten", "list not assigned"}));
     intListUniqueNumbers->clear();
+    std::unordered_set<int32_t> seen;
     for (const auto& item : FPuttenList) {
         if (item->Selected && item->countMeetresultaten() > 0)
-            AddUnique(*intListUniqueNumbers, item->countMeetresultaten());
+            AddUnique(*intListUniqueNumbers, seen, item->countMeetresultaten());
     }
     intListUniqueNumbers->sort();
 }
@@ -131,9 +166,10 @@ void TPuttenList::getNumberOfMeetwaarden(QStringList* intListUniqueNumbers) cons
     Assert(intListUniqueNumbers != nullptr,
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetwaarden", "list not assigned"}));
     intListUniqueNumbers->clear();
+    std::unordered_set<int32_t> seen;
     for (const auto& item : FPuttenList) {
         if (item->Selected)
-            AddUnique(*intListUniqueNumbers, item->countMeetwaarden());
+            AddUnique(*intListUniqueNumbers, seen, item->countMeetwaarden());
     }
     intListUniqueNumbers->sort();
 }

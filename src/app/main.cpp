@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The application title; no display name, which Qt would add to every caption a second time.
     QApplication::setApplicationName(QStringLiteral("Freatica"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Freatica"));
     // Numbers are shown, parsed and written with "." as decimal and "," as thousands separator.
     QLocale::setDefault(QLocale::c());
 

@@ -132,6 +132,19 @@ void TDBPathProvider::WriteRegistryValue(const QString& aPath, bool aClearing) {
     settings.sync();
 }
 
+std::optional<QString> TDBPathProvider::LastOpenedValue() const {
+    if (!RegistryValueExists())
+        return std::nullopt;
+    return ReadRegistryValue();
+}
+
+void TDBPathProvider::RestoreLastOpenedValue(const std::optional<QString>& aValue) {
+    if (aValue && !aValue->isEmpty())
+        WriteRegistryValue(*aValue, false);
+    else
+        WriteRegistryValue(QString(), true);
+}
+
 void TDBPathProvider::ClearLastOpened() {
     WriteRegistryValue(QString(), true);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Decides which database file the program works on: the remembered one, a new copy of the template or
 // a file the user browses for. Every path it returns has been test-opened, its database name checked,
@@ -33,6 +34,11 @@ public:
     QString SaveAs(const QString& aDBSourcePath);
     // Stores the empty path: the next start asks again, but not as a first time use.
     void ClearLastOpened();
+
+    // The remembered value as it stands: absent (nullopt), empty or a path; and putting a value back, an
+    // absent one as the empty value, since the value is never removed.
+    std::optional<QString> LastOpenedValue() const;
+    void RestoreLastOpenedValue(const std::optional<QString>& aValue);
 
     void SetSourceCopyGuard(TSourceCopyGuard aGuard) { FSourceCopyGuard = std::move(aGuard); }
 

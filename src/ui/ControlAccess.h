@@ -1,13 +1,12 @@
 #pragma once
 
+#include "ControlAccessState.h"
+
 #include <QColor>
 
 #include <functional>
 
 class QWidget;
-
-// The four states a selection or command control can be in.
-enum class TControlAccess { caHidden, caReadOnly, caEditable, caEditableWithError };
 
 // Chooses the colours of an edit for a state instead of the standard ones.
 using TEditColourCallback = std::function<void(TControlAccess aState, QColor& aBackground, QColor& aFont)>;

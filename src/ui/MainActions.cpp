@@ -2,10 +2,20 @@
 
 #include "AnalysisFormOpener.h"
 #include "ExportAction.h"
+#include "RegistrationAction.h"
+#include "SpatialPlotAction.h"
 #include "TfrmDescriptiveChart1.h"
 #include "TfrmDescriptiveChart2.h"
 #include "TfrmDescriptiveStatistics.h"
 #include "TfrmFrequencyChart.h"
+#include "TfrmMeetnetGroepStatistics.h"
+#include "TfrmMeetresultatenPerJaar.h"
+#include "TfrmMeetresultatenStatisticsPerJaar.h"
+#include "TfrmPlotFilters.h"
+#include "TfrmPlotPutMaxMeetwaarde.h"
+#include "TfrmPlotPutMeetresultaten.h"
+#include "TfrmPlotPutMeetwaarden.h"
+#include "TfrmStatisticsPerJaar.h"
 
 // One line per item; each feature puts its opener here as it lands.
 TMainAction FindMainAction(TActionBox aBox, int aItem) {
@@ -25,41 +35,38 @@ TMainAction FindMainAction(TActionBox aBox, int aItem) {
     case TActionBox::abSpatialDistribution:
         switch (aItem) {
         case 1:
-            return {}; // filters per well
+            return SpatialPlotAction<TfrmPlotFilters>();
         case 2:
-            return {}; // values per well
+            return SpatialPlotAction<TfrmPlotPutMeetresultaten>();
         case 3:
-            return {}; // measured values per well
+            return SpatialPlotAction<TfrmPlotPutMeetwaarden>();
         case 4:
-            return {}; // highest measured value per well
+            return SpatialPlotAction<TfrmPlotPutMaxMeetwaarde>();
         }
         break;
     case TActionBox::abTemporalDistribution:
         switch (aItem) {
         case 1:
-            return {}; // network group statistics
+            return AnalysisFormAction<TfrmMeetnetGroepStatistics>(); // network group statistics
         case 2:
-            return {}; // values per year
+            return AnalysisFormAction<TfrmMeetresultatenPerJaar>(); // values per year
         case 3:
-            return {}; // statistics of values per year
+            return AnalysisFormAction<TfrmMeetresultatenStatisticsPerJaar>(); // statistics of values per year
         case 4:
-            return {}; // statistics per year
+            return AnalysisFormAction<TfrmStatisticsPerJaar>(); // statistics per year
         }
         break;
     case TActionBox::abRegistration:
         switch (aItem) {
         case 1:
-            return {}; // registration report
+            return [](const TMainActionArgs& aArgs) { RunRegistrationReport(aArgs); }; // registration report
         }
         break;
     case TActionBox::abExport:
         switch (aItem) {
-        case 1:
-            return RunExportAction; // workbook export 1
-        case 2:
-            return RunExportAction; // workbook export 2
-        case 3:
-            return RunExportAction; // workbook export 3
+        case 1: return RunExportAction; // workbook export 1
+        case 2: return RunExportAction; // workbook export 2
+        case 3: return RunExportAction; // workbook export 3
         }
         break;
     }

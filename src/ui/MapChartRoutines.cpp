@@ -6,6 +6,7 @@
 #include "Format.h"
 
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -14,10 +15,21 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 const char* const TagProperty = "tag";
 const char* const ClicksName = "mapPointClicks";
+// Whether the series has an entry in the legend; a marker's own visibility also depends on whether the
+// legend has laid it out yet.
+const char* const LegendEntryProperty = "mapLegendEntry";
+
+void SetLegendEntryVisible(QChart& aChart, QAbstractSeries& aSeries, bool aVisible) {
+    aSeries.setProperty(LegendEntryProperty, aVisible);
+    for (QLegendMarker* marker : aChart.legend()->markers(&aSeries))
+        marker->setVisible(aVisible);
+}
 
 void Attach(QChart& aChart, QAbstractSeries* aSeries, bool aLegendVisible) {
     QValueAxis* axisX = MapAxis(aChart, Qt::Horizontal);
@@ -25,8 +37,7 @@ void Attach(QChart& aChart, QAbstractSeries* aSeries, bool aLegendVisible) {
     aChart.addSeries(aSeries);
     aSeries->attachAxis(axisX);
     aSeries->attachAxis(axisY);
-    for (QLegendMarker* marker : aChart.legend()->markers(aSeries))
-        marker->setVisible(aLegendVisible);
+    SetLegendEntryVisible(aChart, *aSeries, aLegendVisible);
 }
 
 QList<QPointF> ToPoints(const TXY_RD_Points& aPolyline) {
@@ -107,8 +118,7 @@ QScatterSeries* PreparePointSeries(QChart& aChart, const QString& aIdentifier, c
         if (scatter && scatter->objectName() == aIdentifier) {
             scatter->clear();
             SetUpPointSeries(*scatter, aIdentifier, aColour, aPointSize);
-            for (QLegendMarker* marker : aChart.legend()->markers(scatter))
-                marker->setVisible(aLegendVisible);
+            SetLegendEntryVisible(aChart, *scatter, aLegendVisible);
             if (TMapPointLayer* layer = PointLayerOf(*scatter))
                 layer->ClearPoints();
             else
@@ -156,6 +166,44 @@ TMapPointClicks& PointClicks(QChart& aChart) {
     auto* clicks = new TMapPointClicks(&aChart);
     clicks->setObjectName(QString::fromLatin1(ClicksName));
     return *clicks;
+}
+
+namespace {
+
+void FitLegendNow(QChart& aChart) {
+    // A detached legend asks for the size of one entry; the entries lie below each other.
+    QLegend& legend = *aChart.legend();
+    qsizetype entries = 0;
+    for (QAbstractSeries* series : aChart.series()) {
+        const QVariant entry = series->property(LegendEntryProperty);
+        if (entry.isValid()) {
+            entries += entry.toBool() ? 1 : 0;
+        } else {
+            // A series drawn by other means: its markers as they are now.
+            const QList<QLegendMarker*> markers = legend.markers(series);
+            entries += std::count_if(markers.begin(), markers.end(),
+                                     [](const QLegendMarker* aMarker) { return aMarker->isVisible(); });
+        }
+    }
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    if (QGraphicsLayout* layout = legend.layout())
+        layout->getContentsMargins(&left, &top, &right, &bottom);
+    const QSizeF one = legend.effectiveSizeHint(Qt::PreferredSize);
+    const qreal entryHeight = one.height() - top - bottom;
+    legend.setGeometry(
+        QRectF(legend.geometry().topLeft(),
+               QSizeF(one.width(),
+                      top + bottom + entryHeight * static_cast<qreal>(std::max<qsizetype>(entries, 1)))));
+    legend.update();
+}
+
+} // namespace
+
+void FitDetachedLegend(QChart& aChart) {
+    QLegend* legend = aChart.legend();
+    if (legend->isAttachedToChart())
+        return;
+    FitLegendNow(aChart);
 }
 
 int MarkerSizeOfPointSize(int aPointSize) {

@@ -56,6 +56,10 @@ void SetPointClickHandler(QScatterSeries& aSeries, const TPointClickHandler& aHa
 // Reports the clicks on the points of every point series of aChart, made now or later.
 TMapPointClicks& PointClicks(QChart& aChart);
 
+// A legend placed freely on the chart (detached) keeps its top left corner and takes the size its
+// entries need; call it after series were added or removed.
+void FitDetachedLegend(QChart& aChart);
+
 // A point size counts the pixels on each side of the centre; Qt's marker size is the full width.
 int MarkerSizeOfPointSize(int aPointSize);
 

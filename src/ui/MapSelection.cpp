@@ -27,6 +27,8 @@ TSampleSitesCounts PlotSelection(QChart& aChart, const TMeetWaardenCached& aStor
     QScatterSeries* selectedSeries =
         PreparePointSeries(aChart, aTexts.PutSelected, PutSelectedColour, PutSelectedPointSize, true);
     SetSeriesPoints(*selectedSeries, std::move(selected));
+    // The legend grows by the two entries.
+    FitDetachedLegend(aChart);
     return {aStore.CountSelectedPutten(), aStore.CountPutten()};
 }
 

@@ -135,9 +135,8 @@ void TMapChartView::SetFootPosition(const QPointF& aTopLeft) {
 
 void TMapChartView::SetLegendPosition(const QPointF& aTopLeft) {
     QLegend* legend = chart()->legend();
-    const QSizeF size = legend->effectiveSizeHint(Qt::PreferredSize);
-    legend->setGeometry(QRectF(aTopLeft, size));
-    legend->update();
+    legend->setGeometry(QRectF(aTopLeft, legend->effectiveSizeHint(Qt::PreferredSize)));
+    FitDetachedLegend(*chart());
 }
 
 QPointF TMapChartView::LegendPosition() const {

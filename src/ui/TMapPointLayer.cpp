@@ -124,8 +124,11 @@ void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, 
     // Points that fall on the same pixel paint the same square in the same colour; only the first is
     // kept, so a dense layer costs no more than the pixels it covers.
     std::vector<uint8_t> painted(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    std::vector<QRect> squares;
-    squares.reserve(std::min<size_t>(FPoints.size(), painted.size()));
+    aPainter->save();
+    aPainter->setClipRect(plot);
+    aPainter->setRenderHint(QPainter::Antialiasing, false);
+    // Filling with a plain colour is the painter's fastest path for axis-aligned squares.
+    const QColor colour = FSeries->color();
     const double minX = left - size;
     const double maxX = left + width + size;
     const double minY = top - size;
@@ -145,14 +148,8 @@ void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, 
                 continue;
             seen = 1;
         }
-        squares.emplace_back(px - before, py - before, size, size);
+        aPainter->fillRect(QRect(px - before, py - before, size, size), colour);
     }
-    aPainter->save();
-    aPainter->setClipRect(plot);
-    aPainter->setRenderHint(QPainter::Antialiasing, false);
-    aPainter->setPen(Qt::NoPen);
-    aPainter->setBrush(FSeries->color());
-    aPainter->drawRects(squares.data(), static_cast<int>(squares.size()));
     aPainter->restore();
 }
 

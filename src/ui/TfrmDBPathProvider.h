@@ -32,11 +32,13 @@ public:
     int ItemIndex() const;
     QDialog::DialogCode ModalResult() const { return FModalResult; }
 
+    // Escape and the window's close button go through the close handling.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
     void keyPressEvent(QKeyEvent* aEvent) override;
-    void reject() override;
 
 private:
     void FormCreate();

@@ -3,22 +3,34 @@
 #include "ui_TfrmMain_FRT.h"
 
 #include "AppSettings.h"
+#include "EntityDefinitions.h"
 #include "Exception.h"
+#include "ExecuteExternal.h"
 #include "Format.h"
 #include "FormsTranslation.h"
+#include "FreaticaPictures.h"
+#include "MainActions.h"
+#include "MainGuards.h"
 #include "MapChartRoutines.h"
 #include "MapSelection.h"
 #include "MeetlocatiesQuery.h"
 #include "PlatformServices.h"
 #include "TDACDatabase.h"
 #include "TFileLock.h"
+#include "TIsomerRelations.h"
 #include "TLanguagesManager.h"
 #include "TMapChartView.h"
 #include "TMapLayerReader.h"
+#include "TMeetWaardenCached.h"
 #include "TProgressEvents.h"
 #include "TQtProgressBar.h"
+#include "TdcsProductGroep.h"
+#include "TdcsStof.h"
+#include "TfrmAbout.h"
+#include "TfrmDisclaimer.h"
 #include "TfrmPutInfo.h"
 #include "TfrmSplash.h"
+#include "TfrmStofKiezer.h"
 #include "UiTexts.h"
 
 #include <QAbstractItemView>
@@ -29,10 +41,16 @@
 #include <QFileInfo>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
+#include <QListView>
+#include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
 #include <QWindow>
 
 #include <cmath>
@@ -56,8 +74,13 @@ const char* const DatabaseUser = "sysdba";
 const char* const ClientFolder = "Bin";
 // The demo database the build makes beside the program; a first run opens it.
 const char* const DemoDatabaseFile = "Database/Freatica_demo.fdb";
+// The help pages shipped beside the program: the references page and the home page of the project.
+const char* const ManualPage = "Help/Freatica_Handleiding.html";
+const char* const WebsitePage = "Help/Freatica_Website.html";
+const char* const StoffenlijstFile = "Substance list Freatica.pdf";
 // The dropped-down lists of the action boxes are wider than the boxes, so long items stay readable.
 constexpr int DroppedWidth = 400;
+const char* const EnglishLanguage = "English, UK";
 
 // Rounding to the nearest integer with halves to even, as the window's size rules are written.
 int32_t RoundHalfEven(double aValue) {
@@ -69,11 +92,31 @@ QString Text(const char* aKey, const char* aDefault) {
                         QString::fromUtf8(aDefault));
 }
 
+const TActionBox AllActionBoxes[] = {TActionBox::abDescriptiveStatistics, TActionBox::abSpatialDistribution,
+                                     TActionBox::abTemporalDistribution, TActionBox::abRegistration,
+                                     TActionBox::abExport};
+
 } // namespace
 
 TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
     : QMainWindow(aParent), ui(std::make_unique<Ui::TfrmMain_FRT>()),
       FProgramFolder(aProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : aProgramFolder) {
+    FPresenter = std::make_unique<TMainPresenter>(static_cast<TMainView&>(*this));
+    FPresenter->SetActionFinder(&FindMainAction);
+    FStofKiezerRunner = [this](TDACDatabase* aDB, std::optional<int64_t> aCurrent, int64_t& aChosen) {
+        TfrmStofKiezer chooser(this);
+        chooser.SetDB(aDB);
+        chooser.setWindowTitle(
+            LanguageText({QString::fromLatin1(ClassName), QString::fromLatin1(TfrmStofKiezer::ClassName),
+                          QStringLiteral("Caption")},
+                         QStringLiteral("Choose a substance")));
+        if (aCurrent)
+            chooser.SetItemOld(*aCurrent);
+        if (chooser.exec() != QDialog::Accepted)
+            return false;
+        aChosen = chooser.ItemNewID();
+        return true;
+    };
     ui->setupUi(this);
     // The status bar lies over the bottom of the map, so showing it never resizes the map.
     ui->sbChart->setParent(ui->Chart);
@@ -83,11 +126,58 @@ TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
     connect(ui->Chart, &TMapChartView::ZoomUndone, this, &TfrmMain_FRT::ChartUndoZoom);
     connect(ui->Chart, &TMapChartView::Resized, this, &TfrmMain_FRT::ChartResize);
     connect(ui->actFileExit, &QAction::triggered, this, &QWidget::close);
+    ConnectHandlers();
     FormCreate();
 }
 
 TfrmMain_FRT::~TfrmMain_FRT() {
     FormDestroy();
+}
+
+void TfrmMain_FRT::ConnectHandlers() {
+    ui->edtStof->installEventFilter(this);
+    ui->edtFilterDiepteBovenMMin->installEventFilter(this);
+    ui->edtFilterDiepteOnderMMax->installEventFilter(this);
+    ui->tvMeetnet->viewport()->installEventFilter(this);
+    ui->pnlTaal->installEventFilter(this);
+    ui->tvMeetnet->setIconSize(QSize(13, 13));
+    connect(ui->btnOpenStofKiezer, &QPushButton::clicked, this, &TfrmMain_FRT::btnOpenStofKiezerClick);
+    connect(ui->cbxBeginJaar, &QComboBox::currentIndexChanged, this, &TfrmMain_FRT::cbxBeginJaarChange);
+    connect(ui->cbxEindJaar, &QComboBox::currentIndexChanged, this, &TfrmMain_FRT::cbxEindJaarChange);
+    connect(ui->cbxTypeMeetlocatie, &QComboBox::currentIndexChanged, this,
+            &TfrmMain_FRT::cbxTypeMeetlocatieChange);
+    connect(ui->edtFilterDiepteBovenMMin, &QLineEdit::textChanged, this,
+            &TfrmMain_FRT::edtFilterDiepteBovenMMinChange);
+    connect(ui->edtFilterDiepteOnderMMax, &QLineEdit::textChanged, this,
+            &TfrmMain_FRT::edtFilterDiepteOnderMMaxChange);
+    connect(ui->btnResetSelections, &QPushButton::clicked, this, &TfrmMain_FRT::btnResetSelectionsClick);
+    for (TActionBox box : AllActionBoxes) {
+        QComboBox* combo = ActionBox(box);
+        // A choice made with the keyboard acts at once, one made in the dropped-down list when it closes.
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, box] { ActionBoxChange(box); });
+        connect(combo, &QComboBox::activated, this, [this, box, combo] {
+            if (!combo->view()->isVisible())
+                return;
+            QTimer::singleShot(0, this, [this, box] { ActionBoxCloseUp(box); });
+        });
+    }
+    connect(ui->cbxLandUseCoupling, &QComboBox::currentIndexChanged, this,
+            &TfrmMain_FRT::cbxLandUseCouplingChange);
+    connect(ui->actFileOpenDB, &QAction::triggered, this, &TfrmMain_FRT::actFileOpenDBExecute);
+    connect(ui->actFileCloseDB, &QAction::triggered, this, &TfrmMain_FRT::actFileCloseDBExecute);
+    connect(ui->actManual, &QAction::triggered, this, &TfrmMain_FRT::actManualExecute);
+    connect(ui->actWebsite, &QAction::triggered, this, &TfrmMain_FRT::actWebsiteExecute);
+    connect(ui->actStoffenlijst, &QAction::triggered, this, &TfrmMain_FRT::actStoffenlijstExecute);
+    connect(ui->actDisclaimer, &QAction::triggered, this, &TfrmMain_FRT::actDisclaimerExecute);
+    connect(ui->actAbout, &QAction::triggered, this, &TfrmMain_FRT::actAboutExecute);
+}
+
+void TfrmMain_FRT::Guarded(const std::function<void()>& aHandler) {
+    try {
+        aHandler();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
 }
 
 void TfrmMain_FRT::FormCreate() {
@@ -118,14 +208,14 @@ void TfrmMain_FRT::FormCreate() {
             FScreenWidth = workArea.width();
             move(workArea.left() + (workArea.width() - width()) / 2,
                  workArea.top() + (workArea.height() - height()) / 2);
-            QApplication::setApplicationDisplayName(
+            // The application title is the application's name: a display name would be appended to
+            // every window caption a second time.
+            QApplication::setApplicationName(
                 LanguageText({QStringLiteral("Application"), QStringLiteral("Title")}, ApplicationName));
             FCaptionBasic = Text("Caption", "Freatica");
             SetCaptionSuffix(QString());
-            TranslateForm(this, QString::fromLatin1(ClassName));
-            ui->lblTaal->setText(ui->pnlTaal->property("text").toString());
-            ui->lblFilterDiepteBovenMMin->setText(Format("%s (≥)", {ui->lblFilterDiepteBovenMMin->text()}));
-            ui->lblFilterDiepteOnderMMax->setText(Format("%s (≤)", {ui->lblFilterDiepteOnderMMax->text()}));
+            ApplyTranslatedTexts();
+            ShowLanguageFlag();
         }
     }
     if (!FCanStart) {
@@ -142,9 +232,20 @@ void TfrmMain_FRT::FormCreate() {
     }
 }
 
+// The window's texts in the current language, with the additions the translation leaves out.
+void TfrmMain_FRT::ApplyTranslatedTexts() {
+    TranslateForm(this, QString::fromLatin1(ClassName));
+    ui->lblTaal->setText(ui->pnlTaal->property("text").toString());
+    ui->lblFilterDiepteBovenMMin->setText(Format("%s (≥)", {ui->lblFilterDiepteBovenMMin->text()}));
+    ui->lblFilterDiepteOnderMMax->setText(Format("%s (≤)", {ui->lblFilterDiepteOnderMMax->text()}));
+    // The translation keeps the design text of plain buttons; this one carries a word.
+    ui->btnResetSelections->setText(Text("btnResetSelections", "Reset"));
+    ui->imgTaal->setToolTip(Text("imgTaal.Hint", ""));
+    FillActionBoxStates();
+}
+
 void TfrmMain_FRT::InitialiseState() {
-    FStateQuerying = true;
-    UpdateControlsAccess();
+    FPresenter->SetStateQuerying(true);
     // The version information joins here with the database file layer.
     TLanguagesManager::CreateSingleton(QString::fromLatin1(TLanguagesManager::ApplicationRegistrySubKey),
                                        ProgramFile(QStringLiteral("Freatica_Languages.txt")));
@@ -153,15 +254,7 @@ void TfrmMain_FRT::InitialiseState() {
     FRivers.clear();
     FSchaalstok.clear();
     FMeetlocaties.clear();
-    FStofIDUser.clear();
-    FBeginJaarMonsters = FEindJaarMonsters = MissingInteger;
-    FBeginJaarMonstersUser = FEindJaarMonstersUser = MissingInteger;
-    FFilterDiepteBovenMMin = FFilterDiepteOnderMMax = MissingDouble;
-    FFilterDiepteBovenMMinUser = FFilterDiepteOnderMMaxUser = MissingDouble;
     FSampleSitesSelectedCount = FSampleSitesTotalCount = MissingInteger;
-    FcbxDescriptiveStatisticsIndexOld = FcbxSpatialDistributionIndexOld = FcbxTemporalDistributionIndexOld =
-        0;
-    FcbxRegistrationIndexOld = FcbxExportIndexOld = 0;
 
     ui->sbChart->clearMessage();
 
@@ -176,12 +269,13 @@ void TfrmMain_FRT::InitialiseState() {
     FfrmSplash->show();
     FfrmSplash->repaint();
     QCoreApplication::processEvents();
-    UpdateControlsAccess();
+    FPresenter->UpdateControlsAccess();
 }
 
 void TfrmMain_FRT::FormDestroy() {
-    FStofIDUser.clear();
-    // The per-database singletons and the measurement store go here, before their connection.
+    // The store goes before the per-database singletons and their connection.
+    FPresenter->SetDatabase(nullptr);
+    DestroyDatabaseSingletons();
     FDB = nullptr;
     FOwnedDB.reset();
     if (FfrmSplash) {
@@ -227,12 +321,15 @@ void TfrmMain_FRT::FormActivate() {
     repaint();
     if (FfrmSplash) {
         try {
+            // Events keep running meanwhile, so both windows paint.
             FfrmSplash->HoldUntilDone();
         } catch (const std::exception& e) {
             ShowException(e);
         }
-        FfrmSplash->close();
-        FfrmSplash = nullptr;
+        if (FfrmSplash) {
+            FfrmSplash->close();
+            FfrmSplash = nullptr;
+        }
         repaint();
     }
     QElapsedTimer sinceSplash;
@@ -240,57 +337,51 @@ void TfrmMain_FRT::FormActivate() {
 
     bool failed = false;
     try {
-        for (QComboBox* box : {ui->cbxReferentieWaarde, ui->cbxDescriptiveStatistics,
-                               ui->cbxSpatialDistribution, ui->cbxTemporalDistribution, ui->cbxExport})
-            box->setCurrentIndex(0);
-        for (QComboBox* box : {ui->cbxDescriptiveStatistics, ui->cbxSpatialDistribution,
-                               ui->cbxTemporalDistribution, ui->cbxExport})
-            box->view()->setMinimumWidth(DroppedWidth);
-        ui->edtRefentieWaarde->setText(DefaultReferenceValue);
-        ui->cbxBeginJaar->clear();
-        ui->cbxEindJaar->clear();
-        ui->edtFilterDiepteBovenMMin->clear();
-        ui->edtFilterDiepteOnderMMax->clear();
+        // However the start ends, the window is no longer busy afterwards.
+        const auto notBusy = qScopeGuard([this] { FPresenter->SetStateQuerying(false); });
+        try {
+            ResetActionCombos();
+            SetDroppedWidths();
+            ui->edtRefentieWaarde->setText(DefaultReferenceValue);
+            ui->cbxBeginJaar->clear();
+            ui->cbxEindJaar->clear();
+            ui->edtFilterDiepteBovenMMin->clear();
+            ui->edtFilterDiepteOnderMMax->clear();
 
-        ReadFileSeries(ProgramFile(QString::fromLatin1(NederlandFile)), FBoundaries);
-        ReadFileSeries(ProgramFile(QString::fromLatin1(RivierenFile)), FRivers);
-        ReadFileSeries(ProgramFile(QString::fromLatin1(SchaalstokFile)), FSchaalstok);
+            ReadFileSeries(ProgramFile(QString::fromLatin1(NederlandFile)), FBoundaries);
+            ReadFileSeries(ProgramFile(QString::fromLatin1(RivierenFile)), FRivers);
+            ReadFileSeries(ProgramFile(QString::fromLatin1(SchaalstokFile)), FSchaalstok);
 
-        PositionLegendAndFoot(FFormScaleFactor);
-        ui->Chart->FootText()->setText(QStringLiteral("50 km"));
-        ResetChart(false);
-        OpenDatabase();
-        UpdateControlsAccess();
-        if (DBConnected())
-            FirstActivationWithDatabase();
+            PositionLegendAndFoot(FFormScaleFactor);
+            ui->Chart->FootText()->setText(QStringLiteral("50 km"));
+            ResetChart(false);
+            OpenDatabase();
+            UpdateControlsAccess();
+            if (DBConnected())
+                FirstActivationWithDatabase();
+        } catch (...) {
+            failed = true;
+            throw;
+        }
     } catch (const std::exception& e) {
-        failed = true;
-        FStateQuerying = false;
-        UpdateControlsAccess();
         ShowException(e);
     }
-    if (!failed) {
-        FStateQuerying = false;
-        UpdateControlsAccess();
+    if (!failed)
         qInfo("startup_map_ms: %lld", static_cast<long long>(sinceSplash.elapsed()));
-    }
-    // The substance chooser opens here once it is part of the program; without a database it does not.
+    if (!failed)
+        Guarded([this] { KiesStof(); });
     Q_EMIT FirstActivationDone();
 }
 
 void TfrmMain_FRT::FirstActivationWithDatabase() {
-    // The measurement store is created on FDB here once it is part of the program.
-    FDB->StartTransaction();
-    try {
+    FPresenter->SetDatabase(FDB);
+    {
+        TReadTransactionGuard transaction(FDB);
         LoadMeetlocaties(FMeetlocaties);
-    } catch (...) {
-        FDB->Rollback();
-        throw;
     }
-    FDB->Rollback();
     if (ui->btnOpenStofKiezer->isEnabled())
         ui->btnOpenStofKiezer->setFocus();
-    // The network tree is filled here once the selection panel is part of the program.
+    FPresenter->FillMeetnetTree();
     ResetChart(true);
     // The time logged is the time until the well locations are on the screen, not just in the chart.
     ui->Chart->viewport()->repaint();
@@ -305,6 +396,20 @@ QString TfrmMain_FRT::LastOpenedDatabasePath() const {
         return AppSettings::ReadString(AppSettings::KeyDbPath);
     const QString demo = ProgramFile(QString::fromLatin1(DemoDatabaseFile));
     return QFileInfo(demo).isFile() ? demo : QString();
+}
+
+void TfrmMain_FRT::DestroyDatabaseSingletons() {
+    DestroyRecordSetDefinitions();
+    TIsomerRelations::DestroySingleton();
+    TdcsProductGroep::DestroySingleton();
+    TdcsStof::DestroySingleton();
+}
+
+void TfrmMain_FRT::CreateDatabaseSingletons() {
+    CreateRecordSetDefinitions(FDB->DBType());
+    TIsomerRelations::CreateSingleton(FDB);
+    TdcsProductGroep::CreateSingleton(FDB);
+    TdcsStof::CreateSingleton(FDB);
 }
 
 bool TfrmMain_FRT::OpenDatabase() {
@@ -326,15 +431,15 @@ bool TfrmMain_FRT::OpenDatabase() {
                                 {path, e.Message(), e.ClassName()}));
             throw;
         }
-        // The per-database singletons of the previous file are destroyed here once they exist.
+        FPresenter->SetDatabase(nullptr);
+        DestroyDatabaseSingletons();
         FDB = nullptr;
         FOwnedDB = std::move(opened);
         FDB = FOwnedDB.get();
         AppSettings::WriteString(AppSettings::KeyDbPath, FDB->DBPath());
         FDB->SetServerBoolTrue(QStringLiteral("Y"));
         FDB->SetServerBoolFalse(QStringLiteral("N"));
-        // The record-set definitions, the isomer relations and the cached product groups and
-        // substances are created on FDB here once they exist.
+        CreateDatabaseSingletons();
         SetCaptionSuffix(Format("%s (Last opened)", {FDB->DBPath()}));
         UpdateControlsAccess();
         return true;
@@ -352,20 +457,14 @@ bool TfrmMain_FRT::OpenDatabase() {
 }
 
 void TfrmMain_FRT::LoadMeetlocaties(TAXY_RD_Points& aMeetlocaties) {
-    // The store's wells list (entry 0 of the all-wells selection) takes this query's place once the
-    // store is part of the window.
+    // A database without wells of the type opens all the same; its map shows no locations.
     int32_t putTypeCount = 0;
     TXY_RD_Points locations = QueryMeetlocaties(*FDB, SelectedPutType(), putTypeCount);
-    Assert(putTypeCount >= 1, Format("%s.%s : %s", {ClassName, "LoadMeetlocaties",
-                                                    "The database has no sampling locations of this type"}));
     aMeetlocaties.push_back(std::move(locations));
 }
 
 int32_t TfrmMain_FRT::SelectedPutType() const {
-    const int index = ui->cbxTypeMeetlocatie->currentIndex();
-    if (index == 0 || index == 1)
-        return index;
-    RaiseInternalError(QStringLiteral("FCAF01C9-C4C8-44BF-A9E3-6AB686F88F87"));
+    return FPresenter->SelectedPutType();
 }
 
 void TfrmMain_FRT::ReadFileSeries(const QString& aFilePath, TAXY_RD_Points& aSeries) {
@@ -388,13 +487,10 @@ void TfrmMain_FRT::SetCaptionSuffix(const QString& aSuffix) {
 }
 
 void TfrmMain_FRT::UpdateControlsAccess() {
-    const bool S = !FStofIDUser.empty();
-    const bool B = FStateQuerying;
-    const bool C = DBConnected();
-    const bool P = ui->cbxTypeMeetlocatie->currentIndex() == 0;
-    const TControlAccess selectable = S && !B ? TControlAccess::caEditable : TControlAccess::caReadOnly;
-    const TControlAccess selectableForWells =
-        S && !B && P ? TControlAccess::caEditable : TControlAccess::caReadOnly;
+    FPresenter->UpdateControlsAccess();
+}
+
+void TfrmMain_FRT::ApplyControlStates(const TMainControlStates& aStates) {
     // Read-only edits of this window look like editable ones; they only refuse typing.
     const TEditColourCallback editColours = [](TControlAccess aState, QColor& aBackground, QColor& aFont) {
         if (aState == TControlAccess::caReadOnly) {
@@ -402,23 +498,448 @@ void TfrmMain_FRT::UpdateControlsAccess() {
             aFont = Qt::black;
         }
     };
-
-    ui->actFileCloseDB->setEnabled(C);
+    ui->actFileCloseDB->setEnabled(aStates.CloseDBEnabled);
     SetControlAccess(ui->edtStof, TControlAccess::caReadOnly, editColours);
     for (QWidget* control : {static_cast<QWidget*>(ui->cbxBeginJaar), static_cast<QWidget*>(ui->cbxEindJaar),
                              static_cast<QWidget*>(ui->cbxTypeMeetlocatie)})
-        SetControlAccess(control, selectable);
-    SetControlAccess(ui->edtFilterDiepteBovenMMin, selectableForWells, editColours);
-    SetControlAccess(ui->edtFilterDiepteOnderMMax, selectableForWells, editColours);
-    SetControlAccess(ui->tvMeetnet, selectable);
-    SetControlAccess(ui->btnResetSelections, selectable);
-    SetControlAccess(ui->edtRefentieWaarde, selectable, editColours);
+        SetControlAccess(control, aStates.Selection);
+    for (QLineEdit* edit : {ui->edtFilterDiepteBovenMMin, ui->edtFilterDiepteOnderMMax}) {
+        // An edit with an invalid text keeps its red until the text is valid again.
+        const bool error =
+            edit->property("depthError").toBool() && aStates.DepthEdits == TControlAccess::caEditable;
+        SetControlAccess(edit, error ? TControlAccess::caEditableWithError : aStates.DepthEdits, editColours);
+    }
+    SetControlAccess(ui->tvMeetnet, aStates.Selection);
+    SetControlAccess(ui->btnResetSelections, aStates.Selection);
+    SetControlAccess(ui->edtRefentieWaarde, aStates.Selection, editColours);
     for (QWidget* control : {ui->cbxReferentieWaarde, ui->cbxDescriptiveStatistics,
                              ui->cbxSpatialDistribution, ui->cbxTemporalDistribution, ui->cbxExport})
-        SetControlAccess(control, selectable);
-    SetControlAccess(ui->cbxRegistration, selectableForWells);
-    ui->ActionMainMenuBar1->setEnabled(!B);
-    ui->pnlTaal->setEnabled(!B);
+        SetControlAccess(control, aStates.Selection);
+    SetControlAccess(ui->cbxRegistration, aStates.Registration);
+    ui->ActionMainMenuBar1->setEnabled(aStates.MenuEnabled);
+    ui->pnlTaal->setEnabled(aStates.MenuEnabled);
+}
+
+// ---- the view side of the selection panel
+
+void TfrmMain_FRT::SetStofEdit(const QString& aText) {
+    ui->edtStof->setText(aText);
+    ui->edtStof->setToolTip(aText);
+    ui->edtStof->setCursorPosition(0);
+    if (!aText.isEmpty())
+        ui->edtStof->setProperty("tag", 1);
+}
+
+QString TfrmMain_FRT::StofEditText() const {
+    return ui->edtStof->text();
+}
+
+void TfrmMain_FRT::FillJaarBox(TJaarBox aBox, const QStringList& aItems, int aCurrentIndex,
+                               int aVisibleLines) {
+    QComboBox* box = aBox == TJaarBox::jbBeginJaar ? ui->cbxBeginJaar : ui->cbxEindJaar;
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(aItems);
+    box->setMaxVisibleItems(std::max(1, aVisibleLines));
+    box->setCurrentIndex(aCurrentIndex);
+}
+
+QLineEdit* TfrmMain_FRT::DepthEdit(TDepthEdit aEdit) const {
+    return aEdit == TDepthEdit::deBovenMMin ? ui->edtFilterDiepteBovenMMin : ui->edtFilterDiepteOnderMMax;
+}
+
+void TfrmMain_FRT::SetFilterDiepteText(TDepthEdit aEdit, const QString& aText) {
+    QLineEdit* edit = DepthEdit(aEdit);
+    if (edit->text() == aText) {
+        // Qt reports no change for the same text; the handling runs all the same.
+        FPresenter->FilterDiepteChange(aEdit, aText);
+        return;
+    }
+    edit->setText(aText);
+}
+
+QString TfrmMain_FRT::FilterDiepteText(TDepthEdit aEdit) const {
+    return DepthEdit(aEdit)->text();
+}
+
+void TfrmMain_FRT::SetFilterDiepteError(TDepthEdit aEdit, bool aError) {
+    QLineEdit* edit = DepthEdit(aEdit);
+    edit->setProperty("depthError", aError);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, aError ? QColor(Qt::red) : QColor(Qt::white));
+    palette.setColor(QPalette::Text, Qt::black);
+    edit->setPalette(palette);
+}
+
+int TfrmMain_FRT::TypeMeetlocatieIndex() const {
+    return ui->cbxTypeMeetlocatie->currentIndex();
+}
+
+void TfrmMain_FRT::SetTypeMeetlocatieIndex(int aIndex) {
+    const QSignalBlocker blocker(ui->cbxTypeMeetlocatie);
+    ui->cbxTypeMeetlocatie->setCurrentIndex(aIndex);
+}
+
+void TfrmMain_FRT::ShowMeetnetTree(const TMeetnetTree& aTree, bool aRebuild) {
+    QTreeWidget& tree = *ui->tvMeetnet;
+    if (aRebuild) {
+        tree.setUpdatesEnabled(false);
+        tree.clear();
+        FMeetnetItems.assign(aTree.Count(), nullptr);
+        for (int index : aTree.TreeOrder()) {
+            const TMeetnetNode& node = aTree.Node(index);
+            auto* item = node.Parent < 0 ? new QTreeWidgetItem(&tree)
+                                         : new QTreeWidgetItem(FMeetnetItems[node.Parent]);
+            item->setText(0, node.Text);
+            item->setData(0, Qt::UserRole, index);
+            FMeetnetItems[index] = item;
+        }
+        if (!aTree.Roots().empty())
+            FMeetnetItems[aTree.Roots().front()]->setExpanded(true);
+        tree.setUpdatesEnabled(true);
+    }
+    for (int index = 0; index < aTree.Count() && index < static_cast<int>(FMeetnetItems.size()); ++index)
+        FMeetnetItems[index]->setIcon(0, QIcon(CheckPicture(aTree.Node(index).State)));
+    tree.viewport()->update();
+}
+
+void TfrmMain_FRT::PlotSelection() {
+    TMeetWaardenCached* store = FPresenter->MeetWaardenCached();
+    if (store && store->SelectionIndex() >= 0) {
+        const TSampleSitesCounts counts = ::PlotSelection(
+            *ui->Chart->chart(), *store,
+            {ui->edtStof->text(), Text("PUTUNSELECTED", "Not selected"), Text("PUTSELECTED", "Selected")});
+        FSampleSitesSelectedCount = counts.Selected;
+        FSampleSitesTotalCount = counts.Total;
+    } else {
+        FSampleSitesSelectedCount = FSampleSitesTotalCount = MissingInteger;
+    }
+    UpdateStatusBar();
+}
+
+void TfrmMain_FRT::Repaint() {
+    repaint();
+}
+
+bool TfrmMain_FRT::RunStofKiezer(std::optional<int64_t> aCurrentID, int64_t& aChosenID) {
+    return FStofKiezerRunner && FStofKiezerRunner(FDB, aCurrentID, aChosenID);
+}
+
+void TfrmMain_FRT::KiesStof() {
+    FPresenter->KiesStof();
+}
+
+// ---- handlers of the selection panel
+
+bool TfrmMain_FRT::eventFilter(QObject* aWatched, QEvent* aEvent) {
+    if (aWatched == ui->edtStof && aEvent->type() == QEvent::MouseButtonRelease) {
+        edtStofClick();
+    } else if ((aWatched == ui->edtFilterDiepteBovenMMin || aWatched == ui->edtFilterDiepteOnderMMax) &&
+               aEvent->type() == QEvent::FocusOut) {
+        if (aWatched == ui->edtFilterDiepteBovenMMin)
+            edtFilterDiepteBovenMMinExit();
+        else
+            edtFilterDiepteOnderMMaxExit();
+    } else if (aWatched == ui->tvMeetnet->viewport() && aEvent->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(aEvent);
+        QTreeWidgetItem* item = ui->tvMeetnet->itemAt(mouse->position().toPoint());
+        if (item) {
+            // Only a click on the check picture counts.
+            const QRect row = ui->tvMeetnet->visualItemRect(item);
+            const QSize icon = ui->tvMeetnet->iconSize();
+            const QRect picture(row.left(), row.top(), icon.width() + 6, row.height());
+            if (picture.contains(mouse->position().toPoint())) {
+                tvMeetnetClick(item);
+                return true;
+            }
+        }
+    } else if (aWatched == ui->pnlTaal && aEvent->type() == QEvent::MouseButtonRelease) {
+        if (ui->pnlTaal->isEnabled())
+            pnlTaalClick();
+    }
+    return QMainWindow::eventFilter(aWatched, aEvent);
+}
+
+void TfrmMain_FRT::edtStofClick() {
+    Guarded([this] { FPresenter->edtStofClick(); });
+}
+
+void TfrmMain_FRT::btnOpenStofKiezerClick() {
+    Guarded([this] { FPresenter->btnOpenStofKiezerClick(); });
+}
+
+void TfrmMain_FRT::cbxBeginJaarChange() {
+    Guarded([this] { FPresenter->cbxBeginJaarChange(ui->cbxBeginJaar->currentText()); });
+}
+
+void TfrmMain_FRT::cbxEindJaarChange() {
+    Guarded([this] { FPresenter->cbxEindJaarChange(ui->cbxEindJaar->currentText()); });
+}
+
+void TfrmMain_FRT::cbxTypeMeetlocatieChange() {
+    Guarded([this] { FPresenter->cbxTypeMeetlocatieChange(); });
+}
+
+void TfrmMain_FRT::edtFilterDiepteBovenMMinChange() {
+    Guarded([this] {
+        FPresenter->FilterDiepteChange(TDepthEdit::deBovenMMin, ui->edtFilterDiepteBovenMMin->text());
+    });
+}
+
+void TfrmMain_FRT::edtFilterDiepteBovenMMinExit() {
+    Guarded([this] { FPresenter->FilterDiepteExit(TDepthEdit::deBovenMMin); });
+}
+
+void TfrmMain_FRT::edtFilterDiepteOnderMMaxChange() {
+    Guarded([this] {
+        FPresenter->FilterDiepteChange(TDepthEdit::deOnderMMax, ui->edtFilterDiepteOnderMMax->text());
+    });
+}
+
+void TfrmMain_FRT::edtFilterDiepteOnderMMaxExit() {
+    Guarded([this] { FPresenter->FilterDiepteExit(TDepthEdit::deOnderMMax); });
+}
+
+void TfrmMain_FRT::tvMeetnetClick(QTreeWidgetItem* aItem) {
+    Guarded([this, aItem] { FPresenter->tvMeetnetClick(aItem->data(0, Qt::UserRole).toInt()); });
+}
+
+void TfrmMain_FRT::btnResetSelectionsClick() {
+    Guarded([this] { FPresenter->btnResetSelectionsClick(); });
+}
+
+// ---- commands
+
+QComboBox* TfrmMain_FRT::ActionBox(TActionBox aBox) const {
+    switch (aBox) {
+    case TActionBox::abDescriptiveStatistics:
+        return ui->cbxDescriptiveStatistics;
+    case TActionBox::abSpatialDistribution:
+        return ui->cbxSpatialDistribution;
+    case TActionBox::abTemporalDistribution:
+        return ui->cbxTemporalDistribution;
+    case TActionBox::abRegistration:
+        return ui->cbxRegistration;
+    case TActionBox::abExport:
+        return ui->cbxExport;
+    }
+    RaiseInternalError(QStringLiteral("0E4C3F1B-93A2-4B7E-8D6F-5A1C2B3D4E5F"));
+}
+
+// Items without an action cannot be chosen.
+void TfrmMain_FRT::FillActionBoxStates() {
+    for (TActionBox box : AllActionBoxes) {
+        auto* model = qobject_cast<QStandardItemModel*>(ActionBox(box)->model());
+        if (!model)
+            continue;
+        for (int row = 1; row < model->rowCount(); ++row)
+            if (QStandardItem* item = model->item(row))
+                item->setEnabled(FPresenter->ActionExists(box, row));
+    }
+}
+
+void TfrmMain_FRT::ActionBoxChange(TActionBox aBox) {
+    QComboBox* box = ActionBox(aBox);
+    Guarded([this, aBox, box] {
+        FPresenter->ActionBoxChange(aBox, box->currentIndex(), box->view()->isVisible());
+    });
+}
+
+void TfrmMain_FRT::ActionBoxCloseUp(TActionBox aBox) {
+    QComboBox* box = ActionBox(aBox);
+    Guarded([this, aBox, box] { FPresenter->ActionBoxCloseUp(aBox, box->currentIndex()); });
+}
+
+QString TfrmMain_FRT::ReferentieWaardeText() const {
+    return ui->edtRefentieWaarde->text();
+}
+
+QString TfrmMain_FRT::ReferentieNaam() const {
+    return ui->cbxReferentieWaarde->currentText();
+}
+
+void TfrmMain_FRT::FocusReferentieWaarde() {
+    ui->edtRefentieWaarde->setFocus();
+}
+
+double TfrmMain_FRT::GetReferentieWaarde() {
+    return FPresenter->GetReferentieWaarde();
+}
+
+QString TfrmMain_FRT::ActionItemText(TActionBox aBox, int aIndex) const {
+    return ActionBox(aBox)->itemText(aIndex);
+}
+
+void TfrmMain_FRT::ResetActionBox(TActionBox aBox) {
+    QComboBox* box = ActionBox(aBox);
+    const QSignalBlocker blocker(box);
+    box->setCurrentIndex(0);
+}
+
+void TfrmMain_FRT::FocusChart() {
+    ui->Chart->setFocus();
+}
+
+void TfrmMain_FRT::CompleteActionArgs(TMainActionArgs& aArgs) {
+    aArgs.Parent = this;
+    aArgs.Boundaries = &FBoundaries;
+    aArgs.Rivers = &FRivers;
+    aArgs.Schaalstok = &FSchaalstok;
+    if (TLanguagesManager::Created()) {
+        // The report's name is the English item text, whatever language is shown.
+        TLanguagesManager& languages = TLanguagesManager::GetSingleton();
+        const int english =
+            static_cast<int>(languages.GetLanguages().indexOf(QString::fromLatin1(EnglishLanguage)));
+        const QString id =
+            Format("%s.%s.Item%d", {ClassName, ActionBox(aArgs.Box)->objectName(), aArgs.ItemIndex});
+        aArgs.ItemTextUK = english >= 0 ? languages.TextIn(id, english) : QString();
+    }
+}
+
+void TfrmMain_FRT::BusyEnded() {
+    if (FCloseRequested)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TfrmMain_FRT::cbxLandUseCouplingChange() {
+    const QSignalBlocker blocker(ui->cbxLandUseCoupling);
+    ui->cbxLandUseCoupling->setCurrentIndex(0);
+}
+
+void TfrmMain_FRT::ResetActionCombos() {
+    for (QComboBox* box : {ui->cbxReferentieWaarde, ui->cbxDescriptiveStatistics, ui->cbxSpatialDistribution,
+                           ui->cbxTemporalDistribution, ui->cbxExport}) {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(0);
+    }
+}
+
+void TfrmMain_FRT::SetDroppedWidths() {
+    for (QComboBox* box : {ui->cbxDescriptiveStatistics, ui->cbxSpatialDistribution,
+                           ui->cbxTemporalDistribution, ui->cbxExport})
+        box->view()->setMinimumWidth(DroppedWidth);
+}
+
+void TfrmMain_FRT::ShowLanguageFlag() {
+    const bool first =
+        !TLanguagesManager::Created() || TLanguagesManager::GetSingleton().LanguageIndex() == 0;
+    ui->imgTaal->setPixmap(FlagPicture(first ? 1 : 0));
+}
+
+void TfrmMain_FRT::pnlTaalClick() {
+    Guarded([this] {
+        TLanguagesManager& languages = TLanguagesManager::GetSingleton();
+        const QStringList names = languages.GetLanguages();
+        Assert(names.size() == 2,
+               Format("%s.%s : %s", {ClassName, "pnlTaalClick", "Two languages expected"}));
+        const bool toFirst = languages.CurLanguage() != names.first();
+        languages.SetLanguage(toFirst ? names.first() : names.at(1));
+        ui->imgTaal->setPixmap(FlagPicture(toFirst ? 1 : 0));
+        FCaptionBasic = Text("Caption", "Freatica");
+        SetCaptionSuffix(QString());
+        ApplyTranslatedTexts();
+        FPresenter->UpdateStofEdit();
+        ResetChart(true);
+        PlotSelection();
+        ResetActionCombos();
+    });
+}
+
+void TfrmMain_FRT::actManualExecute() {
+    Guarded([this] {
+        const QString page = ProgramFile(QString::fromLatin1(ManualPage));
+        if (!PlatformServices::Get().OpenDocument(QUrl::fromLocalFile(page).toString()))
+            PlatformServices::Get().MessageDlg(
+                Format(Text("msgHelpNietGeopend", "The page %s could not be opened."), {page}),
+                TMsgDlgType::mtError, mbOK);
+    });
+}
+
+void TfrmMain_FRT::actWebsiteExecute() {
+    Guarded([this] {
+        const QString page = ProgramFile(QString::fromLatin1(WebsitePage));
+        if (!PlatformServices::Get().OpenDocument(QUrl::fromLocalFile(page).toString()))
+            PlatformServices::Get().MessageDlg(
+                Format(Text("msgHelpNietGeopend", "The page %s could not be opened."), {page}),
+                TMsgDlgType::mtError, mbOK);
+    });
+}
+
+void TfrmMain_FRT::actStoffenlijstExecute() {
+    Guarded([this] { ViewPDF(ProgramFile(QString::fromLatin1(StoffenlijstFile))); });
+}
+
+void TfrmMain_FRT::actDisclaimerExecute() {
+    Guarded([this] {
+        TfrmDisclaimer disclaimer(FProgramFolder);
+        disclaimer.exec();
+    });
+}
+
+void TfrmMain_FRT::actAboutExecute() {
+    Guarded([this] {
+        TfrmAbout about;
+        about.SetDB(FDB);
+        about.exec();
+    });
+}
+
+// ---- file commands
+
+void TfrmMain_FRT::CloseDatabaseState() {
+    FMeetlocaties.clear();
+    FPresenter->SetDatabase(nullptr);
+    FPresenter->ClearSelectionState();
+    FSampleSitesSelectedCount = FSampleSitesTotalCount = MissingInteger;
+    UpdateControlsAccess();
+    ResetChart(false);
+}
+
+void TfrmMain_FRT::actFileOpenDBExecute() {
+    Guarded([this] {
+        const QString path = PlatformServices::Get().OpenFileDialog(
+            Text("actFileOpenDB", "Open database"), QFileInfo(FDB ? FDB->DBPath() : QString()).absolutePath(),
+            QStringLiteral("Firebird database (*.fdb);;All files (*)"));
+        if (path.isEmpty())
+            return;
+        const QString previous = AppSettings::ReadString(AppSettings::KeyDbPath);
+        AppSettings::WriteString(AppSettings::KeyDbPath, path);
+        bool opened = false;
+        try {
+            opened = OpenDatabase();
+        } catch (...) {
+            AppSettings::WriteString(AppSettings::KeyDbPath, previous);
+            throw;
+        }
+        if (!opened)
+            return;
+        const auto update = qScopeGuard([this] { UpdateControlsAccess(); });
+        SetCaptionSuffix(FDB->DBPath());
+        CloseDatabaseState();
+        FPresenter->SetDatabase(FDB);
+        {
+            TReadTransactionGuard transaction(FDB);
+            LoadMeetlocaties(FMeetlocaties);
+        }
+        if (ui->btnOpenStofKiezer->isEnabled())
+            ui->btnOpenStofKiezer->setFocus();
+        FPresenter->FillMeetnetTree();
+        ResetChart(true);
+    });
+}
+
+void TfrmMain_FRT::actFileCloseDBExecute() {
+    Guarded([this] {
+        if (!DBConnected())
+            return;
+        const auto update = qScopeGuard([this] { UpdateControlsAccess(); });
+        CloseDatabaseState();
+        DestroyDatabaseSingletons();
+        FDB = nullptr;
+        FOwnedDB.reset();
+        SetCaptionSuffix(QStringLiteral("(No database open)"));
+        CloseDatabaseState();
+    });
 }
 
 void TfrmMain_FRT::ResetChart(bool aWithMeetlocaties) {
@@ -466,7 +987,7 @@ void TfrmMain_FRT::PositionLegendAndFoot(double aScale) {
 
 void TfrmMain_FRT::ChartClickSeries(QAbstractSeries* aSeries, const QPointF& aPoint) {
     // While a selection loads, a click would open a window in the middle of it.
-    if (FStateQuerying || !aSeries || SeriesTag(*aSeries) != 1)
+    if (FPresenter->StateQuerying() || !aSeries || SeriesTag(*aSeries) != 1)
         return;
     const int32_t x = RoundHalfEven(aPoint.x());
     const int32_t y = RoundHalfEven(aPoint.y());
@@ -589,6 +1110,12 @@ void TfrmMain_FRT::BringToFront() {
 }
 
 void TfrmMain_FRT::closeEvent(QCloseEvent* aEvent) {
+    if (FCanStart && FFormActivated && FPresenter->StateQuerying()) {
+        // Running work still uses the store and the connection; the window closes when it ends.
+        FCloseRequested = true;
+        aEvent->ignore();
+        return;
+    }
     FFormActivated = false;
     QMainWindow::closeEvent(aEvent);
 }

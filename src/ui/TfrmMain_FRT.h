@@ -2,6 +2,7 @@
 
 #include "ControlAccess.h"
 #include "MissingValues.h"
+#include "TMainPresenter.h"
 #include "XY_RD_Points.h"
 
 #include <QElapsedTimer>
@@ -9,19 +10,25 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Ui {
 class TfrmMain_FRT;
 }
 class QAbstractSeries;
+class QComboBox;
+class QLineEdit;
+class QTreeWidgetItem;
 class TDACDatabase;
 class TfrmSplash;
 class TQtProgressBar;
 
-// The main window: the selection panel, the map and the action panel, and the state of one run.
-class TfrmMain_FRT : public QMainWindow {
+// The main window: the selection panel, the map and the action panel, and the state of one run. Its
+// logic lives in TMainPresenter; the window shows what the presenter decides and forwards the events.
+class TfrmMain_FRT : public QMainWindow, private TMainView {
     Q_OBJECT
 
 public:
@@ -34,10 +41,16 @@ public:
 
     bool CanStart() const { return FCanStart; }
     bool FormActivated() const { return FFormActivated; }
-    bool StateQuerying() const { return FStateQuerying; }
+    bool StateQuerying() const { return FPresenter->StateQuerying(); }
     // The open database, or nullptr before one was opened.
     TDACDatabase* DB() const { return FDB; }
     bool DBConnected() const;
+    TMainPresenter& Presenter() const { return *FPresenter; }
+
+    // Shows the substance chooser modally; true with the chosen ID when it ended with OK. Tests put
+    // their own chooser in its place.
+    using TStofKiezerRunner = std::function<bool(TDACDatabase*, std::optional<int64_t>, int64_t&)>;
+    void SetStofKiezerRunner(TStofKiezerRunner aRunner) { FStofKiezerRunner = std::move(aRunner); }
 
     // Opens the last used database file: the remembered path, or on a first run the demo database
     // beside the program. False when there is nothing to open. A failure raises, with the window
@@ -52,6 +65,11 @@ public:
     void LoadMeetlocaties(TAXY_RD_Points& aMeetlocaties);
     // 0 for a well ("PUT"), 1 for a spring ("BRON"), from the type box.
     int32_t SelectedPutType() const;
+    void KiesStof();
+    void ResetActionCombos();
+    void SetDroppedWidths();
+    void ShowLanguageFlag();
+    double GetReferentieWaarde();
     // Restores a minimised window and brings it to the front (a second start asked for it).
     void BringToFront();
 
@@ -75,6 +93,7 @@ Q_SIGNALS:
     void MeetlocatieClicked(int32_t aX_RD, int32_t aY_RD);
 
 protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
     void showEvent(QShowEvent* aEvent) override;
     void changeEvent(QEvent* aEvent) override;
     void resizeEvent(QResizeEvent* aEvent) override;
@@ -99,6 +118,63 @@ private:
     QString LastOpenedDatabasePath() const;
     void FirstActivationWithDatabase();
     void ShowException(const std::exception& aException) const;
+    // Runs a handler; a failure is shown in a box and goes no further.
+    void Guarded(const std::function<void()>& aHandler);
+    void ConnectHandlers();
+    void ApplyTranslatedTexts();
+
+    // Handlers of the selection panel and the commands.
+    void edtStofClick();
+    void btnOpenStofKiezerClick();
+    void cbxBeginJaarChange();
+    void cbxEindJaarChange();
+    void cbxTypeMeetlocatieChange();
+    void edtFilterDiepteBovenMMinChange();
+    void edtFilterDiepteBovenMMinExit();
+    void edtFilterDiepteOnderMMaxChange();
+    void edtFilterDiepteOnderMMaxExit();
+    void tvMeetnetClick(QTreeWidgetItem* aItem);
+    void btnResetSelectionsClick();
+    void ActionBoxChange(TActionBox aBox);
+    void ActionBoxCloseUp(TActionBox aBox);
+    void cbxLandUseCouplingChange();
+    void actFileOpenDBExecute();
+    void actFileCloseDBExecute();
+    void actManualExecute();
+    void actWebsiteExecute();
+    void actStoffenlijstExecute();
+    void actDisclaimerExecute();
+    void actAboutExecute();
+    void pnlTaalClick();
+    void CloseDatabaseState();
+    void CreateDatabaseSingletons();
+    void DestroyDatabaseSingletons();
+    void FillActionBoxStates();
+    QComboBox* ActionBox(TActionBox aBox) const;
+    QLineEdit* DepthEdit(TDepthEdit aEdit) const;
+
+    // TMainView
+    void ApplyControlStates(const TMainControlStates& aStates) override;
+    void SetStofEdit(const QString& aText) override;
+    QString StofEditText() const override;
+    void FillJaarBox(TJaarBox aBox, const QStringList& aItems, int aCurrentIndex, int aVisibleLines) override;
+    void SetFilterDiepteText(TDepthEdit aEdit, const QString& aText) override;
+    QString FilterDiepteText(TDepthEdit aEdit) const override;
+    void SetFilterDiepteError(TDepthEdit aEdit, bool aError) override;
+    int TypeMeetlocatieIndex() const override;
+    void SetTypeMeetlocatieIndex(int aIndex) override;
+    void ShowMeetnetTree(const TMeetnetTree& aTree, bool aRebuild) override;
+    void PlotSelection() override;
+    void Repaint() override;
+    bool RunStofKiezer(std::optional<int64_t> aCurrentID, int64_t& aChosenID) override;
+    QString ReferentieWaardeText() const override;
+    QString ReferentieNaam() const override;
+    void FocusReferentieWaarde() override;
+    QString ActionItemText(TActionBox aBox, int aIndex) const override;
+    void ResetActionBox(TActionBox aBox) override;
+    void FocusChart() override;
+    void CompleteActionArgs(TMainActionArgs& aArgs) override;
+    void BusyEnded() override;
 
     std::unique_ptr<Ui::TfrmMain_FRT> ui;
 
@@ -117,24 +193,9 @@ private:
     TAXY_RD_Points FRivers;
     TAXY_RD_Points FSchaalstok;
     TAXY_RD_Points FMeetlocaties;
-    int32_t FBeginJaarMonsters = MissingInteger;
-    int32_t FEindJaarMonsters = MissingInteger;
-    double FFilterDiepteBovenMMin = MissingDouble;
-    double FFilterDiepteOnderMMax = MissingDouble;
-    std::vector<int64_t> FStofIDUser;
-    int32_t FBeginJaarMonstersUser = MissingInteger;
-    int32_t FEindJaarMonstersUser = MissingInteger;
-    double FFilterDiepteBovenMMinUser = MissingDouble;
-    double FFilterDiepteOnderMMaxUser = MissingDouble;
     int32_t FSampleSitesSelectedCount = MissingInteger;
     int32_t FSampleSitesTotalCount = MissingInteger;
-    bool FStateQuerying = true;
     QString FCaptionBasic;
-    int32_t FcbxDescriptiveStatisticsIndexOld = 0;
-    int32_t FcbxSpatialDistributionIndexOld = 0;
-    int32_t FcbxTemporalDistributionIndexOld = 0;
-    int32_t FcbxRegistrationIndexOld = 0;
-    int32_t FcbxExportIndexOld = 0;
 
     QString FProgramFolder;
     // The connection until the connection commands own it; FDB borrows it.
@@ -144,4 +205,10 @@ private:
     bool FAdjustingSize = false;
     bool FActivationPending = false;
     bool FMapMarginsMeasured = false;
+    // Created before the form's handlers can run; forwards of the handlers go to it.
+    std::unique_ptr<TMainPresenter> FPresenter;
+    TStofKiezerRunner FStofKiezerRunner;
+    std::vector<QTreeWidgetItem*> FMeetnetItems;
+    // Closing waits until running work has ended.
+    bool FCloseRequested = false;
 };

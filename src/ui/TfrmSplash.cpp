@@ -2,34 +2,21 @@
 
 #include "Exception.h"
 #include "Format.h"
+#include "FreaticaPictures.h"
 #include "UiTexts.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
-#include <QThread>
+#include <QTimer>
 
 namespace {
 
 const QDateTime NotActivated = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-
-// The title picture: a cross-section of soil over groundwater.
-QPixmap TitlePicture(const QSize& aSize) {
-    QPixmap picture(aSize);
-    QPainter painter(&picture);
-    QLinearGradient sky(0, 0, 0, aSize.height());
-    sky.setColorAt(0.0, QColor(0xDD, 0xEE, 0xFA));
-    sky.setColorAt(0.45, QColor(0xF4, 0xF8, 0xFB));
-    sky.setColorAt(0.46, QColor(0xB8, 0x9A, 0x6E));
-    sky.setColorAt(0.70, QColor(0x9C, 0x7E, 0x55));
-    sky.setColorAt(0.71, QColor(0x5B, 0x8F, 0xC4));
-    sky.setColorAt(1.0, QColor(0x2E, 0x5E, 0x96));
-    painter.fillRect(picture.rect(), sky);
-    return picture;
-}
 
 } // namespace
 
@@ -88,6 +75,10 @@ void TfrmSplash::HoldUntilDone() {
     Assert(FActivateTime != NotActivated, QStringLiteral("Splash Form is not activated"));
     repaint();
     const qint64 remaining = RemainingMilliseconds(QDateTime::currentDateTime());
-    if (remaining > 0)
-        QThread::msleep(static_cast<unsigned long>(remaining));
+    if (remaining <= 0)
+        return;
+    // A timer, not a sleep: the windows keep painting while the splash stays up.
+    QEventLoop wait;
+    QTimer::singleShot(static_cast<int>(remaining), &wait, &QEventLoop::quit);
+    wait.exec();
 }

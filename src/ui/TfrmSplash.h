@@ -15,7 +15,7 @@ public:
 
     explicit TfrmSplash(QWidget* aParent = nullptr);
 
-    // Waits, without handling events, until the window has been visible for the minimum time.
+    // Waits, with events running, until the window has been visible for the minimum time.
     void HoldUntilDone();
     // The milliseconds HoldUntilDone still has to wait at aNow.
     qint64 RemainingMilliseconds(const QDateTime& aNow) const;

@@ -2,6 +2,7 @@
 #include "Exception.h"
 #include "MissingValues.h"
 #include "TLanguagesManager.h"
+#include "TVersionInfo.h"
 #include "TestSupport.h"
 
 #include <QLocale>
@@ -61,6 +62,10 @@ TEST(AnalysisHelpersTest, CategoriesAndFooter) {
     EXPECT_EQ(AnalysisFooterText(QStringLiteral("4.3.2"), date),
               QStringLiteral("Freatica, Versie 4.3.2 (Datum: %1)")
                   .arg(QLocale::system().toString(date, QLocale::ShortFormat)));
+    // With the version information and no open database, the version text says so.
+    TVersionInfo::CreateSingleton();
+    EXPECT_EQ(AnalysisFooterText(), AnalysisFooterText(QStringLiteral("4.geen database geopend."), date));
+    TVersionInfo::DestroySingleton();
     TLanguagesManager::DestroySingleton();
 }
 

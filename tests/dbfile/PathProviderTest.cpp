@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -133,19 +134,31 @@ TEST_F(PathProviderTest, OpenOtherRefusesBadFilesAndAsksAgain) {
     const QString noInfo = NoInfoTableFile(QStringLiteral("noinfo.fdb"));
     const QString readOnly = ValidFile(QStringLiteral("readonly.fdb"));
     QFile::setPermissions(readOnly, QFile::ReadOwner);
+    // A file another process holds open.
+    const QString held = ValidFile(QStringLiteral("held.fdb"));
+    QProcess holder;
+    holder.start(QStringLiteral("isql-fb"),
+                 {QStringLiteral("-q"), QStringLiteral("-user"), QString::fromLatin1(TestDbUser),
+                  QStringLiteral("-password"), QString::fromLatin1(TestDbPassword), held});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("SELECT 'attached' FROM RDB$DATABASE;\n");
+    QByteArray answer;
+    while (!answer.contains("attached") && holder.waitForReadyRead(10000))
+        answer += holder.readAllStandardOutput();
+    ASSERT_TRUE(answer.contains("attached"));
     const QString valid = ValidFile(QStringLiteral("valid.fdb"));
-    for (const QString& path : {foreign, text, noInfo, readOnly, valid})
+    for (const QString& path : {foreign, text, noInfo, readOnly, held, valid})
         Scripted().FileAnswers.enqueue(path);
     Scripted().Answers.enqueue(TModalResult::mrCancel); // the info-table question of noinfo.fdb
 
     EXPECT_EQ(Provider().OpenOther(QString()), valid);
 
-    ASSERT_EQ(Scripted().FileDialogs.size(), 5);
+    ASSERT_EQ(Scripted().FileDialogs.size(), 6);
     EXPECT_EQ(Scripted().FileDialogs[0].Title, QStringLiteral("Navigate to a \"Freatica\" database file"));
     EXPECT_EQ(Scripted().FileDialogs[0].Filter, FirebirdFilter);
     EXPECT_FALSE(Scripted().FileDialogs[0].Save);
     const QStringList texts = MessageTexts();
-    ASSERT_EQ(texts.size(), 5);
+    ASSERT_EQ(texts.size(), 6);
     EXPECT_TRUE(texts[0].startsWith(
         Format("File \"%s\" does not appear to be a proper database file for this application.", {foreign})));
     EXPECT_TRUE(texts[1].startsWith(OpenFailed(text)));
@@ -159,6 +172,9 @@ TEST_F(PathProviderTest, OpenOtherRefusesBadFilesAndAsksAgain) {
     EXPECT_EQ(texts[3], Format("Opening file \"%s\" cancelled", {noInfo}));
     EXPECT_TRUE(texts[4].startsWith(OpenFailed(readOnly))) << texts[4].toStdString();
     EXPECT_EQ(Scripted().Messages[4].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(texts[5].startsWith(OpenFailed(held))) << texts[5].toStdString();
+    holder.closeWriteChannel();
+    holder.waitForFinished();
     EXPECT_EQ(RememberedPath(), valid);
 }
 
@@ -235,13 +251,18 @@ TEST_F(PathProviderTest, TheSaveLoopsNeverOverwriteTheOpenFileOrDestroyATarget) 
     file.open(QIODevice::WriteOnly);
     file.write("precious");
     file.close();
+    const QString unwritable = Path(QStringLiteral("no/such/folder/x.fdb"));
     Scripted().FileAnswers.enqueue(Path(QStringLiteral("./open.fdb")));
     Scripted().FileAnswers.enqueue(kept);
+    Scripted().FileAnswers.enqueue(unwritable);
 
     EXPECT_TRUE(Provider(QStringLiteral("OTHER")).SaveAs(open).isEmpty());
 
     const QStringList texts = MessageTexts();
-    ASSERT_EQ(texts.size(), 2);
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[2].startsWith(
+        Format("Could not save to file:\r\n\r\n\"%s\"\r\n\r\n(ErrorMessage = Copying ", {unwritable})))
+        << texts[2].toStdString();
     EXPECT_EQ(texts[0], Format("Cannot save to \"%s\". This database file is currently open and cannot be "
                                "overwritten.",
                                {Path(QStringLiteral("./open.fdb"))}));
@@ -252,7 +273,7 @@ TEST_F(PathProviderTest, TheSaveLoopsNeverOverwriteTheOpenFileOrDestroyATarget) 
     QFile check(kept);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("precious"));
-    ASSERT_EQ(Scripted().FileDialogs.size(), 3);
+    ASSERT_EQ(Scripted().FileDialogs.size(), 4);
     EXPECT_EQ(Scripted().FileDialogs[0].Title, QStringLiteral("Save \"Freatica\" database file as"));
     EXPECT_EQ(QDir(Scripted().FileDialogs[0].Path), QDir(Path(QString())));
     EXPECT_FALSE(Remembered());

@@ -211,6 +211,19 @@ TEST(DemoGeneratorSeedTest, TheSameSeedGivesTheSameRowsAndAnotherSeedOtherRows) 
     }
 }
 
+TEST(DemoGeneratorWellsTest, AWellCountAddsWellsWithoutChangingTheValues) {
+    const TDemoGenerator plain(Reference(), Outline(), Options(2000, 9));
+    TDemoOptions options = Options(2000, 9);
+    options.FWells = static_cast<int64_t>(plain.Wells().size()) + 500;
+    const TDemoGenerator more(Reference(), Outline(), options);
+    EXPECT_EQ(static_cast<int64_t>(more.Wells().size()), options.FWells);
+    EXPECT_EQ(more.PlannedValueCount(), plain.PlannedValueCount());
+    EXPECT_EQ(more.Tubes().size(), plain.Tubes().size());
+    // Fewer wells than the values need change nothing.
+    options.FWells = 1;
+    EXPECT_EQ(TDemoGenerator(Reference(), Outline(), options).Wells().size(), plain.Wells().size());
+}
+
 TEST(DemoGeneratorNetworkTest, WellsShareNetworksUnlessEveryWellMustHaveOne) {
     const auto wellsInTwoNetworks = [](const TRecordingSink& aSink) {
         std::map<int64_t, int> count;

@@ -171,6 +171,10 @@ TEST_F(AnalysisFrameTest, EscClosesFromAnyControlOtherKeysDoNot) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&form, &enter);
     EXPECT_TRUE(form.isVisible());
+    // Esc in an open menu closes the menu only.
+    QKeyEvent menuEsc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form.FileMenu(), &menuEsc);
+    EXPECT_TRUE(form.isVisible());
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(Control<QLineEdit>(form, "edtPeriode"), &esc);
     EXPECT_FALSE(form.isVisible());

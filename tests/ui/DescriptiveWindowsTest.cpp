@@ -120,7 +120,8 @@ TEST_F(DescriptiveWindowsTest, ResultsChartCountsPerCategory) {
     EXPECT_EQ(form.Marks()->Texts(0), QStringList({"3", "", "", "", ""}));
     auto* categories = qobject_cast<QBarCategoryAxis*>(BottomAxis(chart));
     ASSERT_NE(categories, nullptr);
-    EXPECT_EQ(categories->categories(), QStringList({"< LOD", "< LOQ", "< LOR", "≤ Norm", "> Norm"}));
+    EXPECT_EQ(categories->categories(),
+              QStringList({"&lt; LOD", "&lt; LOQ", "&lt; LOR", "≤ Norm", "&gt; Norm"}));
     EXPECT_EQ(categories->titleText(), "Concentratieklasse");
     EXPECT_EQ(categories->titleFont().pointSize(), 10);
     EXPECT_EQ(chart->axes(Qt::Vertical).value(0)->titleText(), "Aantal meetresultaten");
@@ -241,6 +242,56 @@ TEST_F(DescriptiveWindowsTest, MenusAndPictureOfTheRealWindows) {
 TEST(DescriptiveActionsTest, TheFourItemsOpenWindows) {
     for (int item = 1; item <= 4; ++item)
         EXPECT_TRUE(static_cast<bool>(FindMainAction(TActionBox::abDescriptiveStatistics, item))) << item;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DescriptiveWindowsTest, EveryTextOfTheFourWindowsIsInTheLanguageFile) {
+    std::vector<Value> values;
+    Add(values, "D", {0.01});
+    Load(values);
+    TfrmDescriptiveStatistics statistics;
+    Show(statistics);
+    TfrmDescriptiveChart1 chart1;
+    Show(chart1);
+    TfrmDescriptiveChart2 chart2;
+    Show(chart2);
+    TfrmFrequencyChart frequency;
+    Show(frequency);
+    EXPECT_EQ(TLanguagesManager::GetSingleton().IDsNotFound(), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DescriptiveWindowsTest, ReferenceZeroAndASingleValue) {
+    std::vector<Value> values;
+    Add(values, "V", {0.5});
+    Load(values);
+    TfrmDescriptiveStatistics statistics;
+    Show(statistics, 0.0, "Norm");
+    EXPECT_EQ(Row(statistics.grid(), 0).mid(4), QStringList({"0", "1"}));
+    EXPECT_EQ(Row(statistics.grid(), 3).mid(4), QStringList({"", ""}));
+    EXPECT_EQ(Row(statistics.grid(), 4).mid(4), QStringList({"*", "*"}));
+    TfrmDescriptiveChart2 chart2;
+    Show(chart2, 0.0, "Norm");
+    EXPECT_EQ(chart2.Marks()->Texts(0), QStringList({"", "", "", "", "1"}));
+    TfrmFrequencyChart frequency;
+    Show(frequency, 0.0, "Norm");
+    EXPECT_EQ(frequency.CurveSeries()->points(), QList<QPointF>({{0.5, 100}}));
+    EXPECT_EQ(frequency.ReferenceSeries()->points(), QList<QPointF>({{0.0, 90}, {0.0, 100}}));
+    // A reference of 0 has no place on a logarithmic axis: no line, the curve stays.
+    frequency.actLogaritmicAxis()->trigger();
+    EXPECT_TRUE(frequency.ReferenceSeries()->points().isEmpty());
+    EXPECT_EQ(frequency.CurveSeries()->count(), 1);
+    auto* log = qobject_cast<QLogValueAxis*>(BottomAxis(frequency.findChild<QChartView*>("Chart")->chart()));
+    ASSERT_NE(log, nullptr);
+    EXPECT_DOUBLE_EQ(log->min(), 0.1);
+    EXPECT_DOUBLE_EQ(log->max(), 1.0);
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
 }
 
 } // namespace

@@ -251,14 +251,14 @@ TEST(MainWindowDatabaseTest, ADatabaseWithoutWellsIsOpenButItsMapStaysEmpty) {
     auto window = StartWindow(folder.path());
     EXPECT_TRUE(window->DBConnected());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Freatica - %1 (Last opened)").arg(path));
-    // The well locations need at least one well; the rest of the start is skipped with the message.
-    ASSERT_EQ(Scripted().Messages.size(), 1);
-    EXPECT_EQ(Scripted().Messages.first().Text,
-              QStringLiteral(
-                  "TfrmMain_FRT.LoadMeetlocaties : The database has no sampling locations of this type"));
+    // A file without wells is no error: it opens without a message and its map shows no locations.
+    EXPECT_TRUE(Scripted().Messages.isEmpty())
+        << (Scripted().Messages.isEmpty() ? "" : Scripted().Messages.first().Text.toStdString());
     EXPECT_FALSE(window->StateQuerying());
     EXPECT_TRUE(Control<QAction>(*window, "actFileCloseDB")->isEnabled());
-    EXPECT_EQ(Control<TMapChartView>(*window, "Chart")->chart()->series().size(), BackgroundSeriesCount);
+    ASSERT_EQ(Control<TMapChartView>(*window, "Chart")->chart()->series().size(), BackgroundSeriesCount + 1);
+    EXPECT_EQ(window->Meetlocaties().size(), 1u);
+    EXPECT_TRUE(window->Meetlocaties().front().empty());
     ForgetDatabase();
 }
 

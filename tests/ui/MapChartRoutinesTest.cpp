@@ -172,6 +172,31 @@ TEST_F(PointLayerTest, AClickOnAPointReportsThatPointOfTheTopSeries) {
     EXPECT_EQ(viewClicks[2].second.y(), 500);
 }
 
+TEST_F(PointLayerTest, ADragThatBeginsOnAPointZoomsAndClicksNothing) {
+    QScatterSeries* series = PreparePointSeries(*FView->chart(), QStringLiteral("Wells"), Qt::black, 1, true);
+    SetSeriesPoints(*series, {{500, 500}});
+    int clicks = 0;
+    QObject::connect(
+        FView.get(), &TMapChartView::SeriesClicked,
+        [&](QAbstractSeries* aSeries, const QPointF&) { clicks += SeriesTag(*aSeries) == 1 ? 1 : 0; });
+    const QPoint start = ViewPosition(*series, {500, 500});
+    const QPoint end = start + QPoint(60, 60);
+    const auto send = [&](QEvent::Type aType, const QPoint& aAt, Qt::MouseButtons aButtons) {
+        QMouseEvent event(aType, aAt, FView->viewport()->mapToGlobal(aAt), Qt::LeftButton, aButtons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(FView->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+    EXPECT_TRUE(FView->IsZoomed());
+    EXPECT_EQ(clicks, 0);
+    // The next plain click on the point is a click again.
+    FView->UndoZoom();
+    Click(ViewPosition(*series, {500, 500}));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PointLayerTest, TheIndexFindsPointsAfterAZoomAndAmongManyPoints) {
     std::vector<QPointF> grid;
     for (int x = 0; x <= 1000; x += 10)

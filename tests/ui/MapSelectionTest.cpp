@@ -1,15 +1,18 @@
 #include "MapSelection.h"
 
+#include "AppSettings.h"
 #include "DbTestSupport.h"
 #include "MapChartRoutines.h"
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
 #include "TDACQuery.h"
 #include "TMapChartView.h"
+#include "TMapLayerReader.h"
 #include "TMeetWaardenCached.h"
 #include "UiTestSupport.h"
 
 #include <QChart>
+#include <QComboBox>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QScatterSeries>
@@ -57,12 +60,20 @@ protected:
     void SetUp() override {
         DbTempDirTest::SetUp();
         FView.resize(536, 600);
-        DrawLineSeries(*FView.chart(), {{{0, 13000, 306000}, {0, 278000, 306000}, {0, 278000, 619000}}},
-                       QStringLiteral("Nederland"), QColor(0x80, 0x80, 0x80), false);
+        // The country outline beside the test runner, as the program has it beside itself.
+        TAXY_RD_Points nederland;
+        TMapLayerReader(QStringLiteral("TfrmMain_FRT"))
+            .ReadFileSeries(
+                QDir(QCoreApplication::applicationDirPath()).filePath("Nederland_RD_freatica.txt"), nederland,
+                QStringLiteral("%s not found"));
+        DrawLineSeries(*FView.chart(), nederland, QStringLiteral("Nederland"), QColor(0x80, 0x80, 0x80),
+                       false);
+        FBackground = FView.chart()->series().size();
         DrawPointSeries(*FView.chart(), {{{1, 150000, 450000}}}, QColor(0xFB, 0xC3, 0xC3), 1,
                         QStringLiteral("Meetlocaties"), true);
         FView.FitExtentToSeries();
         FView.show();
+        FView.SetLegendPosition(QPointF(4, 600 - 90));
     }
     void Select(int32_t aPutType, int32_t aBeginJaar, int32_t aEindJaar) {
         FStore.ClearSelections();
@@ -71,8 +82,9 @@ protected:
         FStore.SetSelectionPeriode(aBeginJaar, aEindJaar);
         FStore.ApplySelection();
     }
+    // The point series in drawing order after the background: 0 the well locations, 1 and 2 the values.
     QScatterSeries* Series(qsizetype aIndex) {
-        return qobject_cast<QScatterSeries*>(FView.chart()->series().value(aIndex));
+        return qobject_cast<QScatterSeries*>(FView.chart()->series().value(FBackground + aIndex));
     }
     // The points the store's records give, in record order, selected or not.
     std::vector<QPointF> ExpectedPoints(bool aSelected) {
@@ -90,16 +102,18 @@ protected:
     static inline int64_t FStofID = 0;
     static inline int64_t FWellWithoutX = 0;
     TMapChartView FView;
+    qsizetype FBackground = 0;
     TMeetWaardenCached FStore{FSource.get()};
 };
 
 TEST_F(MapSelectionTest, EveryRecordOfTheEntryIsAPointOfItsSeriesInRecordOrder) {
     Select(0, 2008, 2015);
     const QRectF extent = FView.VisibleExtent();
+    const double legendHeight = FView.chart()->legend()->geometry().height();
     const TSampleSitesCounts counts = PlotSelection(*FView.chart(), FStore, Texts);
 
     EXPECT_EQ(FView.chart()->title(), Texts.Title);
-    ASSERT_EQ(FView.chart()->series().size(), 4);
+    ASSERT_EQ(FView.chart()->series().size(), FBackground + 3);
     struct TExpected {
         QString Name;
         QColor Colour;
@@ -109,7 +123,7 @@ TEST_F(MapSelectionTest, EveryRecordOfTheEntryIsAPointOfItsSeriesInRecordOrder) 
     const TExpected expected[] = {{Texts.PutUnselected, QColor(0, 0, 0), 1, false},
                                   {Texts.PutSelected, QColor(0x80, 0x80, 0x00), 3, true}};
     for (int i = 0; i < 2; ++i) {
-        QScatterSeries* series = Series(2 + i);
+        QScatterSeries* series = Series(1 + i);
         ASSERT_NE(series, nullptr) << i;
         EXPECT_EQ(series->objectName(), expected[i].Name);
         EXPECT_EQ(series->name(), expected[i].Name);
@@ -121,7 +135,7 @@ TEST_F(MapSelectionTest, EveryRecordOfTheEntryIsAPointOfItsSeriesInRecordOrder) 
         EXPECT_FALSE(SeriesPoints(*series).empty()) << i;
     }
     // Several values of one well are several points; the well without coordinates gives none.
-    const size_t drawn = SeriesPoints(*Series(2)).size() + SeriesPoints(*Series(3)).size();
+    const size_t drawn = SeriesPoints(*Series(1)).size() + SeriesPoints(*Series(2)).size();
     size_t withoutCoordinates = 0;
     for (const TMeetWaarde& record : FStore.Records())
         withoutCoordinates += IsMissingInteger(record.X_RD) ? 1 : 0;
@@ -147,23 +161,31 @@ TEST_F(MapSelectionTest, EveryRecordOfTheEntryIsAPointOfItsSeriesInRecordOrder) 
         },
         3000);
     EXPECT_EQ(legend, (QStringList{"Meetlocaties", Texts.PutUnselected, Texts.PutSelected}));
+    // It grows by the two entries and keeps its place.
+    EXPECT_GT(FView.chart()->legend()->geometry().height(), legendHeight * 2);
+    EXPECT_EQ(FView.LegendPosition(), QPointF(4, 600 - 90));
     EXPECT_EQ(FView.VisibleExtent(), extent);
+    // A picture of the map for a look by eye, when asked for.
+    if (const QString picture = qEnvironmentVariable("FREATICA_MAP_PICTURE"); !picture.isEmpty()) {
+        WaitUntil([] { return false; }, 200);
+        FView.grab().save(picture);
+    }
 }
 
 TEST_F(MapSelectionTest, ANewSelectionRefillsTheSameTwoSeries) {
     Select(0, 2000, 2024);
     PlotSelection(*FView.chart(), FStore, Texts);
-    QScatterSeries* unselected = Series(2);
-    QScatterSeries* selected = Series(3);
+    QScatterSeries* unselected = Series(1);
+    QScatterSeries* selected = Series(2);
     // Springs now; the layer of well locations stays as it was drawn.
     Select(1, 2000, 2024);
     const TSampleSitesCounts counts = PlotSelection(*FView.chart(), FStore, Texts);
-    ASSERT_EQ(FView.chart()->series().size(), 4);
-    EXPECT_EQ(Series(2), unselected);
-    EXPECT_EQ(Series(3), selected);
+    ASSERT_EQ(FView.chart()->series().size(), FBackground + 3);
+    EXPECT_EQ(Series(1), unselected);
+    EXPECT_EQ(Series(2), selected);
     EXPECT_EQ(SeriesPoints(*selected), ExpectedPoints(true));
     EXPECT_EQ(SeriesPoints(*unselected), ExpectedPoints(false));
-    EXPECT_EQ(SeriesPoints(*Series(1)), (std::vector<QPointF>{{150000, 450000}}));
+    EXPECT_EQ(SeriesPoints(*Series(0)), (std::vector<QPointF>{{150000, 450000}}));
     EXPECT_EQ(counts.Total, FStore.CountPutten());
     for (const TMeetWaarde& record : FStore.Records())
         EXPECT_EQ(record.Selected, record.PutType == 1);
@@ -190,6 +212,31 @@ TEST(MapStatusBarTest, HiddenWithoutCountsAndTheErrorTextWithOnlyOne) {
         EXPECT_EQ(state.Visible, c.Visible) << c.Selected << " " << c.Total;
         EXPECT_EQ(state.Text, c.Text) << c.Selected << " " << c.Total;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MapWellLayerTest, TheWellLayerKeepsTheTypeOfTheOpenedDatabaseAfterATypeChange) {
+    QTemporaryDir folder;
+    FillProgramFolder(folder.path());
+    CopyDemoDatabase(QDir(folder.path()).filePath(QStringLiteral("Database/Freatica_demo.fdb")));
+    AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+    auto window = StartWindow(folder.path());
+    ASSERT_TRUE(window->DBConnected());
+    auto* chart = Control<TMapChartView>(*window, "Chart");
+    const auto wellLayer = [&]() -> std::vector<QPointF> {
+        auto* series = qobject_cast<QScatterSeries*>(chart->chart()->series().last());
+        return series ? SeriesPoints(*series) : std::vector<QPointF>{};
+    };
+    const std::vector<QPointF> wells = wellLayer();
+    ASSERT_FALSE(wells.empty());
+    Control<QComboBox>(*window, "cbxTypeMeetlocatie")->setCurrentIndex(1);
+    window->ResetChart(true);
+    EXPECT_EQ(wellLayer(), wells);
+    window.reset();
+    AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
 }
 
 } // namespace

@@ -31,6 +31,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     // The application title the program entry gives, which the windows' messages start with.
-    QApplication::setApplicationDisplayName(QStringLiteral("Freatica"));
+    QApplication::setApplicationName(QStringLiteral("Freatica"));
     return RunAllTests(argc, argv);
 }

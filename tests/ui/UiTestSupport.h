@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TLanguagesManager.h"
+#include "TestSupport.h"
 #include "TfrmMain_FRT.h"
 
 #include <QCoreApplication>
@@ -45,9 +47,14 @@ inline void FillProgramFolder(const QString& aFolder, const QStringList& aLeaveO
         QFile::link(bin.filePath(QStringLiteral("Bin")), QDir(aFolder).filePath(QStringLiteral("Bin"))));
 }
 
-// Creates the window on aFolder, shows it and waits until its first activation has run.
-inline std::unique_ptr<TfrmMain_FRT> StartWindow(const QString& aFolder) {
+// Creates the window on aFolder, shows it and waits until its first activation has run. The substance
+// chooser is answered by aChooser (by default it is cancelled).
+inline std::unique_ptr<TfrmMain_FRT> StartWindow(const QString& aFolder,
+                                                 TfrmMain_FRT::TStofKiezerRunner aChooser = {}) {
     auto window = std::make_unique<TfrmMain_FRT>(aFolder);
+    if (!aChooser)
+        aChooser = [](TDACDatabase*, std::optional<int64_t>, int64_t&) { return false; };
+    window->SetStofKiezerRunner(std::move(aChooser));
     if (!window->CanStart())
         return window;
     bool done = false;
@@ -66,3 +73,26 @@ template <class T> T* Control(QWidget& aWindow, const char* aName) {
 // A demo database made once per test run by the database builder beside the test runner; every test
 // that opens it works on its own copy at aPath.
 void CopyDemoDatabase(const QString& aPath);
+
+// The texts of the language file of the sources, in aLanguage, for one test (when no window made them).
+class LanguageFixture {
+public:
+    explicit LanguageFixture(const QString& aLanguage = QStringLiteral("Nederlands")) {
+        if (TLanguagesManager::Created())
+            return;
+        TLanguagesManager::CreateSingleton(QString::fromLatin1(TLanguagesManager::ApplicationRegistrySubKey),
+                                           SourceDir() + QStringLiteral("/resources/Freatica_Languages.txt"));
+        TLanguagesManager::GetSingleton().SetLanguage(aLanguage);
+        FOwned = true;
+    }
+    // The stored choice goes back to the first language, which the other tests start in.
+    ~LanguageFixture() {
+        if (!FOwned)
+            return;
+        TLanguagesManager::GetSingleton().SetLanguage(QStringLiteral("Nederlands"));
+        TLanguagesManager::DestroySingleton();
+    }
+
+private:
+    bool FOwned = false;
+};

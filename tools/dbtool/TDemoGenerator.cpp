@@ -352,7 +352,7 @@ void TDemoGenerator::PlanMonitoring() {
     const double packageChance[ngCount] = {0.17, 0.13, 0.18, 0.11};
     constexpr double corePackageChance = 0.9;
 
-    while (FPlannedValues < FOptions.FValues) {
+    while (FPlannedValues < FOptions.FValues || static_cast<int64_t>(FWells.size()) < FOptions.FWells) {
         TWell well;
         well.FPutID = static_cast<int64_t>(FWells.size()) + 1;
         const bool spring = well.FPutID % 25 == 3;

@@ -12,9 +12,10 @@
 
 struct TDemoOptions {
     int64_t FValues = 300000; // measurement values wanted; the plan stops at the first sample reaching it
+    // Wells wanted at least; those planned after the values are complete have no tubes.
+    int64_t FWells = 0;
     uint64_t FSeed = 1;
-    // Off: some wells belong to two networks. On: every well to exactly one, which the registration
-    // report requires of the database it reports on.
+    // Off: some wells belong to two networks. On: every well to exactly one.
     bool FOneNetworkPerWell = false;
     int32_t FFirstYear = 2000;
     int32_t FLastYear = 2024;

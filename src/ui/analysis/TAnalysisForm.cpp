@@ -82,9 +82,11 @@ QChart* TAnalysisForm::Chart() const {
 }
 
 void TAnalysisForm::FormCreate() {
-    // Key preview: the window sees Esc before its controls do.
+    // Key preview: the window sees Esc before its controls do. Its menus are windows of their own,
+    // which Esc closes first.
     for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+        if (!child->isWindow())
+            child->installEventFilter(this);
     FModalResult = QDialog::Rejected;
     FCanStart = false;
     QString failure;

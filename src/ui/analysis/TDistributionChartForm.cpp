@@ -37,7 +37,9 @@ TBarMarks* TDistributionChartForm::AttachCategoryBars(QChart* aChart, QBarSeries
     aChart->addSeries(aSeries);
     auto* categories = new QBarCategoryAxis();
     categories->setObjectName(QStringLiteral("BottomAxis"));
-    categories->append(CategoryLabels(RefText()));
+    // Axis labels are rich text: "< LOD" must not read as the start of a tag.
+    for (const QString& label : CategoryLabels(RefText()))
+        categories->append(label.toHtmlEscaped());
     AddAxis(aChart, categories, Qt::AlignBottom, "chartBottomTitle");
     auto* counts = new QValueAxis();
     counts->setObjectName(QStringLiteral("LeftAxis"));

@@ -26,10 +26,10 @@ void TfrmDescriptiveChart2::FillContent() {
     FSeries = new QBarSeries();
     FSeries->setObjectName(QStringLiteral("Series1"));
     // Wells first, then tubes, side by side per category.
-    auto* putten = new QBarSet(Text("chartLegendTitlePutten"));
+    auto* putten = new QBarSet(Text("chartLegendTitlePutten").toHtmlEscaped());
     for (int32_t count : PuttenPerCategory(*MeetWaardenCached(), RefWaarde()))
         putten->append(count);
-    auto* buizen = new QBarSet(Text("chartLegendTitleFilters"));
+    auto* buizen = new QBarSet(Text("chartLegendTitleFilters").toHtmlEscaped());
     for (int32_t count : BuizenPerCategory(*MeetWaardenCached(), RefWaarde()))
         buizen->append(count);
     FSeries->append(putten);

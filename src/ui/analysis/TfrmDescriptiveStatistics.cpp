@@ -49,6 +49,7 @@ void TfrmDescriptiveStatistics::FillContent() {
         for (int column = 0; column < DescriptiveColumnCount; ++column)
             SetGridCell(grid, row - 1, column, table.Cells[row][column],
                         column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    grid->setCurrentCell(-1, -1);
     if (table.ShowFootnote)
         ui->lblOnvoldoendeGegevens->show();
     gridGetCellColor();

@@ -18,10 +18,12 @@ namespace {
 
 constexpr int PenWidth = 2;
 
-QLineSeries* NewLine(const QString& aName, const QString& aObjectName) {
+// A line of the chart's own colour for its place, two pixels wide.
+QLineSeries* AddLine(QChart* aChart, const QString& aName, const QString& aObjectName) {
     auto* series = new QLineSeries();
     series->setObjectName(aObjectName);
-    series->setName(aName);
+    series->setName(aName.toHtmlEscaped());
+    aChart->addSeries(series);
     QPen pen = series->pen();
     pen.setWidth(PenWidth);
     series->setPen(pen);
@@ -69,10 +71,8 @@ void TfrmFrequencyChart::FillContent() {
         PlatformServices::Get().MessageDlg(Text("msgNoValuesInSelection"), TMsgDlgType::mtWarning, mbOK);
         return;
     }
-    FCurveSeries = NewLine(Text("chartLegendTitle"), QStringLiteral("Series1"));
-    chart->addSeries(FCurveSeries);
-    FReferenceSeries = NewLine(RefText(), QStringLiteral("Series2"));
-    chart->addSeries(FReferenceSeries);
+    FCurveSeries = AddLine(chart, Text("chartLegendTitle"), QStringLiteral("Series1"));
+    FReferenceSeries = AddLine(chart, RefText(), QStringLiteral("Series2"));
     for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
         series->attachAxis(frequencies);
     SetBottomAxis(FactLogaritmicAxis->isChecked());
@@ -91,6 +91,10 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
     const QList<QAbstractAxis*> old = chart->axes(Qt::Horizontal);
     const QString title = old.isEmpty() ? Text("chartBottomTitle") : old.front()->titleText();
     for (QAbstractAxis* axis : old) {
+        for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
+            if (series && series->attachedAxes().contains(axis))
+                series->detachAxis(axis);
+        axis->hide();
         chart->removeAxis(axis);
         delete axis;
     }

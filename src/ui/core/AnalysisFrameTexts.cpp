@@ -1,6 +1,6 @@
 #include "AnalysisFrameTexts.h"
 
-#include "../UiTexts.h"
+#include "UiTexts.h"
 #include "AnalysisHelpers.h"
 #include "Exception.h"
 #include "Format.h"

@@ -1,6 +1,6 @@
 #include "DescriptiveFigures.h"
 
-#include "../UiTexts.h"
+#include "UiTexts.h"
 #include "Format.h"
 #include "MissingValues.h"
 #include "TMeetWaardenCached.h"

@@ -1,0 +1,154 @@
+#include "../BenchSupport.h"
+
+#include "DescriptiveFigures.h"
+#include "Exception.h"
+#include "TAnalysisForm.h"
+#include "TDACAnalysisDataSource.h"
+#include "TDACDatabase.h"
+#include "TDACQuery.h"
+#include "TInt64List.h"
+#include "TMeetWaardenCached.h"
+#include "TfrmDescriptiveChart1.h"
+#include "TfrmDescriptiveChart2.h"
+#include "TfrmDescriptiveStatistics.h"
+#include "TfrmFrequencyChart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The store benchmarks' demo; FREATICA_BENCH_DEMO_VALUES picks a smaller one for a quick run.
+int64_t DemoValues() {
+    const QByteArray wanted = qgetenv("FREATICA_BENCH_DEMO_VALUES");
+    return wanted.isEmpty() ? 3000000 : wanted.toLongLong();
+}
+
+QString DemoDatabase(int64_t aValues) {
+    const QString path = QDir(BenchDataDir()).filePath(QStringLiteral("demo_%1.fdb").arg(aValues));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    std::fprintf(stderr, "creating %s ...\n", path.toUtf8().constData());
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
+               {QStringLiteral("demo"), building, QStringLiteral("--values"), QString::number(aValues),
+                QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--force")});
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        throw Exception(QStringLiteral("freatica-dbtool could not make the demo database"));
+    QFile::remove(path);
+    QFile::rename(building, path);
+    return path;
+}
+
+double Best(int aRounds, const std::function<void()>& aAction) {
+    double best = 1e300;
+    for (int round = 0; round < aRounds; ++round)
+        best = std::min(best, TimeSeconds(aAction));
+    return best;
+}
+
+// Seconds from showing the window to its content, offscreen.
+template <class TForm> double OpenSeconds(const TMeetWaardenCached& aStore) {
+    TForm form;
+    form.TAnalysisForm::SetMeetWaarden(&aStore);
+    form.SetReferentie(0.1, QStringLiteral("Norm"));
+    bool ready = false;
+    QObject::connect(&form, &TAnalysisForm::ContentReady, [&] { ready = true; });
+    QElapsedTimer timer;
+    timer.start();
+    form.show();
+    while (!ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    form.close();
+    QCoreApplication::processEvents();
+    return seconds;
+}
+
+template <class TForm> void PrintOpen(const char* aName, TMeetWaardenCached& aStore) {
+    const int32_t beginJaar = aStore.MonsterJaarMin();
+    const int32_t eindJaar = aStore.MonsterJaarMax();
+    // The whole substance, or a period without samples.
+    const auto select = [&](bool aNothing) {
+        aStore.SetSelectionPeriode(aNothing ? 1800 : beginJaar, aNothing ? 1800 : eindJaar);
+        aStore.ApplySelection();
+    };
+    double full = 1e300;
+    double empty = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        select(false);
+        full = std::min(full, OpenSeconds<TForm>(aStore));
+        select(true);
+        empty = std::min(empty, OpenSeconds<TForm>(aStore));
+    }
+    PrintFigure(QStringLiteral("%1_open_ms").arg(QLatin1String(aName)), full * 1000.0);
+    PrintFigure(QStringLiteral("%1_open_vs_empty_ratio").arg(QLatin1String(aName)), full / empty);
+    select(false);
+}
+
+} // namespace
+
+void RunAnalysisWindowsBenchmark() {
+    const QString path = DemoDatabase(DemoValues());
+    auto db = std::make_unique<TDACDatabase>();
+    db->Connect(dtDBXFirebirdEmbedded, QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"),
+                false, QString());
+    int64_t stofID = 0;
+    {
+        std::unique_ptr<TDACQuery> query = db->OpenQuery(
+            QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
+        stofID = query->ValInt64(0);
+    }
+    std::vector<int64_t> meetnetIDs;
+    {
+        std::unique_ptr<TDACQuery> query =
+            db->OpenQuery(QStringLiteral("SELECT MEETNETID FROM MEETNET ORDER BY MEETNETID"));
+        for (; !query->Eof(); query->Next())
+            meetnetIDs.push_back(query->ValInt64(0));
+    }
+    TDACAnalysisDataSource source(db.get());
+    TMeetWaardenCached store(&source);
+    store.AddSelectionStof(stofID);
+    store.SetPutTypeSelection(0);
+    store.ApplySelection(); // loads the substance
+    // The selection as the main window makes it for wells: the whole period and every network.
+    TInt64List networks;
+    for (int64_t id : meetnetIDs)
+        networks.Add(id);
+    store.SetSelectionPeriode(store.MonsterJaarMin(), store.MonsterJaarMax());
+    store.SetSelectionMeetnetID(&networks, QStringLiteral("all"));
+    store.ApplySelection();
+    PrintFigure(QStringLiteral("analysis_windows_records"), store.Count());
+    PrintFigure(QStringLiteral("analysis_windows_selected_records"), store.CountSelected());
+
+    const double ref = 0.1;
+    const double apply = Best(9, [&] { store.ApplySelection(); });
+    PrintFigure(QStringLiteral("analysis_windows_apply_ms"), apply * 1000.0);
+    const auto figures = [&](const char* aName, const std::function<void()>& aFigures) {
+        PrintFigure(QStringLiteral("%1_figures_vs_apply_ratio").arg(QLatin1String(aName)),
+                    Best(9, aFigures) / apply);
+    };
+    figures("descriptive_statistics",
+            [&] { DescriptiveStatisticsTable(store, ref, QStringLiteral("Norm")); });
+    figures("descriptive_chart1", [&] { ResultsPerCategory(store, ref); });
+    figures("descriptive_chart2", [&] {
+        PuttenPerCategory(store, ref);
+        BuizenPerCategory(store, ref);
+    });
+    figures("frequency_chart", [&] { FrequencyCurve(store, ref); });
+
+    PrintOpen<TfrmDescriptiveStatistics>("descriptive_statistics", store);
+    PrintOpen<TfrmDescriptiveChart1>("descriptive_chart1", store);
+    PrintOpen<TfrmDescriptiveChart2>("descriptive_chart2", store);
+    PrintOpen<TfrmFrequencyChart>("frequency_chart", store);
+}

@@ -1,0 +1,131 @@
+#include "TMeetWaardenPerJaar.h"
+
+#include "TFreqPercentile.h"
+#include "TMeetWaardenCached.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace {
+
+constexpr size_t TypeIndex(TConcentratieType aType) {
+    return static_cast<size_t>(aType);
+}
+
+} // namespace
+
+TMeetWaardenPerJaar::TMeetWaardenPerJaar(const TMeetWaardenCached& aStore) {
+    const std::span<const TMeetWaarde> records = aStore.Records();
+    for (const TMeetWaarde& record : records) {
+        if (!record.Selected || record.MonsterJaar == MissingInteger)
+            continue;
+        if (FJaarMin == MissingInteger || record.MonsterJaar < FJaarMin)
+            FJaarMin = record.MonsterJaar;
+        if (FJaarMax == MissingInteger || record.MonsterJaar > FJaarMax)
+            FJaarMax = record.MonsterJaar;
+    }
+    if (FJaarMin != MissingInteger)
+        FJaren.resize(static_cast<size_t>(int64_t(FJaarMax) - FJaarMin + 1));
+    for (const TMeetWaarde& record : records) {
+        if (!record.Selected)
+            continue;
+        const size_t type = TypeIndex(record.ConcentratieType);
+        const bool measured = record.ConcentratieType == TConcentratieType::ctMeasured_V;
+        ++FAll.Counts[type];
+        if (measured)
+            FAll.Measured.push_back(record.Concentratie);
+        if (record.MonsterJaar == MissingInteger)
+            continue;
+        TBucket& bucket = FJaren[static_cast<size_t>(record.MonsterJaar - FJaarMin)];
+        ++bucket.Counts[type];
+        if (measured)
+            bucket.Measured.push_back(record.Concentratie);
+    }
+}
+
+const TMeetWaardenPerJaar::TBucket& TMeetWaardenPerJaar::Jaar(int32_t aYear) const {
+    if (FJaarMin == MissingInteger || aYear < FJaarMin || aYear > FJaarMax)
+        return FEmpty;
+    return FJaren[static_cast<size_t>(int64_t(aYear) - FJaarMin)];
+}
+
+int32_t TMeetWaardenPerJaar::CountSelectedByConcentrationTypeYear(TConcentratieTypes aConcentrationTypes,
+                                                                  int32_t aYear) const {
+    const TBucket& bucket = Jaar(aYear);
+    int32_t result = 0;
+    for (size_t type = 0; type < std::size(bucket.Counts); ++type)
+        if (aConcentrationTypes.Contains(static_cast<TConcentratieType>(type)))
+            result += bucket.Counts[type];
+    return result;
+}
+
+int32_t TMeetWaardenPerJaar::CountSelectedByConcentrationTypeYear(
+    TConcentratieTypes aConcentrationTypes, int32_t aYear, double aReferenceValue,
+    const TValueRelationships& arrValueRelationship) const {
+    const TBucket& bucket = Jaar(aYear);
+    int32_t result = 0;
+    for (size_t type = 0; type < std::size(bucket.Counts); ++type) {
+        const auto concentratieType = static_cast<TConcentratieType>(type);
+        if (aConcentrationTypes.Contains(concentratieType) &&
+            concentratieType != TConcentratieType::ctMeasured_V)
+            result += bucket.Counts[type];
+    }
+    // Only measured values are compared with the reference.
+    if (aConcentrationTypes.Contains(TConcentratieType::ctMeasured_V))
+        for (double value : bucket.Measured)
+            result +=
+                arrValueRelationship.Contains(CompareValue(value, aReferenceValue, ReferenceEpsilon)) ? 1 : 0;
+    return result;
+}
+
+// The store's maximum: it starts at the smallest positive normal double, so a result still there means
+// no value.
+double TMeetWaardenPerJaar::MaxOf(const TBucket& aBucket) {
+    double maximum = DBL_MIN;
+    for (double value : aBucket.Measured)
+        if (value > maximum)
+            maximum = value;
+    return maximum == DBL_MIN ? MissingDouble : maximum;
+}
+
+double TMeetWaardenPerJaar::MaxMeasured(int32_t aYear) const {
+    return MaxOf(Jaar(aYear));
+}
+
+double TMeetWaardenPerJaar::MaxMeasured() const {
+    return MaxOf(FAll);
+}
+
+// The store's percentile: the aggregator's, over the values that are not MissingDouble; MissingDouble
+// when there is none. The order of the values does not change a percentile, so one copy serves all.
+std::vector<double> TMeetWaardenPerJaar::FreqPercOf(const TBucket& aBucket,
+                                                    std::initializer_list<double> aFreqPercs) {
+    const std::vector<double>& values = aBucket.Measured;
+    auto isMissing = [](double aValue) { return IsMissingDouble(aValue); };
+    std::vector<double> present;
+    const bool anyMissing = std::any_of(values.begin(), values.end(), isMissing);
+    if (anyMissing) {
+        present.reserve(values.size());
+        std::remove_copy_if(values.begin(), values.end(), std::back_inserter(present), isMissing);
+    }
+    const std::span<const double> quantities = anyMissing ? std::span<const double>(present) : values;
+    std::vector<double> result;
+    if (quantities.empty()) {
+        result.assign(aFreqPercs.size(), MissingDouble);
+        return result;
+    }
+    TFreqPercentile percentile;
+    percentile.AddUnitWeights(quantities);
+    for (double freqPerc : aFreqPercs)
+        result.push_back(percentile.Percentile(freqPerc * 0.01));
+    return result;
+}
+
+std::vector<double> TMeetWaardenPerJaar::FreqPercMeasured(std::initializer_list<double> aFreqPercs,
+                                                          int32_t aYear) const {
+    return FreqPercOf(Jaar(aYear), aFreqPercs);
+}
+
+std::vector<double> TMeetWaardenPerJaar::FreqPercMeasured(std::initializer_list<double> aFreqPercs) const {
+    return FreqPercOf(FAll, aFreqPercs);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TMeetWaarde.h"
+#include "TValueRelationships.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+class TMeetWaardenCached;
+
+// The selected records of a store bucketed by sampling year in one pass: per year the number of records
+// of every concentration type and the measured values in record order. Each operation answers exactly
+// what the store's operation of the same meaning answers, but reads only the bucket of that year, so a
+// window that asks for every figure of every year walks the selection twice instead of a few times per
+// year. The buckets are a copy: they describe the selection as it was when they were made.
+class TMeetWaardenPerJaar {
+public:
+    explicit TMeetWaardenPerJaar(const TMeetWaardenCached& aStore);
+
+    // MonsterJaarMin and MonsterJaarMax of the store: MissingInteger when no selected record has a year.
+    int32_t JaarMin() const { return FJaarMin; }
+    int32_t JaarMax() const { return FJaarMax; }
+
+    // CountSelectedByConcentrationTypeYear of the store, both forms.
+    int32_t CountSelectedByConcentrationTypeYear(TConcentratieTypes aConcentrationTypes, int32_t aYear) const;
+    int32_t CountSelectedByConcentrationTypeYear(TConcentratieTypes aConcentrationTypes, int32_t aYear,
+                                                 double aReferenceValue,
+                                                 const TValueRelationships& arrValueRelationship) const;
+    // MaxSelectedByConcentrationType({ctMeasured_V}, aYear), and without a year over the whole selection
+    // (records without a year included).
+    double MaxMeasured(int32_t aYear) const;
+    double MaxMeasured() const;
+    // FreqPercSelectedByConcentrationType({ctMeasured_V}, p, aYear) for every p of aFreqPercs, and without a
+    // year over the whole selection; the values are gathered once for all percentiles.
+    std::vector<double> FreqPercMeasured(std::initializer_list<double> aFreqPercs, int32_t aYear) const;
+    std::vector<double> FreqPercMeasured(std::initializer_list<double> aFreqPercs) const;
+
+private:
+    struct TBucket {
+        int32_t Counts[5] = {}; // by TConcentratieType
+        std::vector<double> Measured;
+    };
+    // The bucket of aYear; an empty one outside the range of years.
+    const TBucket& Jaar(int32_t aYear) const;
+    static double MaxOf(const TBucket& aBucket);
+    static std::vector<double> FreqPercOf(const TBucket& aBucket, std::initializer_list<double> aFreqPercs);
+
+    int32_t FJaarMin = MissingInteger;
+    int32_t FJaarMax = MissingInteger;
+    std::vector<TBucket> FJaren; // index 0 is FJaarMin
+    TBucket FAll;                // every selected record
+    TBucket FEmpty;
+};

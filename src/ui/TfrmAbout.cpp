@@ -1,0 +1,84 @@
+#include "TfrmAbout.h"
+
+#include "ui_TfrmAbout.h"
+
+#include "Exception.h"
+#include "Format.h"
+#include "FreaticaPictures.h"
+#include "PlatformServices.h"
+#include "TDACDatabase.h"
+#include "UiTexts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace {
+
+QString Text(const char* aKey, const char* aDefault) {
+    return LanguageText({QString::fromLatin1(TfrmAbout::ClassName), QString::fromLatin1(aKey)},
+                        QString::fromUtf8(aDefault));
+}
+
+// The date the program was built, from the compiler's "Mmm dd yyyy".
+QDate BuildDate() {
+    const QString text = QString::fromLatin1(__DATE__).simplified();
+    return QLocale::c().toDate(text, QStringLiteral("MMM d yyyy"));
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget* aParent) : QDialog(aParent), ui(std::make_unique<Ui::TfrmAbout>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(868, 291);
+    ui->Image1->setPixmap(TitlePicture(QSize(500, 292)));
+    ui->Image2->setPixmap(LogoPicture(QSize(50, 50)));
+    FDB = nullptr;
+}
+
+TfrmAbout::~TfrmAbout() = default;
+
+void TfrmAbout::showEvent(QShowEvent* aEvent) {
+    QDialog::showEvent(aEvent);
+    try {
+        FormActivate();
+    } catch (const Exception& e) {
+        PlatformServices::Get().MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+    }
+}
+
+void TfrmAbout::FormActivate() {
+    const bool connected = FDB && FDB->Connected();
+    const QString notConnected = Text("DBNotConnected", "no database open");
+    setWindowTitle(Format(
+        "%s - %s", {QApplication::applicationDisplayName(), connected ? FDB->DBPath() : notConnected}));
+    ui->lblApplicationTitle->setText(Text("Caption", "Freatica"));
+    ui->lblOntwikkelaar1->setText(Text("lblOntwikkelaar1", ""));
+    ui->lblOntwikkelaar2->setText(Text("lblOntwikkelaar2", ""));
+    ui->lblOntwikkeld->setText(Text("lblOntwikkeld", "Developed by:"));
+    ui->lblGUIVersion1->setText(Text("lblGUIVersion1", "Program version:"));
+    ui->lblDBVersion1->setText(Text("lblDBVersion1", "Database version:"));
+    ui->lblDatum1->setText(Text("lblDatum1", "Date:"));
+    // The program's major version with the data version of the open database split into hundreds
+    // and the rest (4.3.2 for 302).
+    QString version = QString::number(FREATICA_VERSION_MAJOR);
+    if (connected) {
+        const int32_t data = FDB->DBVersionData();
+        version = Format("%s.%d.%d", {version, data / 100, data % 100});
+    }
+    ui->lblGUIVersion2->setText(version);
+    ui->lblDBVersion2->setText(connected ? Format("%d", {FDB->DBVersion()}) : notConnected);
+    ui->lblDatum2->setText(QLocale().toString(BuildDate(), QLocale::ShortFormat));
+    for (QLabel* label : {ui->lblGUIVersion2, ui->lblDBVersion2, ui->lblDatum2})
+        label->setToolTip(label->text());
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent* aEvent) {
+    if (aEvent->key() == Qt::Key_Escape) {
+        aEvent->accept();
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(aEvent);
+}

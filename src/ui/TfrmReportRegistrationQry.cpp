@@ -1,0 +1,66 @@
+#include "TfrmReportRegistrationQry.h"
+
+#include "FormsTranslation.h"
+#include "ui_TfrmReportRegistrationQry.h"
+
+#include <QCloseEvent>
+#include <QLocale>
+
+namespace {
+QChar SystemDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.front();
+}
+} // namespace
+
+TfrmReportRegistrationQry::TfrmReportRegistrationQry(QWidget* aOwner, const QString& aSubstance,
+                                                     double aFilterDiepteBeginSelection,
+                                                     double aFilterDiepteEndSelection,
+                                                     int32_t aBeginJaarSelection, int32_t aEindJaarSelection)
+    : QDialog(aOwner), ui(std::make_unique<Ui::TfrmReportRegistrationQry>()),
+      FPresenter(aSubstance, aFilterDiepteBeginSelection, aFilterDiepteEndSelection, aBeginJaarSelection,
+                 aEindJaarSelection, SystemDecimalSeparator()) {
+    ui->setupUi(this);
+    setFixedSize(size());
+    // The group boxes and the label by their names; the four choices carry tag 1 and get their
+    // formatted texts below.
+    TranslateForm(this);
+    setWindowTitle(FPresenter.Caption());
+    ui->rbPeriodAsForRegistration->setText(FPresenter.PeriodAsForRegistrationText());
+    ui->rbPeriodUserSelected->setText(FPresenter.PeriodUserSelectedText());
+    ui->rbDepthsAsForRegistration->setText(FPresenter.DepthsAsForRegistrationText());
+    ui->rbDepthsUserSelected->setText(FPresenter.DepthsUserSelectedText());
+    ui->rbPeriodUserSelected->setEnabled(FPresenter.PeriodUserSelectedEnabled());
+    ui->rbDepthsUserSelected->setEnabled(FPresenter.DepthsUserSelectedEnabled());
+    for (QRadioButton* button : {ui->rbPeriodAsForRegistration, ui->rbPeriodUserSelected,
+                                 ui->rbDepthsAsForRegistration, ui->rbDepthsUserSelected}) {
+        button->setChecked(false);
+        connect(button, &QRadioButton::clicked, this, &TfrmReportRegistrationQry::rbSelectedClick);
+    }
+    connect(ui->btnContinue, &QPushButton::clicked, this, &TfrmReportRegistrationQry::btnContinueClick);
+    rbSelectedClick();
+}
+
+TfrmReportRegistrationQry::~TfrmReportRegistrationQry() = default;
+
+void TfrmReportRegistrationQry::rbSelectedClick() {
+    ui->btnContinue->setEnabled(TReportRegistrationQryPresenter::ContinueEnabled(
+        ui->rbPeriodAsForRegistration->isChecked(), ui->rbPeriodUserSelected->isChecked(),
+        ui->rbDepthsAsForRegistration->isChecked(), ui->rbDepthsUserSelected->isChecked()));
+}
+
+void TfrmReportRegistrationQry::btnContinueClick() {
+    FPresenter.Continue(ui->rbPeriodAsForRegistration->isChecked(),
+                        ui->rbDepthsAsForRegistration->isChecked());
+    close();
+}
+
+// Ends the modal loop with OK only after Continue.
+void TfrmReportRegistrationQry::FormClose() {
+    done(FPresenter.Accepted() ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TfrmReportRegistrationQry::closeEvent(QCloseEvent* aEvent) {
+    FormClose();
+    aEvent->accept();
+}

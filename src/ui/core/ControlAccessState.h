@@ -1,0 +1,4 @@
+#pragma once
+
+// The four states a selection or command control can be in.
+enum class TControlAccess { caHidden, caReadOnly, caEditable, caEditableWithError };

@@ -1,0 +1,304 @@
+#include "AnalysisHelpers.h"
+#include "DbTestSupport.h"
+#include "Format.h"
+#include "PerJaarFigures.h"
+#include "TDACAnalysisDataSource.h"
+#include "TDACDatabase.h"
+#include "TDACQuery.h"
+#include "TMeetWaardenCached.h"
+#include "UiTestSupport.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace {
+
+struct TCriteria {
+    const char* Name;
+    int32_t PutType;
+    std::optional<std::pair<int32_t, int32_t>> Periode;
+    std::optional<std::pair<double, double>> Diepte;
+    // Indexes into the demo's networks, the largest first; set but empty selects nothing.
+    std::optional<std::vector<int>> Meetnetten;
+};
+
+// Everything the engine says about one year of a selection.
+struct TEngineYear {
+    int64_t All = 0;
+    int64_t Measured = 0;
+    int64_t BelowLimit = 0;
+    std::vector<double> Values; // measured, sorted
+    int64_t Waterbedrijven = 0;
+    int64_t Overige = 0;
+};
+
+const QString Jaar = QStringLiteral("COALESCE(EXTRACT(YEAR FROM M.MONSTERDATUM), M.MONSTERJAAR)");
+
+// The figures of the per-year and network-group windows against the same figures computed by the engine
+// on a demo database, for several selections.
+class PerJaarCrossCheckTest : public DbTempDirTest {
+protected:
+    void SetUp() override {
+        const QString path = Path(QStringLiteral("demo.fdb"));
+        CopyDemoDatabase(path);
+        FDB = ConnectDatabase(path);
+        FSource = std::make_unique<TDACAnalysisDataSource>(FDB.get());
+        FStofID = Scalars("SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, "
+                          "STOFID")
+                      .at(0);
+        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(QStringLiteral(
+            "SELECT MEETNETID FROM PUTXMEETNET GROUP BY MEETNETID ORDER BY COUNT(*) DESC, MEETNETID"));
+        for (; !query->Eof(); query->Next())
+            FMeetnetIDs.push_back(query->ValInt64(0));
+    }
+
+    std::vector<int64_t> Scalars(const QString& aSQL) {
+        std::vector<int64_t> result;
+        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(aSQL);
+        for (int i = 0; !query->Eof() && i < query->FieldCount(); ++i)
+            result.push_back(query->IsNull(i) ? 0 : query->ValInt64(i));
+        return result;
+    }
+
+    QString From(const TCriteria& aCriteria) const {
+        QString sql = QStringLiteral("FROM PUT P JOIN BUIS B ON B.PUTID = P.PUTID "
+                                     "JOIN MONSTER M ON M.BUISID = B.BUISID "
+                                     "JOIN ANALYSE A ON A.MONSTERID = M.MONSTERID "
+                                     "JOIN MEETWAARDE W ON W.ANALYSEID = A.ANALYSEID "
+                                     "WHERE W.STOFID = %1 AND COALESCE(P.TYPEBRON, 0) = %2")
+                          .arg(FStofID)
+                          .arg(aCriteria.PutType);
+        if (aCriteria.Periode)
+            sql += QStringLiteral(" AND %1 BETWEEN %2 AND %3")
+                       .arg(Jaar)
+                       .arg(aCriteria.Periode->first)
+                       .arg(aCriteria.Periode->second);
+        if (aCriteria.Diepte)
+            sql += QStringLiteral(" AND B.FILTERDIEPTEBOVENM >= %1 AND B.FILTERDIEPTEONDERM <= %2")
+                       .arg(aCriteria.Diepte->first)
+                       .arg(aCriteria.Diepte->second);
+        if (aCriteria.Meetnetten) {
+            QStringList ids;
+            for (int index : *aCriteria.Meetnetten)
+                ids.append(QString::number(FMeetnetIDs.at(static_cast<size_t>(index))));
+            sql += ids.isEmpty() ? QStringLiteral(" AND 1 = 0")
+                                 : QStringLiteral(" AND EXISTS (SELECT 1 FROM PUTXMEETNET X WHERE X.PUTID = "
+                                                  "P.PUTID AND X.MEETNETID IN (%1))")
+                                       .arg(ids.join(QStringLiteral(", ")));
+        }
+        return sql;
+    }
+
+    void Apply(TMeetWaardenCached& aStore, const TCriteria& aCriteria) const {
+        aStore.ClearSelections();
+        aStore.AddSelectionStof(FStofID);
+        aStore.SetPutTypeSelection(aCriteria.PutType);
+        if (aCriteria.Periode)
+            aStore.SetSelectionPeriode(aCriteria.Periode->first, aCriteria.Periode->second);
+        if (aCriteria.Diepte)
+            aStore.SetSelectionFilterDiepte(aCriteria.Diepte->first, aCriteria.Diepte->second);
+        TInt64List networks;
+        if (aCriteria.Meetnetten) {
+            for (int index : *aCriteria.Meetnetten)
+                networks.Add(FMeetnetIDs.at(static_cast<size_t>(index)));
+            aStore.SetSelectionMeetnetID(&networks, QString());
+        }
+        aStore.ApplySelection();
+    }
+
+    std::map<int32_t, TEngineYear> EngineYears(const QString& aFrom) {
+        std::map<int32_t, TEngineYear> years;
+        std::unique_ptr<TDACQuery> counts =
+            FDB->OpenQuery("SELECT " + Jaar +
+                           ", COUNT(*), SUM(CASE WHEN W.CONCENTRATIECODE = 'V' THEN 1 ELSE 0 END), "
+                           "SUM(CASE WHEN W.CONCENTRATIECODE IN ('D', 'Q', 'R') THEN 1 ELSE 0 END) " +
+                           aFrom + " AND " + Jaar + " IS NOT NULL GROUP BY 1");
+        for (; !counts->Eof(); counts->Next()) {
+            TEngineYear& year = years[counts->ValInteger(0)];
+            year.All = counts->ValInt64(1);
+            year.Measured = counts->ValInt64(2);
+            year.BelowLimit = counts->ValInt64(3);
+        }
+        std::unique_ptr<TDACQuery> values =
+            FDB->OpenQuery("SELECT " + Jaar + ", W.CONCENTRATIE " + aFrom +
+                           " AND W.CONCENTRATIECODE = 'V' AND W.CONCENTRATIE IS NOT NULL AND " + Jaar +
+                           " IS NOT NULL ORDER BY 1, 2");
+        for (; !values->Eof(); values->Next())
+            years[values->ValInteger(0)].Values.push_back(values->ValDouble(1));
+        // One count per pair of value and network; the water companies are network 4 and its children.
+        std::unique_ptr<TDACQuery> groups = FDB->OpenQuery(
+            "SELECT " + Jaar +
+            ", SUM(CASE WHEN N.MEETNETID = 4 OR N.HOORTBIJID = 4 THEN 1 ELSE 0 END), COUNT(*) " +
+            QString(aFrom).replace(QStringLiteral(" WHERE "),
+                                   QStringLiteral(" JOIN PUTXMEETNET XN ON XN.PUTID = P.PUTID "
+                                                  "JOIN MEETNET N ON N.MEETNETID = XN.MEETNETID WHERE ")) +
+            " AND " + Jaar + " IS NOT NULL GROUP BY 1");
+        for (; !groups->Eof(); groups->Next()) {
+            TEngineYear& year = years[groups->ValInteger(0)];
+            year.Waterbedrijven = groups->ValInt64(1);
+            year.Overige = groups->ValInt64(2) - year.Waterbedrijven;
+        }
+        return years;
+    }
+
+    // A percentile by its definition: sorted values at the positions (i - 0.5) / n, linear in between
+    // and extended from the nearest pair outside.
+    static double Percentile(const std::vector<double>& aSorted, double aPercent) {
+        const size_t n = aSorted.size();
+        if (n == 0)
+            return MissingDouble;
+        if (n == 1)
+            return aSorted[0];
+        const double p = aPercent / 100.0;
+        size_t k = 0;
+        while (k < n && (static_cast<double>(k) + 0.5) / static_cast<double>(n) < p)
+            ++k;
+        k = std::clamp<size_t>(k, 1, n - 1);
+        const double x1 = (static_cast<double>(k) - 0.5) / static_cast<double>(n);
+        const double x2 = (static_cast<double>(k) + 0.5) / static_cast<double>(n);
+        return aSorted[k - 1] + (aSorted[k] - aSorted[k - 1]) * (p - x1) / (x2 - x1);
+    }
+
+    // The number of values at most aLimit, as the store compares them (equal within 1e-6).
+    static int64_t AtMost(const std::vector<double>& aValues, double aLimit) {
+        return std::count_if(aValues.begin(), aValues.end(),
+                             [&](double v) { return v < aLimit || std::fabs(v - aLimit) <= 1e-6; });
+    }
+
+    static void ExpectNear(double aActual, double aExpected) {
+        EXPECT_NEAR(aActual, aExpected, 1e-12 * std::max(1.0, std::fabs(aExpected)));
+    }
+
+    std::unique_ptr<TDACDatabase> FDB;
+    std::unique_ptr<TDACAnalysisDataSource> FSource;
+    int64_t FStofID = 0;
+    std::vector<int64_t> FMeetnetIDs;
+};
+
+TEST_F(PerJaarCrossCheckTest, EveryBarCellAndTotalEqualsTheEngines) {
+    ASSERT_GE(FMeetnetIDs.size(), 3u);
+    const int last = static_cast<int>(FMeetnetIDs.size()) - 1;
+    const std::vector<TCriteria> cases = {
+        {"wells, no further criteria", 0, {}, {}, {}},
+        {"wells, period and depth", 0, std::pair{2005, 2015}, std::pair{5.0, 25.0}, {}},
+        {"wells, a period in two networks", 0, std::pair{2000, 2012}, {}, std::vector<int>{0, last}},
+        {"springs", 1, {}, {}, {}},
+        {"empty network list", 0, {}, {}, std::vector<int>{}},
+    };
+    TMeetWaardenCached store(FSource.get());
+    int64_t largest = 0;
+    for (const TCriteria& criteria : cases) {
+        SCOPED_TRACE(criteria.Name);
+        Apply(store, criteria);
+        const QString from = From(criteria);
+        const std::map<int32_t, TEngineYear> engine = EngineYears(from);
+        std::vector<int32_t> years;
+        if (!engine.empty())
+            for (int32_t y = engine.begin()->first; y <= engine.rbegin()->first; ++y)
+                years.push_back(y);
+        auto yearOf = [&](int32_t y) {
+            const auto it = engine.find(y);
+            return it == engine.end() ? TEngineYear{} : it->second;
+        };
+
+        for (double reference : {0.1, 0.01}) {
+            SCOPED_TRACE(reference);
+            const TYearBarChart classes = MeetresultatenPerJaarFigures(store, reference, "Norm");
+            ASSERT_EQ(classes.Years, years);
+            for (size_t i = 0; i < years.size(); ++i) {
+                SCOPED_TRACE(years[i]);
+                const TEngineYear year = yearOf(years[i]);
+                const int64_t a = AtMost(year.Values, 0.1 * reference);
+                const int64_t upToOne = AtMost(year.Values, reference);
+                const int64_t upToTen = AtMost(year.Values, 10 * reference);
+                const std::vector<int64_t> expected = {a, upToOne - a, upToTen - upToOne,
+                                                       year.Measured - upToTen, year.BelowLimit};
+                for (size_t s = 0; s < expected.size(); ++s)
+                    EXPECT_EQ(classes.Sets[s].Values[i], static_cast<double>(expected[s])) << s;
+            }
+        }
+
+        const TYearBarChart statistics = MeetresultatenStatisticsPerJaarFigures(store);
+        ASSERT_EQ(statistics.Years, years);
+        const TYearGrid grid = StatisticsPerJaarFigures(store);
+        ASSERT_EQ(grid.Rows.size(), years.size() + 1);
+        int64_t totalResults = 0;
+        int64_t totalValues = 0;
+        for (size_t i = 0; i < years.size(); ++i) {
+            SCOPED_TRACE(years[i]);
+            const TEngineYear year = yearOf(years[i]);
+            const double p50 = Percentile(year.Values, 50);
+            const double p90 = Percentile(year.Values, 90);
+            const double max = year.Values.empty() ? MissingDouble : year.Values.back();
+            const bool p90Shown = year.Values.size() >= 2 && p90 < max;
+            ExpectNear(statistics.Sets[0].Values[i], year.Values.empty() ? 0 : p50);
+            ExpectNear(statistics.Sets[1].Values[i], p90Shown ? p90 : 0);
+            ExpectNear(statistics.Sets[2].Values[i], year.Values.empty() ? 0 : max);
+
+            QStringList row(7);
+            row[0] = QString::number(years[i]);
+            if (year.All > 0) {
+                row[1] = QString::number(year.All);
+                totalValues += year.Measured;
+            }
+            if (year.Measured > 0) {
+                totalResults += year.All;
+                row[2] = QString::number(year.Measured);
+                row[3] = Format("%2.1f", {static_cast<double>(year.Measured) * 100 / year.All});
+                row[4] = FormatStatValue(max, 2, "");
+                row[5] = FormatStatValue(p50, 2, "");
+                row[6] = p90Shown ? FormatStatValue(p90, 2, "") : "*";
+            }
+            EXPECT_EQ(grid.Rows[i], row);
+        }
+        // The statistics of the total row are those of the whole selection, undated values included.
+        std::vector<double> all;
+        std::unique_ptr<TDACQuery> values =
+            FDB->OpenQuery("SELECT W.CONCENTRATIE " + from +
+                           " AND W.CONCENTRATIECODE = 'V' AND W.CONCENTRATIE IS NOT NULL ORDER BY 1");
+        for (; !values->Eof(); values->Next())
+            all.push_back(values->ValDouble(0));
+        QStringList total(7);
+        total[0] = grid.Rows.back()[0];
+        if (totalResults > 0)
+            total[1] = QString::number(totalResults);
+        if (totalValues > 0) {
+            total[2] = QString::number(totalValues);
+            total[3] = Format("%2.1f", {static_cast<double>(totalValues) * 100 / totalResults});
+            const double p90 = Percentile(all, 90);
+            total[4] = FormatStatValue(all.back(), 2, "");
+            total[5] = FormatStatValue(Percentile(all, 50), 2, "");
+            total[6] = totalValues >= 2 && p90 < all.back() ? FormatStatValue(p90, 2, "") : "*";
+        }
+        EXPECT_EQ(grid.Rows.back(), total);
+
+        const TYearGrid groups = MeetnetGroepStatisticsFigures(store);
+        std::vector<QStringList> expectedGroups;
+        int64_t totalW = 0;
+        int64_t totalO = 0;
+        for (int32_t y : years) {
+            const TEngineYear year = yearOf(y);
+            if (year.Waterbedrijven + year.Overige == 0)
+                continue;
+            totalW += year.Waterbedrijven;
+            totalO += year.Overige;
+            expectedGroups.push_back(
+                {QString::number(y), year.Overige > 0 ? QString::number(year.Overige) : QString(),
+                 year.Waterbedrijven > 0 ? QString::number(year.Waterbedrijven) : QString(),
+                 QString::number(year.Waterbedrijven + year.Overige)});
+        }
+        ASSERT_EQ(groups.Rows.size(), expectedGroups.size() + 1);
+        for (size_t i = 0; i < expectedGroups.size(); ++i)
+            EXPECT_EQ(groups.Rows[i], expectedGroups[i]);
+        EXPECT_EQ(groups.Rows.back()[3], QString::number(totalW + totalO));
+        largest = std::max(largest, totalW + totalO);
+    }
+    // The cross-check means little unless the selections hold real numbers of values.
+    EXPECT_GT(largest, 100);
+}
+
+} // namespace
