@@ -23,7 +23,7 @@ TfrmMeetresultatenStatisticsPerJaar::TfrmMeetresultatenStatisticsPerJaar(QWidget
     layout->addWidget(view);
 
     QMenu* settings = AddMenu(QStringLiteral("&Instellingen"), QStringLiteral("mainmenu_1"));
-    FactShowLabels = new QAction(QStringLiteral("&Toon labels"), this);
+    FactShowLabels = new QAction(QStringLiteral("Toon labels"), this);
     FactShowLabels->setObjectName(QStringLiteral("actShowLabels"));
     FactShowLabels->setCheckable(true);
     settings->addAction(FactShowLabels);
