@@ -231,7 +231,7 @@ TEST_F(DescriptiveWindowsTest, MenusAndPictureOfTheRealWindows) {
     const QList<QAction*> menus = form.MenuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), "&Bestand");
-    EXPECT_EQ(menus[1]->text(), "&Instellingen");
+    EXPECT_EQ(menus[1]->text(), "&Instellingen...");
     EXPECT_EQ(form.actLogaritmicAxis()->text(), "Logaritmische schaal");
     EXPECT_EQ(form.size(), QSize(654, 552));
     Scripted().FileAnswers.enqueue(Path("missing/chart.bmp"));
