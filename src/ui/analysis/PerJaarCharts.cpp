@@ -4,6 +4,8 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 
 #include <algorithm>
 
@@ -20,6 +22,10 @@ QBarSeries* ShowYearBars(QChart* aChart, const TYearBarChart& aFigures) {
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsVisible(false);
     aChart->addSeries(series);
+    // The legend shows its texts as HTML, where "< LOD/LOQ/LOR" would start a tag; the sets keep their
+    // titles as they are.
+    for (QLegendMarker* marker : aChart->legend()->markers(series))
+        marker->setLabel(marker->label().toHtmlEscaped());
 
     auto* years = new QBarCategoryAxis();
     QStringList categories;
