@@ -276,7 +276,7 @@ TEST_F(SpatialPlotsTest, SpringsHaveNoTubesAndLayersMayBeMissing) {
     EXPECT_LT(extent.width(), 20000);
 }
 
-TEST_F(SpatialPlotsTest, PictureHasAWhitePanelAndTheChartExportsAsBmpOrPng) {
+TEST_F(SpatialPlotsTest, PictureHasAWhitePanelAndTheChartExportsInThreeFormats) {
     std::vector<Value> values;
     AddWell(values, 1, 2);
     Load(values);
@@ -296,22 +296,25 @@ TEST_F(SpatialPlotsTest, PictureHasAWhitePanelAndTheChartExportsAsBmpOrPng) {
     EXPECT_EQ(panel->palette(), before);
     EXPECT_EQ(panel->autoFillBackground(), autoFill);
 
-    for (const char* name : {"chart.bmp", "chart.png"})
+    for (const char* name : {"chart.bmp", "chart.png", "chart.pdf"})
         Scripted().FileAnswers.enqueue(Path(name));
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         form.actExportChartExecute();
     EXPECT_EQ(QImage(Path("chart.bmp")).size(), form.ChartView()->size());
     EXPECT_EQ(QImage(Path("chart.png")).size(), form.ChartView()->size());
+    QFile pdf(Path("chart.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
     const auto& dialog = Scripted().FileDialogs.back();
     EXPECT_EQ(dialog.Path, "ChartExport.bmp");
-    EXPECT_EQ(dialog.Filter,
-              "BMP bestanden (*.bmp)|*.bmp|PNG bestanden (*.png)|*.png|Alle bestanden (*.*)|*.*");
+    EXPECT_EQ(dialog.Filter, "BMP bestanden (*.bmp)|*.bmp|PNG bestanden (*.png)|*.png|PDF bestanden "
+                             "(*.pdf)|*.pdf|Alle bestanden (*.*)|*.*");
     EXPECT_TRUE(dialog.ConfirmOverwrite);
     EXPECT_TRUE(Scripted().Messages.isEmpty());
 
     // Cancelled: nothing; unwritable: the error box, the window stays.
     form.actExportChartExecute();
-    for (const char* name : {"missing/chart.bmp", "missing/chart.png"}) {
+    for (const char* name : {"missing/chart.bmp", "missing/chart.pdf"}) {
         Scripted().FileAnswers.enqueue(Path(name));
         form.actExportChartExecute();
     }
@@ -321,7 +324,7 @@ TEST_F(SpatialPlotsTest, PictureHasAWhitePanelAndTheChartExportsAsBmpOrPng) {
         EXPECT_TRUE(Scripted().Messages[i].Text.startsWith(
             QStringLiteral(
                 "Cannot access file \"%1\" from TfrmPlotPutMeetwaarden.actExportChartExecute. (SystemMsg=")
-                .arg(Path(i == 0 ? "missing/chart.bmp" : "missing/chart.png"))))
+                .arg(Path(i == 0 ? "missing/chart.bmp" : "missing/chart.pdf"))))
             << Scripted().Messages[i].Text.toStdString();
     }
     EXPECT_TRUE(form.isVisible());

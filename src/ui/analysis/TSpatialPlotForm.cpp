@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QChart>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
@@ -20,6 +21,9 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -202,17 +206,34 @@ void TSpatialPlotForm::PrepareCapture(bool aCapturing) {
 void TSpatialPlotForm::actExportChartExecute() {
     try {
         const QString filter = Format("BMP bestanden (*%s)|*%s|", {".bmp", ".bmp"}) +
-                               QStringLiteral("PNG bestanden (*.png)|*.png|Alle bestanden (*.*)|*.*");
+                               QStringLiteral("PNG bestanden (*.png)|*.png|PDF bestanden (*.pdf)|*.pdf|") +
+                               QStringLiteral("Alle bestanden (*.*)|*.*");
         const QString path = PlatformServices::Get().SaveFileDialog(
             QString(), QStringLiteral("ChartExport.bmp"), filter, QStringLiteral("bmp"), true);
         if (path.isEmpty())
             return;
+        const QString operation = QStringLiteral("actExportChartExecute");
         const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == QStringLiteral("pdf")) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                throw Exception(FileAccessMessageShort(path, ClassName(), operation, file.errorString()));
+            // Vector output: the page is the chart's size, the scene is painted onto it.
+            QPdfWriter writer(&file);
+            writer.setResolution(96);
+            writer.setPageSize(QPageSize(FChart->size() * 72.0 / 96.0, QPageSize::Point));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter painter;
+            if (!painter.begin(&writer))
+                throw Exception(FileAccessMessageShort(path, ClassName(), operation, file.errorString()));
+            FChart->render(&painter, QRectF(QPointF(0, 0), FChart->size()));
+            painter.end();
+            return;
+        }
         const QByteArray format = suffix == QStringLiteral("png") ? QByteArray("png") : QByteArray("bmp");
         QImageWriter writer(path, format);
         if (!writer.write(FChart->grab().toImage()))
-            throw Exception(FileAccessMessageShort(path, ClassName(), QStringLiteral("actExportChartExecute"),
-                                                   writer.errorString()));
+            throw Exception(FileAccessMessageShort(path, ClassName(), operation, writer.errorString()));
     } catch (const std::exception& e) {
         ShowError(e);
     }

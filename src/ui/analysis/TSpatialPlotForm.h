@@ -46,7 +46,7 @@ public:
     // The title and subtitle as shown, left-aligned over the map.
     QGraphicsTextItem* TitleItem() const { return FTitleItem; }
 
-    // Saves the chart alone as BMP, or as PNG when the chosen file's extension asks for it.
+    // Saves the chart alone as BMP, PNG or PDF (vector), by the extension of the chosen file.
     void actExportChartExecute();
 
     // The screen scale factor the scale bar's label was last placed for (scalable windows).
