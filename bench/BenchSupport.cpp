@@ -19,6 +19,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"upgrade", RunUpgradeBenchmark},
         {"analysis_windows", RunAnalysisWindowsBenchmark},
         {"per_jaar_windows", RunPerJaarWindowsBenchmark},
+        {"spatial_windows", RunSpatialWindowsBenchmark},
     };
     return benchmarks;
 }

@@ -44,3 +44,4 @@ void RunExportBenchmark();
 void RunUpgradeBenchmark();
 void RunAnalysisWindowsBenchmark();
 void RunPerJaarWindowsBenchmark();
+void RunSpatialWindowsBenchmark();

@@ -1,3 +1,4 @@
+#include "DBFileWindows.h"
 #include "PlatformServices.h"
 #include "TLanguagesManager.h"
 #include "TQtPlatformServices.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
         UserDataFolder();
 
     PlatformServices::Install(std::make_unique<TQtPlatformServices>());
+    InstallDBFileWindows();
 
     TfrmMain_FRT window;
     if (!window.CanStart())

@@ -69,7 +69,7 @@ TEST(DBFileWindowsTest, TheLogCannotBeClosedWhileTheUpgradeRuns) {
     EXPECT_EQ(close->text(), QStringLiteral("Continue opening this database"));
     form.close();
     EXPECT_TRUE(form.isVisible());
-    form.reject();
+    static_cast<QDialog&>(form).reject();
     EXPECT_TRUE(form.isVisible());
     form.AddLine(10, 10, QStringLiteral("x"), true);
     form.AddLine(11, 10, QStringLiteral("y"), true);
