@@ -1,6 +1,7 @@
 #include "TfrmMain_FRT.h"
 
 #include "AppSettings.h"
+#include "DbTestSupport.h"
 #include "TDACDatabase.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -59,12 +60,18 @@ TEST(CommandLineStartTest, ARefusedFileGivesTheMessagesOfOpenOtherAndNoDialog) {
     struct TCase {
         const char* Name;
         QByteArray Content; // empty: no file at all
+        bool TooNew = false;
     };
-    const TCase cases[] = {{"missing", QByteArray()}, {"not a database", QByteArray("just some text\n")}};
+    const TCase cases[] = {{"missing", QByteArray()},
+                           {"not a database", QByteArray("just some text\n")},
+                           {"too new", QByteArray(), true}};
     for (const TCase& c : cases) {
         const QString path =
             QDir(folder.path()).filePath(QStringLiteral("%1.fdb").arg(QLatin1String(c.Name)));
-        if (!c.Content.isEmpty()) {
+        if (c.TooNew) {
+            CopyDemoDatabase(path);
+            RunIsql(path, QStringLiteral("UPDATE SYSDBINFO SET DBVERSION=13;\nCOMMIT;\n"));
+        } else if (!c.Content.isEmpty()) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.Content);
@@ -90,6 +97,9 @@ TEST(CommandLineStartTest, ARefusedFileGivesTheMessagesOfOpenOtherAndNoDialog) {
         for (const auto& message : Scripted().Messages)
             fromCommandLine.append(message.Text);
         EXPECT_EQ(fromCommandLine, fromMenu) << c.Name;
+        if (c.TooNew)
+            EXPECT_TRUE(fromCommandLine.join(QLatin1Char('\n')).contains(QStringLiteral("is too high")))
+                << fromCommandLine.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(Scripted().FileDialogs.isEmpty()) << c.Name;
         EXPECT_FALSE(window->DBConnected()) << c.Name;
         EXPECT_FALSE(window->StateQuerying()) << c.Name;
