@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "StofLookups.h"
+#include "TLanguageSwitch.h"
 #include "TLanguagesManager.h"
 
 namespace {
