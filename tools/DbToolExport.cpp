@@ -1,15 +1,12 @@
 #include "DbToolExport.h"
 
-#include "AppSettings.h"
-#include "EntityDefinitions.h"
+#include "DbToolSession.h"
 #include "Exception.h"
 #include "Format.h"
-#include "TDACDatabaseConnection.h"
+#include "TDACDatabase.h"
 #include "TDACQuery.h"
 #include "TExportManager.h"
 #include "TLanguagesManager.h"
-#include "TVersionInfo.h"
-#include "TdcsStof.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -208,48 +205,12 @@ void SelectionText(const std::vector<TNetworkNode>& aNodes, const QString& aAll,
     }
 }
 
-// Destroys the singletons created for the export, in reverse order, on every path.
-struct TSingletons {
-    bool FOpen = false;
-    ~TSingletons() {
-        if (FOpen) {
-            TdcsStof::DestroySingleton();
-            DestroyRecordSetDefinitions();
-        }
-        TLanguagesManager::DestroySingleton();
-        TDACDatabaseConnection::DestroySingleton();
-        TVersionInfo::DestroySingleton();
-    }
-};
-
 } // namespace
 
 int RunExportCommand(const QStringList& aArguments, const QString& aDefaultResources) {
     const TExportLine line = ParseExport(aArguments, aDefaultResources);
-    TSingletons singletons;
-    TVersionInfo::CreateSingleton();
-    TDACDatabaseConnection::CreateSingleton();
-    // The tool keeps its language in settings of its own, so the program's remembered language stays
-    // as it is; without --language the program's remembered language is used.
-    TLanguagesManager& languages =
-        TLanguagesManager::CreateSingleton(QStringLiteral("Orvalis\\freatica-dbtool"),
-                                           line.FResources + QStringLiteral("/Freatica_Languages.txt"));
-    QString language = line.FLanguage == QLatin1String("nl") ? languages.GetLanguageByIndex(0)
-                       : line.FLanguage == QLatin1String("en")
-                           ? languages.GetLanguageByIndex(1)
-                           : AppSettings::ReadString(AppSettings::KeyLanguage);
-    if (language.isEmpty() || !languages.GetLanguages().contains(language, Qt::CaseInsensitive))
-        language = languages.GetLanguageByIndex(0);
-    languages.SetLanguage(language);
-
-    TDACDatabase& db = *TDACDatabaseConnection::GetSingleton().DACDatabase();
-    db.Connect(dtDBXFirebirdEmbedded, line.FDatabase, line.FDatabase, QStringLiteral("SYSDBA"),
-               QString::fromLatin1(AppSettings::DefaultDbPassword), false, QString());
-    db.SetServerBoolTrue(QStringLiteral("Y"));
-    db.SetServerBoolFalse(QStringLiteral("N"));
-    CreateRecordSetDefinitions(db.DBType());
-    TdcsStof::CreateSingleton(&db);
-    singletons.FOpen = true;
+    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    TDACDatabase& db = session.DB();
 
     TExportManager manager(&db);
     manager.SetStofSelection(line.FStofIDs);
@@ -268,7 +229,8 @@ int RunExportCommand(const QStringList& aArguments, const QString& aDefaultResou
     std::vector<TNetworkNode> tree = NetworkTree(db);
     SetStates(tree, line.FNetworks ? &*line.FNetworks : nullptr);
     QStringList parts;
-    SelectionText(tree, languages.GetText({QStringLiteral("TfrmMain_FRT"), QStringLiteral("msgAlle")}),
+    SelectionText(tree,
+                  session.Languages().GetText({QStringLiteral("TfrmMain_FRT"), QStringLiteral("msgAlle")}),
                   parts);
     std::vector<int64_t> ids;
     if (line.FNetworks)

@@ -1,15 +1,12 @@
 #include "DbToolReport.h"
 
-#include "AppSettings.h"
-#include "EntityDefinitions.h"
+#include "DbToolSession.h"
 #include "Exception.h"
 #include "Format.h"
 #include "RegistrationSupport.h"
-#include "TDACDatabaseConnection.h"
+#include "TDACDatabase.h"
 #include "TLanguagesManager.h"
 #include "TReportRegistration.h"
-#include "TVersionInfo.h"
-#include "TdcsProductGroep.h"
 
 #include <QDate>
 #include <QLocale>
@@ -119,47 +116,12 @@ TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultRe
     return line;
 }
 
-// Destroys the singletons created for the report, in reverse order, on every path.
-struct TSingletons {
-    bool FOpen = false;
-    ~TSingletons() {
-        if (FOpen) {
-            TdcsProductGroep::DestroySingleton();
-            DestroyRecordSetDefinitions();
-        }
-        TLanguagesManager::DestroySingleton();
-        TDACDatabaseConnection::DestroySingleton();
-        TVersionInfo::DestroySingleton();
-    }
-};
-
 } // namespace
 
 int RunReportCommand(const QStringList& aArguments, const QString& aDefaultResources) {
     const TReportLine line = ParseReport(aArguments, aDefaultResources);
-    TSingletons singletons;
-    TVersionInfo::CreateSingleton();
-    TDACDatabaseConnection::CreateSingleton();
-    // The tool keeps its language in settings of its own, so the program's remembered language stays.
-    TLanguagesManager& languages =
-        TLanguagesManager::CreateSingleton(QStringLiteral("Orvalis\\freatica-dbtool"),
-                                           line.FResources + QStringLiteral("/Freatica_Languages.txt"));
-    QString language = line.FLanguage == QLatin1String("nl") ? languages.GetLanguageByIndex(0)
-                       : line.FLanguage == QLatin1String("en")
-                           ? languages.GetLanguageByIndex(1)
-                           : AppSettings::ReadString(AppSettings::KeyLanguage);
-    if (language.isEmpty() || !languages.GetLanguages().contains(language, Qt::CaseInsensitive))
-        language = languages.GetLanguageByIndex(0);
-    languages.SetLanguage(language);
-
-    TDACDatabase& db = *TDACDatabaseConnection::GetSingleton().DACDatabase();
-    db.Connect(dtDBXFirebirdEmbedded, line.FDatabase, line.FDatabase, QStringLiteral("SYSDBA"),
-               QString::fromLatin1(AppSettings::DefaultDbPassword), false, QString());
-    db.SetServerBoolTrue(QStringLiteral("Y"));
-    db.SetServerBoolFalse(QStringLiteral("N"));
-    CreateRecordSetDefinitions(db.DBType());
-    TdcsProductGroep::CreateSingleton(&db);
-    singletons.FOpen = true;
+    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    TDACDatabase& db = session.DB();
 
     const TRegistrationStof stof = CheckRegistrationStof(&db, *line.FStofID);
     if (!stof.Refusal.isEmpty())

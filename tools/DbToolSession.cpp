@@ -1,0 +1,64 @@
+#include "DbToolSession.h"
+
+#include "AppSettings.h"
+#include "EntityDefinitions.h"
+#include "TDACDatabaseConnection.h"
+#include "TLanguagesManager.h"
+#include "TVersionInfo.h"
+#include "TdcsProductGroep.h"
+#include "TdcsStof.h"
+
+TDbToolSession::TDbToolSession(const QString& aDatabase, const QString& aResources,
+                               const QString& aLanguage) {
+    try {
+        TVersionInfo::CreateSingleton();
+        TDACDatabaseConnection::CreateSingleton();
+        TLanguagesManager& languages =
+            TLanguagesManager::CreateSingleton(QStringLiteral("Orvalis\\freatica-dbtool"),
+                                               aResources + QStringLiteral("/Freatica_Languages.txt"));
+        QString language = aLanguage == QLatin1String("nl") ? languages.GetLanguageByIndex(0)
+                           : aLanguage == QLatin1String("en")
+                               ? languages.GetLanguageByIndex(1)
+                               : AppSettings::ReadString(AppSettings::KeyLanguage);
+        if (language.isEmpty() || !languages.GetLanguages().contains(language, Qt::CaseInsensitive))
+            language = languages.GetLanguageByIndex(0);
+        languages.SetLanguage(language);
+
+        TDACDatabase& db = DB();
+        db.Connect(dtDBXFirebirdEmbedded, aDatabase, aDatabase, QStringLiteral("SYSDBA"),
+                   QString::fromLatin1(AppSettings::DefaultDbPassword), false, QString());
+        db.SetServerBoolTrue(QStringLiteral("Y"));
+        db.SetServerBoolFalse(QStringLiteral("N"));
+        CreateRecordSetDefinitions(db.DBType());
+        FOpen = true;
+        TdcsProductGroep::CreateSingleton(&db);
+        TdcsStof::CreateSingleton(&db);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+TDbToolSession::~TDbToolSession() {
+    Close();
+}
+
+void TDbToolSession::Close() {
+    if (FOpen) {
+        TdcsStof::DestroySingleton();
+        TdcsProductGroep::DestroySingleton();
+        DestroyRecordSetDefinitions();
+        FOpen = false;
+    }
+    TLanguagesManager::DestroySingleton();
+    TDACDatabaseConnection::DestroySingleton();
+    TVersionInfo::DestroySingleton();
+}
+
+TDACDatabase& TDbToolSession::DB() const {
+    return *TDACDatabaseConnection::GetSingleton().DACDatabase();
+}
+
+TLanguagesManager& TDbToolSession::Languages() const {
+    return TLanguagesManager::GetSingleton();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class TDACDatabase;
+class TLanguagesManager;
+
+// What the builder's export and report commands need of the program: the version information, the
+// connection commands with the database open as the program opens it, the record-set definitions and
+// the cached substances and product groups, and the language texts. The tool keeps its language in
+// settings of its own: aLanguage "nl" or "en" chooses one, empty reads the program's remembered
+// language but never writes it. Everything is destroyed in reverse order on every path.
+class TDbToolSession {
+public:
+    TDbToolSession(const QString& aDatabase, const QString& aResources, const QString& aLanguage);
+    ~TDbToolSession();
+    TDbToolSession(const TDbToolSession&) = delete;
+    TDbToolSession& operator=(const TDbToolSession&) = delete;
+
+    TDACDatabase& DB() const;
+    TLanguagesManager& Languages() const;
+
+private:
+    void Close();
+    bool FOpen = false;
+};
