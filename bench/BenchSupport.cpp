@@ -16,7 +16,11 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"map", RunMapBenchmark},
         {"export", RunExportBenchmark},
         {"upgrade", RunUpgradeBenchmark},
-        {"analysis_windows", RunAnalysisWindowsBenchmark},
+        {"analysis_windows",
+         [] {
+             RunAnalysisWindowsBenchmark();
+             RunSpatialPlotBenchmark();
+         }},
         {"per_jaar_windows", RunPerJaarWindowsBenchmark},
     };
     return benchmarks;

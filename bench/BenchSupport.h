@@ -42,4 +42,5 @@ void RunMapBenchmark();
 void RunExportBenchmark();
 void RunUpgradeBenchmark();
 void RunAnalysisWindowsBenchmark();
+void RunSpatialPlotBenchmark();
 void RunPerJaarWindowsBenchmark();
