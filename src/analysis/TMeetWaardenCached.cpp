@@ -199,17 +199,22 @@ void TMeetWaardenCached::ApplySelection() {
         FSelectionIndex = index;
     }
     MarkSelected(FEntries[static_cast<size_t>(index)]);
-    SelectedFacts("ApplySelection");
 }
 
 void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
+    // The lists are valid only once every record has been marked.
+    FSelected.Valid = false;
+    FSelected.Count = 0;
+    for (auto& list : FSelected.ByType)
+        list.clear();
     const bool allPutten = FStofSelectionID.Count() == 1 && FStofSelectionID.Items(0) == AllPuttenStofID;
     const int32_t putType = FPutTypeSelection;
     if (allPutten) {
         if (putType != 0 && putType != 1)
             RaiseInternalError(QStringLiteral("3D03DC3E-5C08-4926-BD88-730B7136D004"));
-        for (TMeetWaarde& record : aEntry.Records)
-            record.Selected = record.PutType == putType;
+        for (size_t i = 0; i < aEntry.Records.size(); ++i)
+            Mark(aEntry, i, aEntry.Records[i].PutType == putType);
+        FSelected.Valid = true;
         return;
     }
     if (putType != 0 && putType != 1)
@@ -228,7 +233,8 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     bool lastInNetworks = false;
     bool haveLast = false;
 
-    for (TMeetWaarde& record : aEntry.Records) {
+    for (size_t i = 0; i < aEntry.Records.size(); ++i) {
+        const TMeetWaarde& record = aEntry.Records[i];
         bool selected = record.PutType == putType;
         if (selected && period)
             selected = record.MonsterJaar != MissingInteger && record.MonsterJaar >= beginJaar &&
@@ -252,8 +258,20 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
             }
             selected = lastInNetworks;
         }
-        record.Selected = selected;
+        Mark(aEntry, i, selected);
     }
+    FSelected.Valid = true;
+}
+
+// Marks one record and keeps the lists of the selected records up to date in the same pass.
+void TMeetWaardenCached::Mark(TCacheEntry& aEntry, size_t aIndex, bool aSelected) const {
+    TMeetWaarde& record = aEntry.Records[aIndex];
+    record.Selected = aSelected;
+    if (!aSelected)
+        return;
+    ++FSelected.Count;
+    FSelected.ByType[static_cast<size_t>(record.ConcentratieType)].push_back(
+        {record.Concentratie, record.MonsterJaar, aEntry.PutNr[aIndex], aEntry.BuisNr[aIndex]});
 }
 
 const TMeetWaardenCached::TCacheEntry& TMeetWaardenCached::Current(const char* aMethod) const {

@@ -146,7 +146,7 @@ private:
         int32_t BuisNr;
     };
     // The selected records of the current entry by concentration type, each list in record order; made
-    // by ApplySelection from the Selected marks, and again from the marks when an apply failed half-way.
+    // by ApplySelection while it marks the records, and from the marks when an apply failed half-way.
     struct TSelectedFacts {
         std::array<std::vector<TSelectedWaarde>, 5> ByType; // by TConcentratieType
         int32_t Count = 0;
@@ -156,6 +156,7 @@ private:
     TCacheEntry LoadEntry(int64_t aStofID, bool aAllowAllPutten) const;
     void Merge(TCacheEntry& aEntry, int64_t aStofID) const;
     void MarkSelected(TCacheEntry& aEntry) const;
+    void Mark(TCacheEntry& aEntry, size_t aIndex, bool aSelected) const;
     // The current entry; raises NotQueryOpened under aMethod when no selection has been applied.
     const TCacheEntry& Current(const char* aMethod) const;
     const TCacheEntry& EntryAt(int32_t aIndex) const;
