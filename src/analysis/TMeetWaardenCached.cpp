@@ -204,17 +204,14 @@ void TMeetWaardenCached::ApplySelection() {
 void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     // The lists are valid only once every record has been marked.
     FSelected.Valid = false;
-    FSelected.Count = 0;
-    for (auto& list : FSelected.ByType)
-        list.clear();
     const bool allPutten = FStofSelectionID.Count() == 1 && FStofSelectionID.Items(0) == AllPuttenStofID;
     const int32_t putType = FPutTypeSelection;
     if (allPutten) {
         if (putType != 0 && putType != 1)
             RaiseInternalError(QStringLiteral("3D03DC3E-5C08-4926-BD88-730B7136D004"));
-        for (size_t i = 0; i < aEntry.Records.size(); ++i)
-            Mark(aEntry, i, aEntry.Records[i].PutType == putType);
-        FSelected.Valid = true;
+        for (TMeetWaarde& record : aEntry.Records)
+            record.Selected = record.PutType == putType;
+        CollectSelected(aEntry);
         return;
     }
     if (putType != 0 && putType != 1)
@@ -233,8 +230,7 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     bool lastInNetworks = false;
     bool haveLast = false;
 
-    for (size_t i = 0; i < aEntry.Records.size(); ++i) {
-        const TMeetWaarde& record = aEntry.Records[i];
+    for (TMeetWaarde& record : aEntry.Records) {
         bool selected = record.PutType == putType;
         if (selected && period)
             selected = record.MonsterJaar != MissingInteger && record.MonsterJaar >= beginJaar &&
@@ -258,20 +254,37 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
             }
             selected = lastInNetworks;
         }
-        Mark(aEntry, i, selected);
+        record.Selected = selected;
     }
-    FSelected.Valid = true;
+    CollectSelected(aEntry);
 }
 
-// Marks one record and keeps the lists of the selected records up to date in the same pass.
-void TMeetWaardenCached::Mark(TCacheEntry& aEntry, size_t aIndex, bool aSelected) const {
-    TMeetWaarde& record = aEntry.Records[aIndex];
-    record.Selected = aSelected;
-    if (!aSelected)
-        return;
-    ++FSelected.Count;
-    FSelected.ByType[static_cast<size_t>(record.ConcentratieType)].push_back(
-        {record.Concentratie, record.MonsterJaar, aEntry.PutNr[aIndex], aEntry.BuisNr[aIndex]});
+void TMeetWaardenCached::CollectSelected(const TCacheEntry& aEntry) const {
+    constexpr size_t typeCount = TSelectedFacts::TypeCount;
+    TSelectedWaarde* out[typeCount];
+    int32_t sizes[typeCount] = {};
+    for (size_t type = 0; type < typeCount; ++type) {
+        std::vector<TSelectedWaarde>& storage = FSelected.Storage[type];
+        if (storage.size() < static_cast<size_t>(aEntry.TypeCounts[type]))
+            storage.resize(static_cast<size_t>(aEntry.TypeCounts[type]));
+        out[type] = storage.data();
+    }
+    const size_t n = aEntry.Records.size();
+    const TMeetWaarde* records = aEntry.Records.data();
+    const int32_t* putNr = aEntry.PutNr.data();
+    const int32_t* buisNr = aEntry.BuisNr.data();
+    int32_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TMeetWaarde& record = records[i];
+        if (!record.Selected)
+            continue;
+        const size_t type = static_cast<size_t>(record.ConcentratieType);
+        out[type][sizes[type]++] = {record.Concentratie, record.MonsterJaar, putNr[i], buisNr[i]};
+        ++count;
+    }
+    std::copy(std::begin(sizes), std::end(sizes), FSelected.Size.begin());
+    FSelected.Count = count;
+    FSelected.Valid = true;
 }
 
 const TMeetWaardenCached::TCacheEntry& TMeetWaardenCached::Current(const char* aMethod) const {
@@ -429,6 +442,7 @@ void TMeetWaardenCached::NumberPuttenBuizen(TCacheEntry& aEntry) {
     int32_t lastPutNr = -1, lastBuisNr = -1;
     for (size_t i = 0; i < n; ++i) {
         const TMeetWaarde& record = aEntry.Records[i];
+        ++aEntry.TypeCounts[static_cast<size_t>(record.ConcentratieType)];
         if (lastPutNr < 0 || record.PutID != lastPut) {
             lastPut = record.PutID;
             lastPutNr = putten.try_emplace(lastPut, static_cast<int32_t>(putten.size())).first->second;
@@ -450,21 +464,8 @@ void TMeetWaardenCached::NumberPuttenBuizen(TCacheEntry& aEntry) {
 
 const TMeetWaardenCached::TSelectedFacts& TMeetWaardenCached::SelectedFacts(const char* aMethod) const {
     const TCacheEntry& entry = Current(aMethod);
-    if (FSelected.Valid)
-        return FSelected;
-    for (auto& list : FSelected.ByType)
-        list.clear();
-    int32_t count = 0;
-    for (size_t i = 0; i < entry.Records.size(); ++i) {
-        const TMeetWaarde& record = entry.Records[i];
-        if (!record.Selected)
-            continue;
-        ++count;
-        FSelected.ByType[TypeIndex(record.ConcentratieType)].push_back(
-            {record.Concentratie, record.MonsterJaar, entry.PutNr[i], entry.BuisNr[i]});
-    }
-    FSelected.Count = count;
-    FSelected.Valid = true;
+    if (!FSelected.Valid)
+        CollectSelected(entry);
     return FSelected;
 }
 
@@ -476,10 +477,10 @@ int32_t TMeetWaardenCached::CountDistinctSelected(const char* aMethod, TConcentr
     const int32_t numbers = aBuizen ? entry.BuisNrCount : entry.PutNrCount;
     FMarksBuffer.assign(static_cast<size_t>(numbers + 63) / 64, 0);
     int32_t result = 0;
-    for (size_t type = 0; type < facts.ByType.size(); ++type) {
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         if (!aTypes.Contains(static_cast<TConcentratieType>(type)))
             continue;
-        for (const TSelectedWaarde& waarde : facts.ByType[type]) {
+        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
             const int32_t nr = aBuizen ? waarde.BuisNr : waarde.PutNr;
             if (nr < 0 || !aCondition(waarde))
                 continue;
@@ -559,15 +560,15 @@ int32_t TMeetWaardenCached::CountSelectedBuizenByConcentrationType(
 
 int32_t TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType aConcentrationType) const {
     const TSelectedFacts& facts = SelectedFacts("CountSelectedByConcentrationType");
-    return static_cast<int32_t>(facts.ByType[TypeIndex(aConcentrationType)].size());
+    return facts.Size[TypeIndex(aConcentrationType)];
 }
 
 int32_t
 TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType aConcentrationType,
                                                      double aReferenceValue,
                                                      const TValueRelationships& arrValueRelationship) const {
-    const std::vector<TSelectedWaarde>& waarden =
-        SelectedFacts("CountSelectedByConcentrationType").ByType[TypeIndex(aConcentrationType)];
+    const std::span<const TSelectedWaarde> waarden =
+        SelectedFacts("CountSelectedByConcentrationType").ByType(TypeIndex(aConcentrationType));
     if (aConcentrationType != ctMeasured_V)
         return static_cast<int32_t>(waarden.size());
     int32_t result = 0;
@@ -580,10 +581,10 @@ int32_t TMeetWaardenCached::CountSelectedByConcentrationTypeYear(TConcentratieTy
                                                                  int32_t aYear) const {
     const TSelectedFacts& facts = SelectedFacts("CountSelectedByConcentrationTypeYear");
     int32_t result = 0;
-    for (size_t type = 0; type < facts.ByType.size(); ++type) {
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         if (!aConcentrationTypes.Contains(static_cast<TConcentratieType>(type)))
             continue;
-        for (const TSelectedWaarde& waarde : facts.ByType[type])
+        for (const TSelectedWaarde& waarde : facts.ByType(type))
             result += waarde.MonsterJaar == aYear ? 1 : 0;
     }
     return result;
@@ -594,12 +595,12 @@ int32_t TMeetWaardenCached::CountSelectedByConcentrationTypeYear(
     const TValueRelationships& arrValueRelationship) const {
     const TSelectedFacts& facts = SelectedFacts("CountSelectedByConcentrationTypeYear");
     int32_t result = 0;
-    for (size_t type = 0; type < facts.ByType.size(); ++type) {
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         const TConcentratieType concentratieType = static_cast<TConcentratieType>(type);
         if (!aConcentrationTypes.Contains(concentratieType))
             continue;
         const bool compare = concentratieType == ctMeasured_V;
-        for (const TSelectedWaarde& waarde : facts.ByType[type]) {
+        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
             if (waarde.MonsterJaar != aYear)
                 continue;
             if (compare && !IsWithin(waarde, aReferenceValue, ReferenceEpsilon, arrValueRelationship))
@@ -714,7 +715,7 @@ TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaren() const {
 double TMeetWaardenCached::MinSelectedByConcentrationType(TConcentratieType aConcentrationType) const {
     double minimum = DBL_MAX;
     for (const TSelectedWaarde& waarde :
-         SelectedFacts("MinSelectedByConcentrationType").ByType[TypeIndex(aConcentrationType)]) {
+         SelectedFacts("MinSelectedByConcentrationType").ByType(TypeIndex(aConcentrationType))) {
         if (waarde.Concentratie < minimum)
             minimum = waarde.Concentratie;
     }
@@ -728,7 +729,7 @@ TMeetWaardenCached::MinSelectedByConcentrationType(TConcentratieType aConcentrat
     const bool compare = aConcentrationType == ctMeasured_V;
     double minimum = DBL_MAX;
     for (const TSelectedWaarde& waarde :
-         SelectedFacts("MinSelectedByConcentrationType").ByType[TypeIndex(aConcentrationType)]) {
+         SelectedFacts("MinSelectedByConcentrationType").ByType(TypeIndex(aConcentrationType))) {
         if (compare && !IsWithin(waarde, aReferenceValue, SingleEpsilon, arrValueRelationship))
             continue;
         if (waarde.Concentratie < minimum)
@@ -743,11 +744,11 @@ double TMeetWaardenCached::MaxSelected(const char* aMethod, TConcentratieTypes a
                                        TCondition aCondition) const {
     const TSelectedFacts& facts = SelectedFacts(aMethod);
     double maximum = DBL_MIN;
-    for (size_t type = 0; type < facts.ByType.size(); ++type) {
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         const TConcentratieType concentratieType = static_cast<TConcentratieType>(type);
         if (!aTypes.Contains(concentratieType))
             continue;
-        for (const TSelectedWaarde& waarde : facts.ByType[type]) {
+        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
             if (waarde.Concentratie > maximum && aCondition(concentratieType, waarde))
                 maximum = waarde.Concentratie;
         }
@@ -785,10 +786,10 @@ double TMeetWaardenCached::PercentileSelected(const char* aMethod, TConcentratie
                                               double aFreqPerc, TCondition aCondition) const {
     const TSelectedFacts& facts = SelectedFacts(aMethod);
     FValuesBuffer.clear();
-    for (size_t type = 0; type < facts.ByType.size(); ++type) {
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         if (!aTypes.Contains(static_cast<TConcentratieType>(type)))
             continue;
-        for (const TSelectedWaarde& waarde : facts.ByType[type]) {
+        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
             if (aCondition(waarde))
                 FValuesBuffer.push_back(waarde.Concentratie);
         }
@@ -826,7 +827,7 @@ TFrequencyWaardes TMeetWaardenCached::CalculateCumFrequency() const {
     TFrequencyWaardes result;
     if (selected == 0)
         return result;
-    const std::vector<TSelectedWaarde>& waarden = facts.ByType[TypeIndex(ctMeasured_V)];
+    const std::span<const TSelectedWaarde> waarden = facts.ByType(TypeIndex(ctMeasured_V));
     std::vector<double> measured;
     measured.reserve(waarden.size());
     for (const TSelectedWaarde& waarde : waarden)

@@ -136,6 +136,7 @@ private:
         std::vector<int32_t> BuisNr;
         int32_t PutNrCount = 0;
         int32_t BuisNrCount = 0;
+        std::array<int32_t, 5> TypeCounts{}; // records per TConcentratieType
     };
 
     // What the statistics read of one selected record.
@@ -146,17 +147,24 @@ private:
         int32_t BuisNr;
     };
     // The selected records of the current entry by concentration type, each list in record order; made
-    // by ApplySelection while it marks the records, and from the marks when an apply failed half-way.
+    // by ApplySelection after it marked the records, and from the marks when an apply failed half-way.
     struct TSelectedFacts {
-        std::array<std::vector<TSelectedWaarde>, 5> ByType; // by TConcentratieType
+        static constexpr size_t TypeCount = 5; // by TConcentratieType
+        // Room for every record of the type in the entry, so that collecting writes without growing.
+        std::array<std::vector<TSelectedWaarde>, TypeCount> Storage;
+        std::array<int32_t, TypeCount> Size{};
         int32_t Count = 0;
         bool Valid = false;
+        std::span<const TSelectedWaarde> ByType(size_t aType) const {
+            return {Storage[aType].data(), static_cast<size_t>(Size[aType])};
+        }
     };
 
     TCacheEntry LoadEntry(int64_t aStofID, bool aAllowAllPutten) const;
     void Merge(TCacheEntry& aEntry, int64_t aStofID) const;
     void MarkSelected(TCacheEntry& aEntry) const;
-    void Mark(TCacheEntry& aEntry, size_t aIndex, bool aSelected) const;
+    // Fills FSelected from the Selected marks of aEntry.
+    void CollectSelected(const TCacheEntry& aEntry) const;
     // The current entry; raises NotQueryOpened under aMethod when no selection has been applied.
     const TCacheEntry& Current(const char* aMethod) const;
     const TCacheEntry& EntryAt(int32_t aIndex) const;
