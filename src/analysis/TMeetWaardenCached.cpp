@@ -230,6 +230,20 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     bool lastInNetworks = false;
     bool haveLast = false;
 
+    // The selected records are collected in the same pass (as CollectSelected does).
+    constexpr size_t typeCount = TSelectedFacts::TypeCount;
+    TSelectedWaarde* out[typeCount];
+    int32_t sizes[typeCount] = {};
+    for (size_t type = 0; type < typeCount; ++type) {
+        std::vector<TSelectedWaarde>& storage = FSelected.Storage[type];
+        if (storage.size() < static_cast<size_t>(aEntry.TypeCounts[type]))
+            storage.resize(static_cast<size_t>(aEntry.TypeCounts[type]));
+        out[type] = storage.data();
+    }
+    const TMeetWaarde* records = aEntry.Records.data();
+    const int32_t* putNr = aEntry.PutNr.data();
+    const int32_t* buisNr = aEntry.BuisNr.data();
+
     for (TMeetWaarde& record : aEntry.Records) {
         bool selected = record.PutType == putType;
         if (selected && period)
@@ -255,8 +269,19 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
             selected = lastInNetworks;
         }
         record.Selected = selected;
+        if (selected) {
+            const size_t type = static_cast<size_t>(record.ConcentratieType);
+            const size_t i = static_cast<size_t>(&record - records);
+            out[type][sizes[type]++] = {record.Concentratie, record.MonsterJaar, putNr[i], buisNr[i]};
+        }
     }
-    CollectSelected(aEntry);
+    int32_t count = 0;
+    for (size_t type = 0; type < typeCount; ++type) {
+        FSelected.Size[type] = sizes[type];
+        count += sizes[type];
+    }
+    FSelected.Count = count;
+    FSelected.Valid = true;
 }
 
 void TMeetWaardenCached::CollectSelected(const TCacheEntry& aEntry) const {
