@@ -13,15 +13,13 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"fetch", RunFetchBenchmark},
         {"analysis", RunAnalysisBenchmark},
         {"store_demo", RunDemoStoreBenchmark},
+        {"report", RunReportBenchmark},
         {"map", RunMapBenchmark},
         {"export", RunExportBenchmark},
         {"upgrade", RunUpgradeBenchmark},
-        {"analysis_windows",
-         [] {
-             RunAnalysisWindowsBenchmark();
-             RunSpatialPlotBenchmark();
-         }},
+        {"analysis_windows", RunAnalysisWindowsBenchmark},
         {"per_jaar_windows", RunPerJaarWindowsBenchmark},
+        {"spatial_windows", RunSpatialWindowsBenchmark},
     };
     return benchmarks;
 }

@@ -26,7 +26,7 @@ export XDG_CONFIG_HOME="$PWD/build-fuzz/config"
 for t in "${targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$t"
     echo "== fuzz_$t for ${seconds} s"
-    build-fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -print_final_stats=1 \
+    build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="build-fuzz/crash-$t-" "build-fuzz/corpus/$t" "fuzz/corpus/$t" 2>&1 |
         grep -E "^(stat::number_of_executed_units|stat::new_units_added|==[0-9]+==ERROR|SUMMARY|Done )" || true
     if ls build-fuzz/crash-$t-* >/dev/null 2>&1; then

@@ -12,6 +12,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-openpyxl
     xvfb xauth
+    clang libclang-rt-14-dev
+    desktop-file-utils appstream librsvg2-bin lintian dpkg-dev file
 )
 
 missing=()

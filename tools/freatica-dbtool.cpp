@@ -115,8 +115,9 @@ TCommandLine Parse(const QStringList& aArguments) {
     if (line.FCommand == QLatin1String("old-version")) {
         if (line.FValues)
             line.FDemo.FValues = *line.FValues;
+        line.FDemo.FWells = line.FWells.value_or(0);
     } else if (line.FCommand == QLatin1String("upgrade")) {
-        if (line.FValues || line.FForce)
+        if (line.FValues || line.FWells || line.FForce)
             throw Exception(QStringLiteral("upgrade takes no options"));
     } else if (line.FCommand == QLatin1String("demo")) {
         if (!line.FValues)

@@ -107,7 +107,7 @@ double WindowRatio(TMeetWaardenCached& aStore, TPuttenList& aWells, TPuttenList&
 
 } // namespace
 
-void RunSpatialPlotBenchmark() {
+void RunSpatialWindowsBenchmark() {
     auto db = std::make_unique<TDACDatabase>();
     db->Connect(dtDBXFirebirdEmbedded, QString(), SpatialDemo(), QStringLiteral("SYSDBA"),
                 QStringLiteral("masterkey"), false, QString());

@@ -110,9 +110,11 @@ void RunExportBenchmark() {
     T1DInt64Array stoffen;
     TInt64List networks;
     QString script = QStringLiteral("SET HEADING OFF;\n");
+    QStringList statements;
     double best = 1e300;
     int32_t rows = 0;
     int64_t bytesPerRecord = 0;
+    int64_t withEngine = 0;
     for (int round = 0; round < 2; ++round) {
         {
             TExportSession session(path);
@@ -126,16 +128,29 @@ void RunExportBenchmark() {
                 for (; !query->Eof(); query->Next())
                     networks.Add(query->AsLargeInt(0));
                 const auto manager = Manager(session.DB(), stoffen, networks);
-                for (const int64_t stofID : stoffen)
-                    script += manager->SelectionSQL(3, stofID) + QStringLiteral(";\n");
+                for (const int64_t stofID : stoffen) {
+                    statements << manager->SelectionSQL(3, stofID);
+                    script += statements.last() + QStringLiteral(";\n");
+                }
                 script += QStringLiteral("QUIT;\n");
             }
             const auto manager = Manager(session.DB(), stoffen, networks);
-            ResetPeakRss();
-            const int64_t before = PeakRssBytes();
             best = std::min(best, TimeSeconds([&] { rows = manager->ExportSelection3(workbook); }));
-            if (round == 0)
-                bytesPerRecord = (PeakRssBytes() - before) / std::max<int32_t>(rows, 1);
+            if (round == 0) {
+                // The embedded engine lives in this process: its page cache and the sorts of the
+                // statements count in its memory too. They are in place after one export, and the same
+                // statements fetched over the engine's bare API show what the engine itself adds.
+                ResetPeakRss();
+                int64_t before = PeakRssBytes();
+                FloorFetch(path, statements);
+                const int64_t engine = PeakRssBytes() - before;
+                ResetPeakRss();
+                before = PeakRssBytes();
+                rows = manager->ExportSelection3(workbook);
+                const int64_t total = PeakRssBytes() - before;
+                withEngine = total / std::max<int32_t>(rows, 1);
+                bytesPerRecord = std::max<int64_t>(0, total - engine) / std::max<int32_t>(rows, 1);
+            }
         }
         QFile::remove(workbook);
     }
@@ -147,5 +162,6 @@ void RunExportBenchmark() {
     PrintFigure(QStringLiteral("export_isql_ms"), bestIsql * 1000.0);
     PrintFigure(QStringLiteral("export_ns_per_record"), best * 1e9 / std::max<int32_t>(rows, 1));
     PrintFigure(QStringLiteral("export_vs_isql_ratio"), best / bestIsql);
+    PrintFigure(QStringLiteral("export_with_engine_bytes_per_record"), double(withEngine));
     PrintFigure(QStringLiteral("export_bytes_per_record"), double(bytesPerRecord));
 }

@@ -55,6 +55,15 @@ bool TDACDatabaseConnection::GetDBConnection(
     // A copy of the open file is taken while the engine has let go of it.
     provider->SetSourceCopyGuard(
         [&](const std::function<void()>& aCopy) { current.ReleaseFileDuring(aCopy); });
+    // A file that the provider accepted but that does not open is not remembered in place of the open
+    // one; at start (cmLastOpened) nothing is remembered then, so that the choice window comes.
+    const std::optional<QString> rememberedBefore = provider->LastOpenedValue();
+    const auto forgetRefused = [&] {
+        if (aMode == cmLastOpened)
+            provider->ClearLastOpened();
+        else
+            provider->RestoreLastOpenedValue(rememberedBefore);
+    };
     std::unique_ptr<TDACDatabase> opened;
     for (;;) {
         const bool isOpen = current.Connected();
@@ -91,8 +100,7 @@ bool TDACDatabaseConnection::GetDBConnection(
             candidate->Connect(aDBType, path, path, aUserName, aPassword, false, aClientDir);
         } catch (Exception& e) {
             // A remembered file that cannot be opened would otherwise fail, and be backed up, at every start.
-            if (aMode == cmLastOpened)
-                provider->ClearLastOpened();
+            forgetRefused();
             e.SetMessage(Format("Could not connect to database file\r\n\r\n\"%s\"\r\n\r\n(ErrorMessage = %s, "
                                 "ErrorClass = %s)",
                                 {path, e.Message(), e.ClassName()}));
@@ -104,8 +112,7 @@ bool TDACDatabaseConnection::GetDBConnection(
             break;
         }
         candidate.reset();
-        if (aMode == cmLastOpened)
-            provider->ClearLastOpened();
+        forgetRefused();
     }
     provider.reset();
     if (current.Connected())

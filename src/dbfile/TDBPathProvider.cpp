@@ -8,6 +8,7 @@
 #include "PlatformServices.h"
 #include "SpecialPathUtils.h"
 #include "SpecialStrUtils.h"
+#include "UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,19 @@ void TDBPathProvider::WriteRegistryValue(const QString& aPath, bool aClearing) {
     settings.sync();
 }
 
+std::optional<QString> TDBPathProvider::LastOpenedValue() const {
+    if (!RegistryValueExists())
+        return std::nullopt;
+    return ReadRegistryValue();
+}
+
+void TDBPathProvider::RestoreLastOpenedValue(const std::optional<QString>& aValue) {
+    if (aValue && !aValue->isEmpty())
+        WriteRegistryValue(*aValue, false);
+    else
+        WriteRegistryValue(QString(), true);
+}
+
 void TDBPathProvider::ClearLastOpened() {
     WriteRegistryValue(QString(), true);
 }
@@ -178,7 +192,7 @@ QString TDBPathProvider::DefaultExtension() const {
 QString TDBPathProvider::DialogFolder(const QString& aOpenPath) const {
     if (!IsEmptyStr(aOpenPath))
         return QFileInfo(aOpenPath).absolutePath();
-    return ExpandRelativeToApplication(QStringLiteral("Database"));
+    return UserDatabaseFolder();
 }
 
 // --- validation

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Decides which database file the program works on: the remembered one, a new copy of the template or
 // a file the user browses for. Every path it returns has been test-opened, its database name checked,
@@ -34,6 +35,11 @@ public:
     // Stores the empty path: the next start asks again, but not as a first time use.
     void ClearLastOpened();
 
+    // The remembered value as it stands: absent (nullopt), empty or a path; and putting a value back, an
+    // absent one as the empty value, since the value is never removed.
+    std::optional<QString> LastOpenedValue() const;
+    void RestoreLastOpenedValue(const std::optional<QString>& aValue);
+
     void SetSourceCopyGuard(TSourceCopyGuard aGuard) { FSourceCopyGuard = std::move(aGuard); }
 
     // The registry key below HKEY_CURRENT_USER, with its trailing delimiter.
@@ -54,7 +60,7 @@ private:
 
     QString FileFilter() const;
     QString DefaultExtension() const;
-    // Folder where the open dialogs start: the open file's folder, else Database beside the program.
+    // Folder where the open dialogs start: the open file's folder, else the user's database folder.
     QString DialogFolder(const QString& aOpenPath) const;
 
     QString FApplicationName;

@@ -5,19 +5,27 @@
 
 TDBUpdateLog::TDBUpdateLog(std::unique_ptr<IDBUpdateLogView> aView) : FView(std::move(aView)) {}
 
+QString TDBUpdateLog::CaptionText(const QString& aApplicationTitle) {
+    return Format("Database update log for %s...", {aApplicationTitle});
+}
+
+QString TDBUpdateLog::LineText(int32_t aTargetDBVersion, int32_t aCurrentDBVersion, const QString& aText,
+                               bool aUpdateFinished) {
+    if (!aUpdateFinished)
+        return Format("Starting database upgrade to version %d (%s)...", {aTargetDBVersion, aText});
+    if (aCurrentDBVersion == aTargetDBVersion)
+        return Format("Finished database upgrade to version %d", {aTargetDBVersion});
+    return Format("This database could not be upgraded to version %d", {aTargetDBVersion});
+}
+
 void TDBUpdateLog::SetApplicationTitle(const QString& aApplicationTitle) {
-    FCaption = Format("Database update log for %s...", {aApplicationTitle});
+    FCaption = CaptionText(aApplicationTitle);
     FView->SetCaption(FCaption);
 }
 
 void TDBUpdateLog::AddLine(int32_t aTargetDBVersion, int32_t aCurrentDBVersion, const QString& aText,
                            bool aUpdateFinished) {
-    if (!aUpdateFinished)
-        AddText(Format("Starting database upgrade to version %d (%s)...", {aTargetDBVersion, aText}));
-    else if (aCurrentDBVersion == aTargetDBVersion)
-        AddText(Format("Finished database upgrade to version %d", {aTargetDBVersion}));
-    else
-        AddText(Format("This database could not be upgraded to version %d", {aTargetDBVersion}));
+    AddText(LineText(aTargetDBVersion, aCurrentDBVersion, aText, aUpdateFinished));
 }
 
 void TDBUpdateLog::AddText(const QString& aLine) {

@@ -23,6 +23,11 @@ public:
     // The user reads the log and closes it with "Continue opening this database".
     void ShowModalToClose();
 
+    // The texts themselves, shared with the log window.
+    static QString CaptionText(const QString& aApplicationTitle);
+    static QString LineText(int32_t aTargetDBVersion, int32_t aCurrentDBVersion, const QString& aText,
+                            bool aUpdateFinished);
+
     const QString& Caption() const { return FCaption; }
     const QStringList& Lines() const { return FLines; }
 

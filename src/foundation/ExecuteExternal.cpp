@@ -76,6 +76,7 @@ void ViewPDF(const QString& aPath) {
     PlatformServices::Get().MessageDlg(
         QStringLiteral("Viewing of the PDF file was not successful.\r\r"
                        "It could be that Adobe Reader is not installed on your computer.\r"
-                       "A free copy of Adobe Reader can be obtained from https://get.adobe.com/reader/."),
+                       "A free PDF viewer such as Evince can be installed with the package manager of your "
+                       "distribution (package evince)."),
         TMsgDlgType::mtError, mbOK);
 }

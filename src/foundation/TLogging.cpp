@@ -4,6 +4,7 @@
 #include "FileAccessError.h"
 #include "PathToRunningProgram.h"
 #include "SpecialStrUtils.h"
+#include "UserFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ QString DayStamp(const QDate& aDate) {
 } // namespace
 
 TLogging::TLogging()
-    : FFileDir(PathToRunningProgram()), FPause([](int aMs) { QThread::msleep(aMs); }),
+    : FFileDir(UserLogFolder()), FPause([](int aMs) { QThread::msleep(aMs); }),
       FClock([] { return QDateTime::currentDateTime(); }) {
     FCreationTimeStamp = FClock();
 }

@@ -24,7 +24,13 @@ TRegistrationStof CheckRegistrationStof(TDACDatabase* aDB, int64_t aStofID) {
 }
 
 QString RegistrationReportName(int32_t aItemIndex) {
-    const TLanguageSwitch english(QString::fromLatin1(LanguageEnglishUK));
-    return TLanguagesManager::GetSingleton().GetText(
-        {MainClassName, QStringLiteral("cbxRegistration"), Format("Item%d", {aItemIndex})});
+    // Read in "English, UK" without switching the language: the user's choice is neither changed nor
+    // written, whatever happens.
+    TLanguagesManager& texts = TLanguagesManager::GetSingleton();
+    const QString id = Format(
+        "%s.%s.%s", {MainClassName, QStringLiteral("cbxRegistration"), Format("Item%d", {aItemIndex})});
+    const int english =
+        static_cast<int>(texts.GetLanguages().indexOf(QString::fromLatin1(LanguageEnglishUK)));
+    const QString name = english >= 0 ? texts.TextIn(id, english) : QString();
+    return name.isEmpty() ? texts.GetText(id) : name;
 }

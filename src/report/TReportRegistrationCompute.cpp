@@ -100,10 +100,10 @@ QString ReportTubesSQL() {
 // qualifies), with the values of the substance; the last day of the period counts whole.
 QString ReportValuesWhere(TDACDatabase& aDB, int64_t aStofID, TDateTime aDateBegin, TDateTime aDateEind) {
     return Format(
-        "MONSTER.MONSTERID = ANALYSE.MONSTERID AND ANALYSE.ANALYSEID = MEETWAARDE.ANALYSEID AND "
-        "MEETWAARDE.STOFID = %d AND (MONSTER.KWALITEITSCODE IS NULL OR MONSTER.KWALITEITSCODE NOT IN "
-        "(1, 2)) AND MONSTER.MONSTERDATUM >= %s AND MONSTER.MONSTERDATUM < %s",
-        {aStofID, aDB.ServerDateTimeToStr(aDateBegin, true), aDB.ServerDateTimeToStr(aDateEind + 1, true)});
+        "MONSTER.MONSTERID=ANALYSE.MONSTERID AND   ANALYSE.ANALYSEID=MEETWAARDE.ANALYSEID AND   "
+        "(MONSTER.KWALITEITSCODE IS NULL OR MONSTER.KWALITEITSCODE NOT IN (1,2)) AND   "
+        "MONSTER.MONSTERDATUM >= %s AND MONSTER.MONSTERDATUM < %s AND   MEETWAARDE.STOFID=%d",
+        {aDB.ServerDateTimeToStr(aDateBegin, true), aDB.ServerDateTimeToStr(aDateEind + 1, true), aStofID});
 }
 
 void TReportRegistration::Compute() {
@@ -192,8 +192,8 @@ void TReportRegistration::Compute() {
     {
         std::unique_ptr<TDACQuery> query =
             FDB->OpenQuery("SELECT MONSTER.BUISID AS BUISID, COUNT(*) AS RESULTCNT, SUM(CASE WHEN "
-                           "MEETWAARDE.CONCENTRATIECODE = "
-                           "'V' THEN 1 ELSE 0 END) AS VALUECNT FROM MONSTER, ANALYSE, MEETWAARDE WHERE " +
+                           "MEETWAARDE.CONCENTRATIECODE = 'V' THEN 1 ELSE 0 END) AS VALUECNT FROM  MONSTER, "
+                           "ANALYSE, MEETWAARDE WHERE " +
                            where + " GROUP BY MONSTER.BUISID");
         for (; !query->Eof(); query->Next()) {
             const auto found = tubes.constFind(query->AsLargeInt(0));
@@ -223,10 +223,11 @@ void TReportRegistration::Compute() {
     progress.Step();
 
     {
-        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(
-            "SELECT MONSTER.BUISID AS BUISID, MEETWAARDE.CONCENTRATIE AS CONCENTRATIE FROM MONSTER, ANALYSE, "
-            "MEETWAARDE WHERE " +
-            where + " AND MEETWAARDE.CONCENTRATIECODE = 'V'");
+        std::unique_ptr<TDACQuery> query =
+            FDB->OpenQuery("SELECT MONSTER.BUISID AS BUISID, MEETWAARDE.CONCENTRATIE AS CONCENTRATIE FROM  "
+                           "MONSTER, ANALYSE, "
+                           "MEETWAARDE WHERE " +
+                           where + " AND   MEETWAARDE.CONCENTRATIECODE = 'V'");
         for (; !query->Eof(); query->Next()) {
             const auto found = tubes.constFind(query->AsLargeInt(0));
             if (found == tubes.constEnd() || found->Layer != lyIn)

@@ -8,6 +8,8 @@
 namespace {
 
 const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
+// Followed by the percent-encoded path and a line end.
+const QByteArray OpenRequest = QByteArrayLiteral("open ");
 
 } // namespace
 
@@ -26,12 +28,13 @@ QString TSingleInstance::DefaultServerName() {
            QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
-bool TSingleInstance::AskRunningInstanceToRaise(int aTimeoutMilliseconds) {
+bool TSingleInstance::AskRunningInstanceToRaise(int aTimeoutMilliseconds, const QString& aOpenPath) {
     QLocalSocket socket;
     socket.connectToServer(FServerName);
     if (!socket.waitForConnected(aTimeoutMilliseconds))
         return false;
-    socket.write(RaiseRequest);
+    socket.write(aOpenPath.isEmpty() ? RaiseRequest
+                                     : OpenRequest + aOpenPath.toUtf8().toPercentEncoding() + '\n');
     if (!socket.waitForBytesWritten(aTimeoutMilliseconds))
         return false;
     // The running instance answers once it has taken the request.
@@ -58,11 +61,16 @@ void TSingleInstance::OnNewConnection() {
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine())
                 return;
-            if (socket->readLine() == RaiseRequest) {
-                socket->write(QByteArrayLiteral("ok\n"));
-                socket->flush();
-                Q_EMIT RaiseRequested();
-            }
+            const QByteArray line = socket->readLine();
+            const bool open = line.startsWith(OpenRequest) && line.endsWith('\n');
+            if (line != RaiseRequest && !open)
+                return;
+            socket->write(QByteArrayLiteral("ok\n"));
+            socket->flush();
+            Q_EMIT RaiseRequested();
+            if (open)
+                Q_EMIT OpenRequested(QString::fromUtf8(
+                    QByteArray::fromPercentEncoding(line.mid(OpenRequest.size()).chopped(1))));
         });
     }
 }

@@ -2,11 +2,14 @@
 
 #include "ui_TfrmAbout.h"
 
+#include "DateTimeUtils.h"
 #include "Exception.h"
 #include "Format.h"
 #include "FreaticaPictures.h"
 #include "PlatformServices.h"
+#include "SchemaInfo.h"
 #include "TDACDatabase.h"
+#include "TVersionInfo.h"
 #include "UiTexts.h"
 
 #include <QApplication>
@@ -18,12 +21,6 @@ namespace {
 QString Text(const char* aKey, const char* aDefault) {
     return LanguageText({QString::fromLatin1(TfrmAbout::ClassName), QString::fromLatin1(aKey)},
                         QString::fromUtf8(aDefault));
-}
-
-// The date the program was built, from the compiler's "Mmm dd yyyy".
-QDate BuildDate() {
-    const QString text = QString::fromLatin1(__DATE__).simplified();
-    return QLocale::c().toDate(text, QStringLiteral("MMM d yyyy"));
 }
 
 } // namespace
@@ -60,16 +57,13 @@ void TfrmAbout::FormActivate() {
     ui->lblGUIVersion1->setText(Text("lblGUIVersion1", "Program version:"));
     ui->lblDBVersion1->setText(Text("lblDBVersion1", "Database version:"));
     ui->lblDatum1->setText(Text("lblDatum1", "Date:"));
-    // The program's major version with the data version of the open database split into hundreds
-    // and the rest (4.3.2 for 302).
-    QString version = QString::number(FREATICA_VERSION_MAJOR);
-    if (connected) {
-        const int32_t data = FDB->DBVersionData();
-        version = Format("%s.%d.%d", {version, data / 100, data % 100});
-    }
-    ui->lblGUIVersion2->setText(version);
+    ui->lblGUIVersion2->setText(VersionText());
     ui->lblDBVersion2->setText(connected ? Format("%d", {FDB->DBVersion()}) : notConnected);
-    ui->lblDatum2->setText(QLocale().toString(BuildDate(), QLocale::ShortFormat));
+    ui->lblDatum2->setText(
+        TVersionInfo::Created()
+            ? QLocale().toString(QDateFromDateTime(TVersionInfo::GetSingleton().BuildDateAsDate()),
+                                 QLocale::ShortFormat)
+            : QString());
     for (QLabel* label : {ui->lblGUIVersion2, ui->lblDBVersion2, ui->lblDatum2})
         label->setToolTip(label->text());
 }

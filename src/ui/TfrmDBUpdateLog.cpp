@@ -1,5 +1,6 @@
 #include "TfrmDBUpdateLog.h"
 
+#include "TDBUpdateLog.h"
 #include "ui_TfrmDBUpdateLog.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,15 @@ void TfrmDBUpdateLog::showEvent(QShowEvent* aEvent) {
 void TfrmDBUpdateLog::FormActivate() {
     // The newest line stays in view.
     FUi->MemoLog->verticalScrollBar()->setValue(FUi->MemoLog->verticalScrollBar()->maximum());
+}
+
+void TfrmDBUpdateLog::SetApplicationTitle(const QString& aApplicationTitle) {
+    SetCaption(TDBUpdateLog::CaptionText(aApplicationTitle));
+}
+
+void TfrmDBUpdateLog::AddLine(int aTargetDBVersion, int aCurrentDBVersion, const QString& aText,
+                              bool aUpdateFinished) {
+    AppendLine(TDBUpdateLog::LineText(aTargetDBVersion, aCurrentDBVersion, aText, aUpdateFinished));
 }
 
 void TfrmDBUpdateLog::AppendLine(const QString& aLine) {

@@ -23,6 +23,10 @@ public:
     ~TfrmDBUpdateLog() override;
 
     void SetCaption(const QString& aCaption) { setWindowTitle(aCaption); }
+    // Caption "Database update log for %s...".
+    void SetApplicationTitle(const QString& aApplicationTitle);
+    // The start line of a step, or when finished its success or failure line.
+    void AddLine(int aTargetDBVersion, int aCurrentDBVersion, const QString& aText, bool aUpdateFinished);
     // Appends aLine, shows the window without waiting and lets it repaint.
     void AppendLine(const QString& aLine);
     // Hides the window, enables btnClose and shows the log modally.

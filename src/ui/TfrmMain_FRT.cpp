@@ -11,19 +11,23 @@
 #include "FreaticaPictures.h"
 #include "MainActions.h"
 #include "MainGuards.h"
+#include "MainWindowSizing.h"
 #include "MapChartRoutines.h"
 #include "MapSelection.h"
 #include "MeetlocatiesQuery.h"
 #include "PlatformServices.h"
 #include "TDACDatabase.h"
+#include "TDACDatabaseConnection.h"
 #include "TFileLock.h"
 #include "TIsomerRelations.h"
 #include "TLanguagesManager.h"
 #include "TMapChartView.h"
 #include "TMapLayerReader.h"
 #include "TMeetWaardenCached.h"
+#include "TPresetOpenFileAnswer.h"
 #include "TProgressEvents.h"
 #include "TQtProgressBar.h"
+#include "TVersionInfo.h"
 #include "TdcsProductGroep.h"
 #include "TdcsStof.h"
 #include "TfrmAbout.h"
@@ -72,8 +76,10 @@ const char* const SchaalstokFile = "Schaalstok_RD_freatica.txt";
 const char* const DatabaseUser = "sysdba";
 // Relative to the program folder.
 const char* const ClientFolder = "Bin";
-// The demo database the build makes beside the program; a first run opens it.
-const char* const DemoDatabaseFile = "Database/Freatica_demo.fdb";
+const char* const DefaultNewDatabaseName = "Freatica_4.3.2";
+// Relative to the program folder.
+const char* const TemplateDatabase = "Database/Freatica_4.3.2_template.fdb";
+const char* const RequiredDatabaseName = "FREATICA";
 // The help pages shipped beside the program: the references page and the home page of the project.
 const char* const ManualPage = "Help/Freatica_Handleiding.html";
 const char* const WebsitePage = "Help/Freatica_Website.html";
@@ -81,11 +87,6 @@ const char* const StoffenlijstFile = "Substance list Freatica.pdf";
 // The dropped-down lists of the action boxes are wider than the boxes, so long items stay readable.
 constexpr int DroppedWidth = 400;
 const char* const EnglishLanguage = "English, UK";
-
-// Rounding to the nearest integer with halves to even, as the window's size rules are written.
-int32_t RoundHalfEven(double aValue) {
-    return static_cast<int32_t>(std::nearbyint(aValue));
-}
 
 QString Text(const char* aKey, const char* aDefault) {
     return LanguageText({QString::fromLatin1(TfrmMain_FRT::ClassName), QString::fromLatin1(aKey)},
@@ -246,7 +247,7 @@ void TfrmMain_FRT::ApplyTranslatedTexts() {
 
 void TfrmMain_FRT::InitialiseState() {
     FPresenter->SetStateQuerying(true);
-    // The version information joins here with the database file layer.
+    TVersionInfo::CreateSingleton();
     TLanguagesManager::CreateSingleton(QString::fromLatin1(TLanguagesManager::ApplicationRegistrySubKey),
                                        ProgramFile(QStringLiteral("Freatica_Languages.txt")));
     TFileLock::CreateSingleton();
@@ -261,7 +262,7 @@ void TfrmMain_FRT::InitialiseState() {
     TProgressEvents::CreateSingleton();
     FProgressBar = std::make_unique<TQtProgressBar>(ui->pbStofSelectie);
     TProgressEvents::UseProgressBar(FProgressBar.get());
-    // The connection commands singleton joins here with the database file layer.
+    TDACDatabaseConnection::CreateSingleton();
     FDB = nullptr;
 
     FfrmSplash = new TfrmSplash();
@@ -277,7 +278,8 @@ void TfrmMain_FRT::FormDestroy() {
     FPresenter->SetDatabase(nullptr);
     DestroyDatabaseSingletons();
     FDB = nullptr;
-    FOwnedDB.reset();
+    // Closes an open database.
+    TDACDatabaseConnection::DestroySingleton();
     if (FfrmSplash) {
         FfrmSplash->close();
         FfrmSplash = nullptr;
@@ -289,6 +291,7 @@ void TfrmMain_FRT::FormDestroy() {
     FProgressBar.reset();
     TFileLock::DestroySingleton();
     TLanguagesManager::DestroySingleton();
+    TVersionInfo::DestroySingleton();
 }
 
 void TfrmMain_FRT::showEvent(QShowEvent* aEvent) {
@@ -355,10 +358,14 @@ void TfrmMain_FRT::FormActivate() {
             PositionLegendAndFoot(FFormScaleFactor);
             ui->Chart->FootText()->setText(QStringLiteral("50 km"));
             ResetChart(false);
-            OpenDatabase();
-            UpdateControlsAccess();
-            if (DBConnected())
-                FirstActivationWithDatabase();
+            if (!FStartDatabaseFile.isEmpty()) {
+                OpenDatabaseFile(FStartDatabaseFile);
+            } else {
+                OpenDatabase(cmLastOpened);
+                UpdateControlsAccess();
+                if (DBConnected())
+                    FirstActivationWithDatabase();
+            }
         } catch (...) {
             failed = true;
             throw;
@@ -368,7 +375,8 @@ void TfrmMain_FRT::FormActivate() {
     }
     if (!failed)
         qInfo("startup_map_ms: %lld", static_cast<long long>(sinceSplash.elapsed()));
-    if (!failed)
+    // A close asked for during the start goes first.
+    if (!failed && !FCloseRequested)
         Guarded([this] { KiesStof(); });
     Q_EMIT FirstActivationDone();
 }
@@ -391,13 +399,6 @@ bool TfrmMain_FRT::DBConnected() const {
     return FDB && FDB->Connected();
 }
 
-QString TfrmMain_FRT::LastOpenedDatabasePath() const {
-    if (AppSettings::Contains(AppSettings::KeyDbPath))
-        return AppSettings::ReadString(AppSettings::KeyDbPath);
-    const QString demo = ProgramFile(QString::fromLatin1(DemoDatabaseFile));
-    return QFileInfo(demo).isFile() ? demo : QString();
-}
-
 void TfrmMain_FRT::DestroyDatabaseSingletons() {
     DestroyRecordSetDefinitions();
     TIsomerRelations::DestroySingleton();
@@ -412,35 +413,39 @@ void TfrmMain_FRT::CreateDatabaseSingletons() {
     TdcsStof::CreateSingleton(FDB);
 }
 
-bool TfrmMain_FRT::OpenDatabase() {
-    // Until the connection commands take this over (with the choice window for a first run and the
-    // upgrade of older files), the remembered file is opened directly.
-    const QString path = LastOpenedDatabasePath();
-    if (path.trimmed().isEmpty())
-        return false;
+bool TfrmMain_FRT::OpenDatabase(TDBConnectionMode aMode) {
+    // Busy, upgrades included: nothing may use the store or the connection meanwhile.
+    TMainPresenter::TBusy busy(*FPresenter);
+    TDACDatabaseConnection& connection = TDACDatabaseConnection::GetSingleton();
+    if (!FDB)
+        FDB = connection.DACDatabase();
     try {
-        auto opened = std::make_unique<TDACDatabase>();
-        try {
-            opened->Connect(dtDBXFirebirdEmbedded, path, path, QString::fromLatin1(DatabaseUser),
-                            AppSettings::ReadString(AppSettings::KeyDbPassword,
-                                                    QString::fromLatin1(AppSettings::DefaultDbPassword)),
-                            false, ProgramFile(QString::fromLatin1(ClientFolder)));
-        } catch (Exception& e) {
-            e.SetMessage(Format("Could not connect to database file\r\n\r\n\"%s\"\r\n\r\n(ErrorMessage = %s, "
-                                "ErrorClass = %s)",
-                                {path, e.Message(), e.ClassName()}));
-            throw;
-        }
+        const bool done = connection.GetDBConnection(
+            aMode, ApplicationName, QString::fromLatin1(DefaultNewDatabaseName),
+            QString::fromLatin1(TLanguagesManager::ApplicationRegistrySubKey),
+            ProgramFile(QString::fromLatin1(TemplateDatabase)), QString::fromLatin1(AppSettings::KeyDbPath),
+            QString::fromLatin1(DatabaseUser),
+            AppSettings::ReadString(AppSettings::KeyDbPassword,
+                                    QString::fromLatin1(AppSettings::DefaultDbPassword)),
+            dtDBXFirebirdEmbedded, QString::fromLatin1(RequiredDatabaseName),
+            ProgramFile(QString::fromLatin1(ClientFolder)));
+        if (!done)
+            return false;
+        // The store and the per-database singletons of the previous file go before it does.
         FPresenter->SetDatabase(nullptr);
         DestroyDatabaseSingletons();
-        FDB = nullptr;
-        FOwnedDB = std::move(opened);
-        FDB = FOwnedDB.get();
-        AppSettings::WriteString(AppSettings::KeyDbPath, FDB->DBPath());
-        FDB->SetServerBoolTrue(QStringLiteral("Y"));
-        FDB->SetServerBoolFalse(QStringLiteral("N"));
-        CreateDatabaseSingletons();
-        SetCaptionSuffix(Format("%s (Last opened)", {FDB->DBPath()}));
+        FDB = connection.DACDatabase();
+        QString suffix;
+        if (FDB->Connected()) {
+            suffix = aMode == cmLastOpened ? Format("%s (Last opened)", {FDB->DBPath()}) : FDB->DBPath();
+            FDB->SetServerBoolTrue(QStringLiteral("Y"));
+            FDB->SetServerBoolFalse(QStringLiteral("N"));
+            CreateDatabaseSingletons();
+        } else {
+            Assert(aMode == cmClose, Format("%s.%s : %s", {ClassName, "OpenDatabase", "Not connected"}));
+            suffix = QStringLiteral("(No database open)");
+        }
+        SetCaptionSuffix(suffix);
         UpdateControlsAccess();
         return true;
     } catch (const std::exception& e) {
@@ -897,24 +902,10 @@ void TfrmMain_FRT::CloseDatabaseState() {
 
 void TfrmMain_FRT::actFileOpenDBExecute() {
     Guarded([this] {
-        const QString path = PlatformServices::Get().OpenFileDialog(
-            Text("actFileOpenDB", "Open database"), QFileInfo(FDB ? FDB->DBPath() : QString()).absolutePath(),
-            QStringLiteral("Firebird database (*.fdb);;All files (*)"));
-        if (path.isEmpty())
-            return;
-        const QString previous = AppSettings::ReadString(AppSettings::KeyDbPath);
-        AppSettings::WriteString(AppSettings::KeyDbPath, path);
-        bool opened = false;
-        try {
-            opened = OpenDatabase();
-        } catch (...) {
-            AppSettings::WriteString(AppSettings::KeyDbPath, previous);
-            throw;
-        }
-        if (!opened)
+        if (!OpenDatabase(cmOpenOther))
             return;
         const auto update = qScopeGuard([this] { UpdateControlsAccess(); });
-        SetCaptionSuffix(FDB->DBPath());
+        Assert(DBConnected(), Format("%s.%s : %s", {ClassName, "actFileOpenDBExecute", "Not connected"}));
         CloseDatabaseState();
         FPresenter->SetDatabase(FDB);
         {
@@ -933,11 +924,7 @@ void TfrmMain_FRT::actFileCloseDBExecute() {
         if (!DBConnected())
             return;
         const auto update = qScopeGuard([this] { UpdateControlsAccess(); });
-        CloseDatabaseState();
-        DestroyDatabaseSingletons();
-        FDB = nullptr;
-        FOwnedDB.reset();
-        SetCaptionSuffix(QStringLiteral("(No database open)"));
+        OpenDatabase(cmClose);
         CloseDatabaseState();
     });
 }
@@ -1037,19 +1024,8 @@ void TfrmMain_FRT::HandleMaximised() {
             : QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                        frameGeometry().right() - geometry().right(),
                        frameGeometry().bottom() - geometry().bottom());
-    const QRect client = workArea.marginsRemoved(frame);
-    int32_t newWidth = client.width();
-    int32_t newHeight = client.height();
-    const int32_t desiredHeight =
-        RoundHalfEven((newWidth - FHorizontalMargin) * FHeightWidthRatio) + FVerticalMargin;
-    QRect target;
-    if (newHeight < desiredHeight) {
-        newWidth = RoundHalfEven((newHeight - FVerticalMargin) / FHeightWidthRatio) + FHorizontalMargin;
-        target = QRect(client.left() + (client.width() - newWidth) / 2, client.top(), newWidth, newHeight);
-    } else {
-        newHeight = desiredHeight;
-        target = QRect(client.left(), client.top() + (client.height() - newHeight) / 2, newWidth, newHeight);
-    }
+    const QRect target = MaximisedGeometry(workArea.marginsRemoved(frame),
+                                           {FHorizontalMargin, FVerticalMargin, FHeightWidthRatio});
     FAdjustingSize = true;
     setWindowState(windowState() & ~Qt::WindowMaximized);
     setGeometry(target);
@@ -1074,17 +1050,11 @@ void TfrmMain_FRT::resizeEvent(QResizeEvent* aEvent) {
 }
 
 void TfrmMain_FRT::ConstrainUserResize(const QSize& aOldSize, const QSize& aNewSize) {
-    // Qt reports the new size only after the fact, so the drag is read from which side changed: a
-    // change of width sets the height, a change of height alone sets the width.
-    QSize corrected = aNewSize;
-    if (aNewSize.width() != aOldSize.width())
-        corrected.setHeight(RoundHalfEven((aNewSize.width() - FHorizontalMargin) * FHeightWidthRatio) +
-                            FVerticalMargin);
-    else if (aNewSize.height() != aOldSize.height())
-        corrected.setWidth(RoundHalfEven((aNewSize.height() - FVerticalMargin) / FHeightWidthRatio) +
-                           FHorizontalMargin);
-    else
+    // Qt reports the new size only after the fact, so the drag is read from which side changed.
+    if (aNewSize == aOldSize)
         return;
+    const QSize corrected =
+        ConstrainedSize(aOldSize, aNewSize, {FHorizontalMargin, FVerticalMargin, FHeightWidthRatio});
     FFormResized = true;
     if (corrected != aNewSize) {
         FAdjustingSize = true;
@@ -1107,6 +1077,11 @@ void TfrmMain_FRT::BringToFront() {
     show();
     raise();
     activateWindow();
+}
+
+void TfrmMain_FRT::OpenDatabaseFile(const QString& aPath) {
+    TPresetOpenFileAnswer answer(QFileInfo(aPath).absoluteFilePath());
+    actFileOpenDBExecute();
 }
 
 void TfrmMain_FRT::closeEvent(QCloseEvent* aEvent) {

@@ -2,6 +2,7 @@
 
 #include "ControlAccess.h"
 #include "MissingValues.h"
+#include "TDACDatabaseConnection.h"
 #include "TMainPresenter.h"
 #include "XY_RD_Points.h"
 
@@ -52,10 +53,9 @@ public:
     using TStofKiezerRunner = std::function<bool(TDACDatabase*, std::optional<int64_t>, int64_t&)>;
     void SetStofKiezerRunner(TStofKiezerRunner aRunner) { FStofKiezerRunner = std::move(aRunner); }
 
-    // Opens the last used database file: the remembered path, or on a first run the demo database
-    // beside the program. False when there is nothing to open. A failure raises, with the window
-    // left as it was.
-    bool OpenDatabase();
+    // Runs a connection command and, when it was carried out, makes the per-database singletons of
+    // the file now open. False when the user cancelled. A failure raises.
+    bool OpenDatabase(TDBConnectionMode aMode);
 
     void UpdateControlsAccess();
     void SetCaptionSuffix(const QString& aSuffix);
@@ -72,6 +72,10 @@ public:
     double GetReferentieWaarde();
     // Restores a minimised window and brings it to the front (a second start asked for it).
     void BringToFront();
+    // A database file named on the command line: the first activation opens it in place of the last
+    // used file. Later, OpenDatabaseFile opens one as "Open other" does, with its checks and messages.
+    void SetStartDatabaseFile(const QString& aPath) { FStartDatabaseFile = aPath; }
+    void OpenDatabaseFile(const QString& aPath);
 
     const TAXY_RD_Points& Boundaries() const { return FBoundaries; }
     const TAXY_RD_Points& Rivers() const { return FRivers; }
@@ -115,7 +119,6 @@ private:
     void ConstrainUserResize(const QSize& aOldSize, const QSize& aNewSize);
     double ScreenScaleFactor() const;
     QString ProgramFile(const QString& aFileName) const;
-    QString LastOpenedDatabasePath() const;
     void FirstActivationWithDatabase();
     void ShowException(const std::exception& aException) const;
     // Runs a handler; a failure is shown in a box and goes no further.
@@ -186,6 +189,7 @@ private:
     int32_t FScreenWidth = 0;
     bool FFormResized = false;
     bool FCanStart = false;
+    QString FStartDatabaseFile;
     bool FFormActivated = false;
     TfrmSplash* FfrmSplash = nullptr;
     TDACDatabase* FDB = nullptr;
@@ -198,8 +202,6 @@ private:
     QString FCaptionBasic;
 
     QString FProgramFolder;
-    // The connection until the connection commands own it; FDB borrows it.
-    std::unique_ptr<TDACDatabase> FOwnedDB;
     std::unique_ptr<TQtProgressBar> FProgressBar;
     // The user's own drag of a window edge, told apart from the window's own size corrections.
     bool FAdjustingSize = false;

@@ -22,16 +22,14 @@ TfrmReportRegistrationQry::TfrmReportRegistrationQry(QWidget* aOwner, const QStr
                  aEindJaarSelection, SystemDecimalSeparator()) {
     ui->setupUi(this);
     setFixedSize(size());
+    // The group boxes and the label by their names; the four choices carry tag 1 and get their
+    // formatted texts below.
     TranslateForm(this);
     setWindowTitle(FPresenter.Caption());
-    ui->gbPeriode->setTitle(FPresenter.GroupText("gbPeriode"));
-    ui->gbFilterDiepte->setTitle(FPresenter.GroupText("gbFilterDiepte"));
-    ui->gbMeetnetSelectie->setTitle(FPresenter.GroupText("gbMeetnetSelectie"));
     ui->rbPeriodAsForRegistration->setText(FPresenter.PeriodAsForRegistrationText());
     ui->rbPeriodUserSelected->setText(FPresenter.PeriodUserSelectedText());
     ui->rbDepthsAsForRegistration->setText(FPresenter.DepthsAsForRegistrationText());
     ui->rbDepthsUserSelected->setText(FPresenter.DepthsUserSelectedText());
-    ui->lblMeetnetSelectie->setText(FPresenter.MeetnetSelectieText());
     ui->rbPeriodUserSelected->setEnabled(FPresenter.PeriodUserSelectedEnabled());
     ui->rbDepthsUserSelected->setEnabled(FPresenter.DepthsUserSelectedEnabled());
     for (QRadioButton* button : {ui->rbPeriodAsForRegistration, ui->rbPeriodUserSelected,

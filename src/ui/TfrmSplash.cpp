@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "FreaticaPictures.h"
+#include "TVersionInfo.h"
 #include "UiTexts.h"
 
 #include <QApplication>
@@ -51,7 +52,8 @@ void TfrmSplash::FormCreate() {
         LanguageText({ClassName, QStringLiteral("Caption")}, QStringLiteral("Freatica")));
     FlblVersion->setText(
         Format("%s: %s", {LanguageText({ClassName, QStringLiteral("Version")}, QStringLiteral("Version")),
-                          QString::number(FREATICA_VERSION_MAJOR)}));
+                          TVersionInfo::Created() ? TVersionInfo::GetSingleton().MajorVersion()
+                                                  : QString::number(FREATICA_VERSION_MAJOR)}));
     FlblVersion->adjustSize();
 }
 

@@ -131,6 +131,20 @@ TEST_F(ConnectionCommandsTest, AFailedUpgradeKeepsThePreviousFileOpen) {
     EXPECT_TRUE(DB().Connected());
     EXPECT_EQ(DB().DBPath(), first);
     EXPECT_EQ(DBVersionOf(broken), 10);
+    EXPECT_EQ(RememberedPath(), first);
+}
+
+TEST_F(ConnectionCommandsTest, ARefusedFileIsNotRememberedInPlaceOfTheOpenOne) {
+    const QString first = ValidFile(QStringLiteral("a.fdb"));
+    OpenValid(first);
+    const QString tooNew = ValidFile(QStringLiteral("v13.fdb"));
+    ConnectDatabase(tooNew)->ExecuteDirect(QStringLiteral("UPDATE SYSDBINFO SET DBVERSION=13"));
+    Scripted().FileAnswers.enqueue(tooNew);
+    EXPECT_FALSE(Command(cmOpenOther));
+    // The open dialog came back after the refusal and was cancelled.
+    EXPECT_EQ(Scripted().FileDialogs.size(), 2);
+    EXPECT_EQ(DB().DBPath(), first);
+    EXPECT_EQ(RememberedPath(), first);
 }
 
 TEST_F(ConnectionCommandsTest, SaveAsContinuesOnTheCopy) {

@@ -51,7 +51,9 @@ TEST_F(TempDirTest, ViewPDFOpensOrExplains) {
     EXPECT_TRUE(
         Scripted().Messages[0].Text.startsWith("Viewing of the PDF file was not successful.\r\r"
                                                "It could be that Adobe Reader is not installed on your "
-                                               "computer.\r"));
+                                               "computer.\r"
+                                               "A free PDF viewer such as Evince can be installed with the "
+                                               "package manager of your distribution (package evince)."));
     EXPECT_EQ(Scripted().Messages[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(Scripted().Messages[0].Buttons, static_cast<TMsgDlgButtons>(mbOK));
 

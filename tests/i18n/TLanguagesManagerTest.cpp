@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 
 namespace {
@@ -112,6 +113,19 @@ TEST_F(LanguagesManagerTest, StoredLanguageIsChosenWithoutRegardToCase) {
     EXPECT_EQ(languages.LanguageIndex(), 1);
     EXPECT_EQ(languages.GetText("TfrmMain_FRT.Caption"), "Freatica main window");
     EXPECT_EQ(StoredLanguage(), "english, uk");
+}
+
+TEST_F(LanguagesManagerTest, RunLanguageIsUsedWithoutBeingStored) {
+    SettingsFor(TestSubKey).setValue(AppSettings::KeyLanguage, "Nederlands");
+    TLanguagesManager::SetRunLanguage("English, UK");
+    const auto reset = qScopeGuard([] { TLanguagesManager::SetRunLanguage(QString()); });
+    TLanguagesManager& languages = Create();
+    EXPECT_EQ(languages.LanguageIndex(), 1);
+    EXPECT_EQ(StoredLanguage(), "Nederlands");
+    // A switch in the window is the user's own choice again.
+    languages.SetLanguage("Nederlands");
+    languages.SetLanguage("English, UK");
+    EXPECT_EQ(StoredLanguage(), "English, UK");
 }
 
 TEST_F(LanguagesManagerTest, UnknownStoredLanguageFallsBackToTheFirstAndIsOverwritten) {

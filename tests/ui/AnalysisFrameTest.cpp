@@ -113,9 +113,12 @@ TEST_F(AnalysisFrameTest, GridWindowHeaderPanelAndFooter) {
     EXPECT_EQ(Control<QPlainTextEdit>(form, "memMeetnetten")->toPlainText(), "");
     EXPECT_EQ(Control<QLabel>(form, "lblFooter")->text(),
               AnalysisFooterText(QStringLiteral("4.3.2"), QDate(2023, 12, 14)));
-    // Read-only, not disabled: its texts keep their colour in a picture.
-    EXPECT_TRUE(form.pnlSelectie()->isEnabled());
+    // Disabled, yet its texts keep their colour in a picture.
+    EXPECT_FALSE(form.pnlSelectie()->isEnabled());
     EXPECT_TRUE(Control<QLineEdit>(form, "edtPeriode")->isReadOnly());
+    const QPalette& colours = Control<QLineEdit>(form, "edtPeriode")->palette();
+    EXPECT_EQ(colours.color(QPalette::Disabled, QPalette::Text),
+              colours.color(QPalette::Active, QPalette::Text));
     EXPECT_TRUE(Scripted().Messages.isEmpty());
 }
 

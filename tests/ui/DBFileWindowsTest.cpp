@@ -60,23 +60,28 @@ TEST(DBFileWindowsTest, EscapeAndCancelCloseTheChoiceWindowWithoutAChoice) {
 TEST(DBFileWindowsTest, TheLogCannotBeClosedWhileTheUpgradeRuns) {
     TfrmDBUpdateLog form;
     EXPECT_EQ(form.size(), QSize(581, 365));
-    form.SetCaption(QStringLiteral("Database update log for Freatica..."));
-    form.AppendLine(QStringLiteral("Starting database upgrade to version 10 (x)..."));
+    form.SetApplicationTitle(QStringLiteral("Freatica"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Database update log for Freatica..."));
+    form.AddLine(10, 9, QStringLiteral("x"), false);
     EXPECT_TRUE(form.isVisible());
     auto* close = form.findChild<QPushButton*>(QStringLiteral("btnClose"));
     EXPECT_FALSE(close->isEnabled());
     EXPECT_EQ(close->text(), QStringLiteral("Continue opening this database"));
     form.close();
     EXPECT_TRUE(form.isVisible());
-    form.reject();
+    static_cast<QDialog&>(form).reject();
     EXPECT_TRUE(form.isVisible());
+    form.AddLine(10, 10, QStringLiteral("x"), true);
+    form.AddLine(11, 10, QStringLiteral("y"), true);
     QTimer::singleShot(0, close, [close] { close->click(); });
     form.ShowModalToClose();
     EXPECT_TRUE(close->isEnabled());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.findChild<QPlainTextEdit*>(QStringLiteral("MemoLog"))->toPlainText(),
-              QStringLiteral("Starting database upgrade to version 10 (x)..."));
+              QStringLiteral(
+                  "Starting database upgrade to version 10 (x)...\nFinished database upgrade to version 10\n"
+                  "This database could not be upgraded to version 11"));
 }
 
 } // namespace

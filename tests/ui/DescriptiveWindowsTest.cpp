@@ -13,6 +13,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QLogValueAxis>
@@ -71,6 +72,9 @@ TEST_F(DescriptiveWindowsTest, StatisticsTableWithTooFewValuesForP90) {
     EXPECT_EQ(grid->columnWidth(0), 240);
     EXPECT_EQ(grid->columnWidth(5), 80);
     EXPECT_TRUE(grid->item(0, 4)->textAlignment() & Qt::AlignRight);
+    EXPECT_TRUE(grid->horizontalHeaderItem(4)->textAlignment() & Qt::AlignRight);
+    EXPECT_EQ(grid->horizontalHeader()->height(), 20);
+    EXPECT_EQ(grid->rowHeight(0), 20);
 
     // Every empty cell below the header is grey, the others keep the grid's colours.
     const QColor face = QApplication::palette().color(QPalette::Button);
@@ -186,7 +190,8 @@ TEST_F(DescriptiveWindowsTest, FrequencyCurveReferenceLineAndLogarithmicAxis) {
     EXPECT_EQ(form.ReferenceSeries()->points().size(), 2);
     EXPECT_EQ(form.CurveSeries()->attachedAxes().size(), 2);
 
-    form.actLogaritmicAxis()->trigger();
+    // The command itself toggles the action, as the menu does.
+    form.actLogaritmicAxisExecute();
     EXPECT_FALSE(form.actLogaritmicAxis()->isChecked());
     ASSERT_NE(qobject_cast<QValueAxis*>(BottomAxis(chart)), nullptr);
     EXPECT_EQ(qobject_cast<QValueAxis*>(BottomAxis(chart))->min(), 0);
@@ -226,7 +231,7 @@ TEST_F(DescriptiveWindowsTest, MenusAndPictureOfTheRealWindows) {
     const QList<QAction*> menus = form.MenuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), "&Bestand");
-    EXPECT_EQ(menus[1]->text(), "&Instellingen");
+    EXPECT_EQ(menus[1]->text(), "&Instellingen...");
     EXPECT_EQ(form.actLogaritmicAxis()->text(), "Logaritmische schaal");
     EXPECT_EQ(form.size(), QSize(654, 552));
     Scripted().FileAnswers.enqueue(Path("missing/chart.bmp"));

@@ -221,8 +221,10 @@ namespace {
 TEST(MapWellLayerTest, TheWellLayerKeepsTheTypeOfTheOpenedDatabaseAfterATypeChange) {
     QTemporaryDir folder;
     FillProgramFolder(folder.path());
-    CopyDemoDatabase(QDir(folder.path()).filePath(QStringLiteral("Database/Freatica_demo.fdb")));
-    AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+    const QString demo = QDir(folder.path()).filePath(QStringLiteral("Database/Freatica_demo.fdb"));
+    CopyDemoDatabase(demo);
+    // The connection commands open the remembered file.
+    AppSettings::WriteString(AppSettings::KeyDbPath, demo);
     auto window = StartWindow(folder.path());
     ASSERT_TRUE(window->DBConnected());
     auto* chart = Control<TMapChartView>(*window, "Chart");

@@ -17,9 +17,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLogValueAxis>
 #include <QMenuBar>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QValueAxis>
 
 namespace {
@@ -92,6 +95,10 @@ TEST_F(PerJaarWindowsTest, ClassesChartShowsFiveSetsOverEveryYearAndTogglesItsAx
     for (int s = 0; s < 5; ++s) {
         SCOPED_TRACE(s);
         EXPECT_EQ(sets[s]->label(), titles[s]);
+        // The legend reads its label as HTML: it must show the title as it is.
+        QTextDocument legendText;
+        legendText.setHtml(chart->legend()->markers(series).value(s)->label());
+        EXPECT_EQ(legendText.toPlainText(), titles[s]);
         EXPECT_EQ(sets[s]->color(), colours[s]);
         QList<qreal> setValues;
         for (int i = 0; i < sets[s]->count(); ++i)

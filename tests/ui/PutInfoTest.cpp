@@ -241,8 +241,10 @@ namespace {
 TEST(MapClickTest, ClickingAWellOnTheMapShowsThatWell) {
     QTemporaryDir folder;
     FillProgramFolder(folder.path());
-    CopyDemoDatabase(QDir(folder.path()).filePath(QStringLiteral("Database/Freatica_demo.fdb")));
-    AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+    const QString demo = QDir(folder.path()).filePath(QStringLiteral("Database/Freatica_demo.fdb"));
+    CopyDemoDatabase(demo);
+    // The connection commands open the remembered file.
+    AppSettings::WriteString(AppSettings::KeyDbPath, demo);
     auto window = StartWindow(folder.path());
     ASSERT_TRUE(window->DBConnected());
     // The window leaves the entity definitions to the database's opening.

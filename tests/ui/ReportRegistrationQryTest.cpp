@@ -11,6 +11,7 @@
 #include "UiTestSupport.h"
 #include "core/TReportRegistrationQryPresenter.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -88,6 +89,8 @@ TEST_F(ReportRegistrationQryWindowTest, ContinueAfterBothChoicesAndCancelByClosi
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Registration report"));
     auto* continueButton = Control<QPushButton>(window, "btnContinue");
     EXPECT_EQ(continueButton->text(), QStringLiteral("Continue"));
+    EXPECT_EQ(Control<QGroupBox>(window, "gbFilterDiepte")->title().trimmed(),
+              QStringLiteral("Target layer"));
     EXPECT_EQ(Control<QLabel>(window, "lblMeetnetSelectie")->text(),
               TLanguagesManager::GetSingleton().GetText({"TfrmReportRegistrationQry", "lblMeetnetSelectie"}));
     for (const char* name : {"rbPeriodAsForRegistration", "rbPeriodUserSelected", "rbDepthsAsForRegistration",

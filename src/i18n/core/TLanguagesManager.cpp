@@ -67,7 +67,13 @@ bool IsBlankElement(const QString& aElement) {
     return aElement.trimmed().isEmpty();
 }
 
+QString RunLanguage;
+
 } // namespace
+
+void TLanguagesManager::SetRunLanguage(const QString& aLanguage) {
+    RunLanguage = aLanguage;
+}
 
 QString TLanguagesManager::DefaultLanguageFilePath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(ProgramBaseName() + "_Languages.txt");
@@ -116,6 +122,12 @@ void TLanguagesManager::Load(const QStringList& aLines) {
 }
 
 void TLanguagesManager::ChooseStoredLanguage() {
+    for (int i = 0; i < FLanguages.size() && !RunLanguage.isEmpty(); ++i) {
+        if (FLanguages[i].compare(RunLanguage, Qt::CaseInsensitive) == 0) {
+            FLanguageIndex = i;
+            return;
+        }
+    }
     const QString stored = ReadStoredLanguage();
     if (!stored.isEmpty()) {
         for (int i = 0; i < FLanguages.size(); ++i) {

@@ -38,6 +38,9 @@ public:
     QString GetLanguageByIndex(int aLanguageIndex) const;
     int LanguageIndex() const { return FLanguageIndex; }
     QString CurLanguage() const;
+    // A language for this run only (the command line's choice): a manager created afterwards starts
+    // in it without storing it as the user's choice. Empty: the stored choice.
+    static void SetRunLanguage(const QString& aLanguage);
 
     // IDs asked for but not found, each once, in the order of the first request.
     const QStringList& IDsNotFound() const { return FIDsNotFound; }

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 namespace {
 
@@ -31,6 +32,17 @@ TAnalysisSelectionPanel::TAnalysisSelectionPanel(QWidget* aParent)
     // Three lines of networks.
     const QFontMetrics metrics(ui->memMeetnetten->font());
     ui->memMeetnetten->setFixedHeight(metrics.lineSpacing() * 3 + 2 * ui->memMeetnetten->frameWidth() + 8);
+    // Nothing in the panel can be edited, yet its texts keep their normal colours (also in a picture of
+    // the window): the disabled colours are the active ones.
+    QPalette colours = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colourRole = static_cast<QPalette::ColorRole>(role);
+        if (colourRole == QPalette::NoRole)
+            continue;
+        colours.setBrush(QPalette::Disabled, colourRole, colours.brush(QPalette::Active, colourRole));
+    }
+    setPalette(colours);
+    setEnabled(false);
 }
 
 TAnalysisSelectionPanel::~TAnalysisSelectionPanel() = default;

@@ -45,7 +45,14 @@ TfrmFrequencyChart::TfrmFrequencyChart(QWidget* aParent)
     FactLogaritmicAxis->setObjectName(QStringLiteral("actLogaritmicAxis"));
     FactLogaritmicAxis->setCheckable(true);
     settings->addAction(FactLogaritmicAxis);
-    connect(FactLogaritmicAxis, &QAction::triggered, this, &TfrmFrequencyChart::actLogaritmicAxisExecute);
+    // Triggering a checkable action toggles it first, so the handler reads the new state.
+    connect(FactLogaritmicAxis, &QAction::triggered, this, [this] {
+        try {
+            SetBottomAxis(FactLogaritmicAxis->isChecked());
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    });
     FormCreate();
 }
 
@@ -79,11 +86,7 @@ void TfrmFrequencyChart::FillContent() {
 }
 
 void TfrmFrequencyChart::actLogaritmicAxisExecute() {
-    try {
-        SetBottomAxis(FactLogaritmicAxis->isChecked());
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
+    FactLogaritmicAxis->trigger();
 }
 
 void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {

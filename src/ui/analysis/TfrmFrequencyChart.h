@@ -27,7 +27,8 @@ public:
     QLineSeries* CurveSeries() const { return FCurveSeries; }
     QLineSeries* ReferenceSeries() const { return FReferenceSeries; }
 
-    // Toggled by the settings menu: the concentration axis becomes logarithmic exactly when checked.
+    // The settings menu's command: toggles the action; the concentration axis becomes logarithmic
+    // exactly when it is checked.
     void actLogaritmicAxisExecute();
 
 protected:

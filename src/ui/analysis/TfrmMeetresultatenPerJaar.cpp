@@ -29,11 +29,11 @@ TfrmMeetresultatenPerJaar::TfrmMeetresultatenPerJaar(QWidget* aParent)
     ui->setupUi(Content());
 
     QMenu* settings = AddMenu(QStringLiteral("&Instellingen"), QStringLiteral("mainmenu_1"));
-    FactLogaritmicAxis = new QAction(QStringLiteral("&Logarithmische_schaal"), this);
+    FactLogaritmicAxis = new QAction(QStringLiteral("Logarithmische_schaal"), this);
     FactLogaritmicAxis->setObjectName(QStringLiteral("actLogaritmicAxis"));
     FactLogaritmicAxis->setCheckable(true);
     settings->addAction(FactLogaritmicAxis);
-    FactShowLabels = new QAction(QStringLiteral("&Toon Labels"), this);
+    FactShowLabels = new QAction(QStringLiteral("Toon Labels"), this);
     FactShowLabels->setObjectName(QStringLiteral("actShowLabels"));
     FactShowLabels->setCheckable(true);
     settings->addAction(FactShowLabels);

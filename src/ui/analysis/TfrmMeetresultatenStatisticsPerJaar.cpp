@@ -19,7 +19,7 @@ TfrmMeetresultatenStatisticsPerJaar::TfrmMeetresultatenStatisticsPerJaar(QWidget
     ui->setupUi(Content());
 
     QMenu* settings = AddMenu(QStringLiteral("&Instellingen"), QStringLiteral("mainmenu_1"));
-    FactShowLabels = new QAction(QStringLiteral("&Toon labels"), this);
+    FactShowLabels = new QAction(QStringLiteral("Toon labels"), this);
     FactShowLabels->setObjectName(QStringLiteral("actShowLabels"));
     FactShowLabels->setCheckable(true);
     settings->addAction(FactShowLabels);

@@ -41,10 +41,6 @@ QString TReportRegistrationQryPresenter::Caption() const {
     return Text("Caption");
 }
 
-QString TReportRegistrationQryPresenter::GroupText(const char* aName) const {
-    return Text(aName);
-}
-
 QString TReportRegistrationQryPresenter::PeriodAsForRegistrationText() const {
     return Format(Text("rbPeriodAsForRegistration"), {FSubstance});
 }
@@ -65,10 +61,6 @@ QString TReportRegistrationQryPresenter::DepthsAsForRegistrationText() const {
 QString TReportRegistrationQryPresenter::DepthsUserSelectedText() const {
     return Format(Text("rbDepthsUserSelected"),
                   {DepthText(FFilterDiepteBeginSelection), DepthText(FFilterDiepteEndSelection)});
-}
-
-QString TReportRegistrationQryPresenter::MeetnetSelectieText() const {
-    return Text("lblMeetnetSelectie");
 }
 
 bool TReportRegistrationQryPresenter::ContinueEnabled(bool aPeriodAsForRegistration, bool aPeriodUserSelected,

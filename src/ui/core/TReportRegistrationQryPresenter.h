@@ -22,12 +22,10 @@ public:
                                     int32_t aEindJaarSelection, QChar aDecimalSeparator);
 
     QString Caption() const;
-    QString GroupText(const char* aName) const;
     QString PeriodAsForRegistrationText() const;
     QString PeriodUserSelectedText() const;
     QString DepthsAsForRegistrationText() const;
     QString DepthsUserSelectedText() const;
-    QString MeetnetSelectieText() const;
 
     bool PeriodUserSelectedEnabled() const { return FPeriodSelectionKnown; }
     bool DepthsUserSelectedEnabled() const { return FDepthsSelectionKnown; }

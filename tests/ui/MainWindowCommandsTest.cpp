@@ -1,0 +1,330 @@
+#include "TfrmMain_FRT.h"
+
+#include "AppSettings.h"
+#include "MainActions.h"
+#include "TDACDatabase.h"
+#include "TLanguagesManager.h"
+#include "TMapChartView.h"
+#include "TMeetWaardenCached.h"
+#include "TStofKiezerData.h"
+#include "TVersionInfo.h"
+#include "TestSupport.h"
+#include "TfrmAbout.h"
+#include "TfrmDisclaimer.h"
+#include "TfrmStofKiezer.h"
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const QString ClassName = QStringLiteral("TfrmMain_FRT");
+
+// One window on a copy of the demo database whose chooser picks the substance with the most values.
+class MainWindowCommandsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        FFolder = std::make_unique<QTemporaryDir>();
+        FillProgramFolder(FFolder->path());
+        FPath = QDir(FFolder->path()).filePath(QStringLiteral("demo.fdb"));
+        CopyDemoDatabase(FPath);
+        AppSettings::WriteString(AppSettings::KeyDbPath, FPath);
+        FWindow =
+            StartWindow(FFolder->path(), [](TDACDatabase* aDB, std::optional<int64_t>, int64_t& aChosen) {
+                ++FChooserRuns;
+                TStofKiezerData data;
+                data.Load(aDB);
+                data.ApplyFilter(QString());
+                int best = -1;
+                for (const TData& row : data.Selection())
+                    if (row.AantalMeetWaarden.toInt() > best) {
+                        best = row.AantalMeetWaarden.toInt();
+                        aChosen = row.ItemID;
+                        FChosenName = row.Naam;
+                    }
+                return best > 0;
+            });
+    }
+    static void TearDownTestSuite() {
+        FWindow.reset();
+        FFolder.reset();
+        AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+    }
+    template <class T> T* Find(const char* aName) { return Control<T>(*FWindow, aName); }
+
+    static inline std::unique_ptr<QTemporaryDir> FFolder;
+    static inline QString FPath;
+    static inline std::unique_ptr<TfrmMain_FRT> FWindow;
+    static inline int FChooserRuns = 0;
+    static inline QString FChosenName;
+};
+
+// Every text of the window that the language file holds equals the text of the current language.
+void ExpectTextsOfCurrentLanguage(QMainWindow& aWindow) {
+    TLanguagesManager& languages = TLanguagesManager::GetSingleton();
+    const int language = languages.LanguageIndex();
+    const auto expected = [&](const QString& aID) { return languages.TextIn(aID, language); };
+    int compared = 0;
+    for (QWidget* widget : aWindow.findChildren<QWidget*>()) {
+        const QString id = ClassName + QLatin1Char('.') + widget->objectName();
+        if (widget->objectName().isEmpty() || !languages.HasText(id) || widget->property("tag").toInt() == 1)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_TRUE(label->text().startsWith(expected(id)))
+                << id.toStdString() << ": " << label->text().toStdString();
+            ++compared;
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_EQ(button->text(), expected(id)) << id.toStdString();
+            ++compared;
+        }
+    }
+    for (QComboBox* box : aWindow.findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i) {
+            const QString id = QStringLiteral("%1.%2.Item%3").arg(ClassName, box->objectName()).arg(i);
+            if (languages.HasText(id) && box->property("tag").toInt() != 1) {
+                EXPECT_EQ(box->itemText(i), expected(id)) << id.toStdString();
+                ++compared;
+            }
+        }
+    for (QAction* action : aWindow.findChildren<QAction*>()) {
+        const QString id = ClassName + QLatin1Char('.') + action->objectName();
+        if (!action->objectName().isEmpty() && languages.HasText(id)) {
+            EXPECT_EQ(action->text(), expected(id)) << id.toStdString();
+            ++compared;
+        }
+    }
+    const QList<QAction*> menus =
+        aWindow.findChild<QMenuBar*>(QStringLiteral("ActionMainMenuBar1"))->actions();
+    for (int j = 0; j < menus.size(); ++j)
+        EXPECT_EQ(menus[j]->text(), expected(QStringLiteral("%1.mainmenu_%2").arg(ClassName).arg(j)));
+    EXPECT_EQ(aWindow.findChild<QLabel*>(QStringLiteral("lblTaal"))->text(),
+              expected(ClassName + QStringLiteral(".pnlTaal")));
+    EXPECT_GT(compared, 40);
+}
+
+void Click(QWidget* aWidget) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), aWidget->mapToGlobal(QPointF(2, 2)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(aWidget, &release);
+}
+
+} // namespace
+
+TEST_F(MainWindowCommandsTest, TheChooserOpensAfterTheStartAndItsSubstanceIsShown) {
+    ASSERT_TRUE(FWindow->DBConnected());
+    EXPECT_EQ(FChooserRuns, 1);
+    ASSERT_FALSE(FChosenName.isEmpty());
+    EXPECT_EQ(Find<QLineEdit>("edtStof")->text(), FChosenName);
+    EXPECT_EQ(Find<QLineEdit>("edtStof")->toolTip(), FChosenName);
+    EXPECT_GT(Find<QComboBox>("cbxBeginJaar")->count(), 0);
+    EXPECT_EQ(Find<QComboBox>("cbxEindJaar")->currentIndex(), Find<QComboBox>("cbxEindJaar")->count() - 1);
+    for (const char* name : {"cbxBeginJaar", "cbxTypeMeetlocatie", "cbxRegistration", "cbxExport"})
+        EXPECT_TRUE(Find<QComboBox>(name)->isEnabled()) << name;
+    EXPECT_TRUE(Find<QTreeWidget>("tvMeetnet")->isEnabled());
+    EXPECT_GT(Find<QTreeWidget>("tvMeetnet")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Find<QLineEdit>("edtFilterDiepteBovenMMin")->isReadOnly());
+    EXPECT_TRUE(Find<QStatusBar>("sbChart")->isVisible());
+    EXPECT_GT(FWindow->Presenter().MeetWaardenCached()->CountSelected(), 0);
+    // A picture of the window with its substance, for whoever asks for one.
+    const QString screenshot = qEnvironmentVariable("FREATICA_SCREENSHOT");
+    if (!screenshot.isEmpty())
+        FWindow->grab().save(screenshot);
+}
+
+TEST_F(MainWindowCommandsTest, ItemsWithoutActionCannotBeChosen) {
+    const std::pair<const char*, TActionBox> boxes[] = {
+        {"cbxDescriptiveStatistics", TActionBox::abDescriptiveStatistics},
+        {"cbxSpatialDistribution", TActionBox::abSpatialDistribution},
+        {"cbxTemporalDistribution", TActionBox::abTemporalDistribution},
+        {"cbxRegistration", TActionBox::abRegistration},
+        {"cbxExport", TActionBox::abExport}};
+    for (const auto& [name, box] : boxes) {
+        auto* model = qobject_cast<QStandardItemModel*>(Find<QComboBox>(name)->model());
+        ASSERT_NE(model, nullptr);
+        for (int row = 1; row < model->rowCount(); ++row)
+            EXPECT_EQ(model->item(row)->isEnabled(), static_cast<bool>(FindMainAction(box, row)))
+                << name << row;
+    }
+}
+
+TEST_F(MainWindowCommandsTest, AnInvalidDepthTurnsRedAndLeavingPutsTheLastValueBack) {
+    QLineEdit* edit = Find<QLineEdit>("edtFilterDiepteBovenMMin");
+    const QString before = edit->text();
+    const int32_t selected = FWindow->Presenter().MeetWaardenCached()->CountSelected();
+    edit->setText(QStringLiteral("abc"));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(Qt::red));
+    EXPECT_EQ(FWindow->Presenter().MeetWaardenCached()->CountSelected(), selected);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(edit, &out);
+    EXPECT_EQ(edit->text(), before);
+    EXPECT_NE(edit->palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+TEST_F(MainWindowCommandsTest, TheLanguageSwitchLeavesNoTextOfTheOtherLanguage) {
+    ExpectTextsOfCurrentLanguage(*FWindow);
+    const QString name = Find<QLineEdit>("edtStof")->text();
+    Find<QComboBox>("cbxReferentieWaarde")->setCurrentIndex(2);
+    Click(Find<QWidget>("pnlTaal"));
+    EXPECT_EQ(TLanguagesManager::GetSingleton().CurLanguage(), QStringLiteral("English, UK"));
+    ExpectTextsOfCurrentLanguage(*FWindow);
+    // The database path leaves the caption; the reference name box is back on its first item.
+    EXPECT_EQ(FWindow->windowTitle(), QStringLiteral("Freatica"));
+    EXPECT_EQ(Find<QComboBox>("cbxReferentieWaarde")->currentIndex(), 0);
+    EXPECT_EQ(Find<QPushButton>("btnResetSelections")->text(), QStringLiteral("Reset"));
+    Click(Find<QWidget>("pnlTaal"));
+    EXPECT_EQ(TLanguagesManager::GetSingleton().CurLanguage(), QStringLiteral("Nederlands"));
+    ExpectTextsOfCurrentLanguage(*FWindow);
+    EXPECT_EQ(Find<QLineEdit>("edtStof")->text(), name);
+}
+
+// Runs last: it closes the database.
+TEST_F(MainWindowCommandsTest, ZCaptionsFollowTheFileCommands) {
+    Find<QAction>("actFileCloseDB")->trigger();
+    EXPECT_FALSE(FWindow->DBConnected());
+    EXPECT_EQ(FWindow->windowTitle(), QStringLiteral("Freatica - (No database open)"));
+    EXPECT_FALSE(Find<QAction>("actFileCloseDB")->isEnabled());
+    EXPECT_EQ(Find<QTreeWidget>("tvMeetnet")->topLevelItemCount(), 0);
+    EXPECT_EQ(Find<QComboBox>("cbxBeginJaar")->count(), 0);
+    EXPECT_EQ(Find<QLineEdit>("edtFilterDiepteBovenMMin")->text(), QString());
+    EXPECT_EQ(Find<QLineEdit>("edtStof")->text(), QString());
+    EXPECT_EQ(Control<TMapChartView>(*FWindow, "Chart")->chart()->series().size(), 28 + 18 + 4);
+
+    Scripted().FileAnswers.enqueue(FPath);
+    Find<QAction>("actFileOpenDB")->trigger();
+    ASSERT_TRUE(FWindow->DBConnected())
+        << (Scripted().Messages.isEmpty() ? "" : Scripted().Messages.first().Text.toStdString());
+    EXPECT_EQ(FWindow->windowTitle(), QStringLiteral("Freatica - %1").arg(FWindow->DB()->DBPath()));
+    // Opening a file does not open the chooser.
+    EXPECT_EQ(FChooserRuns, 1);
+    EXPECT_EQ(Find<QLineEdit>("edtStof")->text(), QString());
+    EXPECT_GT(Find<QTreeWidget>("tvMeetnet")->topLevelItemCount(), 0);
+    EXPECT_TRUE(Find<QAction>("actFileCloseDB")->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>("cbxBeginJaar")->isEnabled());
+}
+
+TEST(StofKiezerTest, ListsFiltersCountsAndPreselects) {
+    LanguageFixture languages;
+    TfrmStofKiezer chooser;
+    chooser.SetRows(
+        {{.ItemID = 5000000001, .Naam = QStringLiteral("Atrazine"), .CASNr = QStringLiteral("1912-24-9")},
+         {.ItemID = 5000000002, .Naam = QStringLiteral("Bentazon"), .CASNr = QStringLiteral("25057-89-0")},
+         {.ItemID = 3, .Naam = QStringLiteral("Chloridazon"), .CASNr = QStringLiteral("1698-60-8")}});
+    chooser.SetItemOld(5000000002);
+    chooser.show();
+    EXPECT_EQ(chooser.size(), QSize(967, 522));
+    auto* grid = chooser.findChild<QTableWidget*>(QStringLiteral("grid"));
+    auto* count = chooser.findChild<QLabel*>(QStringLiteral("lblCount"));
+    auto* ok = chooser.findChild<QPushButton*>(QStringLiteral("btnOK"));
+    ASSERT_TRUE(grid && count && ok);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->columnCount(), 9);
+    EXPECT_TRUE(grid->isColumnHidden(8));
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Naam"));
+    EXPECT_EQ(grid->columnWidth(0), 195);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(count->text(), QStringLiteral("Aantal stoffen : 3"));
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    EXPECT_EQ(chooser.findChild<QPushButton*>(QStringLiteral("btnCancel"))->text(),
+              QStringLiteral("Annuleren"));
+
+    chooser.findChild<QLineEdit*>(QStringLiteral("edtFilter"))->setText(QStringLiteral("xyz"));
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(count->text(), QStringLiteral("Aantal stoffen : 0"));
+    chooser.findChild<QLineEdit*>(QStringLiteral("edtFilter"))->setText(QStringLiteral("ben"));
+    ASSERT_EQ(grid->rowCount(), 1);
+    Q_EMIT grid->cellDoubleClicked(0, 0);
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.ItemNewID(), 5000000002);
+}
+
+TEST(AboutAndDisclaimerTest, AboutWithoutDatabaseInBothLanguages) {
+    for (const QString& language : {QStringLiteral("Nederlands"), QStringLiteral("English, UK")}) {
+        LanguageFixture languages(language);
+        if (!TVersionInfo::Created())
+            TVersionInfo::CreateSingleton();
+        const QString notConnected =
+            TLanguagesManager::GetSingleton().GetText(QStringLiteral("TfrmAbout.DBNotConnected"));
+        TfrmAbout about;
+        about.show();
+        EXPECT_EQ(about.windowTitle(), QStringLiteral("Freatica - ") + notConnected);
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("lblDBVersion2"))->text(), notConnected);
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("lblApplicationTitle"))->text(),
+                  TLanguagesManager::GetSingleton().GetText(QStringLiteral("TfrmAbout.Caption")));
+        EXPECT_FALSE(about.findChild<QLabel*>(QStringLiteral("lblDatum2"))->text().isEmpty());
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("lblGUIVersion2"))->toolTip(),
+                  about.findChild<QLabel*>(QStringLiteral("lblGUIVersion2"))->text());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&about, &escape);
+        EXPECT_FALSE(about.isVisible());
+        TVersionInfo::DestroySingleton();
+    }
+}
+
+TEST(AboutAndDisclaimerTest, DisclaimerReadsTheFileOfTheLanguage) {
+    QTemporaryDir folder;
+    for (const auto& [name, text] : {std::pair{"Disclaimer_nl.txt", "Nederlandse tekst"},
+                                     std::pair{"Disclaimer_uk.txt", "\xEF\xBB\xBF"
+                                                                    "English text"}}) {
+        QFile file(QDir(folder.path()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Nederlands"), QStringLiteral("Nederlandse tekst")},
+        {QStringLiteral("English, UK"), QStringLiteral("English text")}};
+    for (const auto& [language, expected] : cases) {
+        LanguageFixture languages(language);
+        TfrmDisclaimer disclaimer(folder.path());
+        disclaimer.show();
+        EXPECT_EQ(disclaimer.DisclaimerText(), expected);
+        EXPECT_EQ(disclaimer.windowTitle(), QStringLiteral("Disclaimer"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&disclaimer, &escape);
+        EXPECT_FALSE(disclaimer.isVisible());
+    }
+    // Without the file the window shows the message that names the full path, and so does the box.
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("Disclaimer_nl.txt")));
+    LanguageFixture languages;
+    Scripted().Messages.clear();
+    TfrmDisclaimer disclaimer(folder.path());
+    disclaimer.show();
+    const QString message =
+        QStringLiteral("Het bestand %1 is niet gevonden.")
+            .arg(QDir(folder.path()).absolutePath() + QStringLiteral("/Disclaimer_nl.txt"));
+    EXPECT_EQ(disclaimer.DisclaimerText(), message);
+    ASSERT_EQ(Scripted().Messages.size(), 1);
+    EXPECT_EQ(Scripted().Messages.first().Text, message);
+    EXPECT_TRUE(disclaimer.isVisible());
+    Scripted().Messages.clear();
+}
+
+TEST(MainWindowCloseTest, AClosingWindowWaitsForRunningWork) {
+    AppSettings::WriteString(AppSettings::KeyDbPath, QString());
+    QTemporaryDir folder;
+    FillProgramFolder(folder.path());
+    auto window = StartWindow(folder.path());
+    ASSERT_TRUE(window->isVisible());
+    window->Presenter().SetStateQuerying(true);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    window->Presenter().SetStateQuerying(false);
+    EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }, 2000));
+    AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+}
