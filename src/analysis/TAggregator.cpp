@@ -78,20 +78,21 @@ double TAggregator::AggregateSimple(TAggregatorType aAggType) const {
 }
 
 double TAggregator::Percentile(double aPercentileValue) const {
-    Assert(Count() > 0, Format("%s.%s : %s", {ClassName, "Percentile", "no values added"}));
+    std::vector<double> values(FData.begin(), FData.begin() + Count());
+    return PercentileOf(values, aPercentileValue);
+}
+
+double TAggregator::PercentileOf(std::span<double> aValues, double aPercentileValue) {
+    Assert(!aValues.empty(), Format("%s.%s : %s", {ClassName, "Percentile", "no values added"}));
     Assert(aPercentileValue >= 0.0 && aPercentileValue <= 100.0,
            Format("%s.%s : %s (%g)", {ClassName, "Percentile", "percentile out of range", aPercentileValue}));
-    TFreqPercentile freqPercentile;
-    if (FNonEmptyCount == Count()) {
-        freqPercentile.AddUnitWeights(FData);
-    } else {
-        std::vector<double> present;
-        present.reserve(static_cast<size_t>(FNonEmptyCount));
-        std::copy_if(FData.begin(), FData.end(), std::back_inserter(present),
-                     [](double aValue) { return !IsMissingDouble(aValue); });
-        freqPercentile.AddUnitWeights(present);
-    }
-    if (freqPercentile.Count() == 0)
+    const auto present =
+        std::remove_if(aValues.begin(), aValues.end(), [](double aValue) { return IsMissingDouble(aValue); });
+    const size_t n = static_cast<size_t>(present - aValues.begin());
+    if (n == 0)
         return MissingDouble;
-    return freqPercentile.Percentile(aPercentileValue * 0.01);
+    if (n == 1)
+        return aValues[0];
+    // The percentile of the values with weight 1, as TFreqPercentile computes it.
+    return TFreqPercentile::UnitWeightPercentileOf(aValues.first(n), aPercentileValue * 0.01);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 enum class TAggregatorType : uint8_t {
@@ -42,6 +43,9 @@ public:
     double AggregateSimple(TAggregatorType aAggType) const;
     // aPercentileValue from 0 to 100.
     double Percentile(double aPercentileValue) const;
+    // Percentile of an aggregator that holds aValues (at least one), without building one; reorders
+    // aValues.
+    static double PercentileOf(std::span<double> aValues, double aPercentileValue);
 
 private:
     std::vector<double> FData;

@@ -88,7 +88,11 @@ void TFreqPercentile::Prepare() {
 // accumulated with the same expressions, and only the two quantities around the percentile are
 // selected from the unsorted values.
 double TFreqPercentile::UnitWeightPercentile(double aPercentileValue) {
-    const size_t n = FQuantities.size();
+    return UnitWeightPercentileOf(FQuantities, aPercentileValue);
+}
+
+double TFreqPercentile::UnitWeightPercentileOf(std::span<double> aQuantities, double aPercentileValue) {
+    const size_t n = aQuantities.size();
     double total = 0.0;
     for (size_t i = 0; i < n; ++i)
         total += 1.0;
@@ -115,10 +119,10 @@ double TFreqPercentile::UnitWeightPercentile(double aPercentileValue) {
         ck = ckBefore;
     }
     const double ck1 = ck + step;
-    auto kth = FQuantities.begin() + static_cast<std::ptrdiff_t>(k - 1);
-    std::nth_element(FQuantities.begin(), kth, FQuantities.end());
+    auto kth = aQuantities.begin() + static_cast<std::ptrdiff_t>(k - 1);
+    std::nth_element(aQuantities.begin(), kth, aQuantities.end());
     const double yk = *kth;
-    const double yk1 = *std::min_element(kth + 1, FQuantities.end());
+    const double yk1 = *std::min_element(kth + 1, aQuantities.end());
     return yk + (yk1 - yk) * (aPercentileValue - ck) / (ck1 - ck);
 }
 

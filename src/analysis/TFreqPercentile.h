@@ -25,6 +25,9 @@ public:
     // aPercentileValue is a fraction from 0 to 1.
     double Percentile(double aPercentileValue);
     int32_t Count() const { return FArrayCount; }
+    // Percentile of aQuantities, at least 2 of them, each with weight 1: the same figure as a
+    // TFreqPercentile holding them would give, without a copy. Reorders aQuantities.
+    static double UnitWeightPercentileOf(std::span<double> aQuantities, double aPercentileValue);
 
 private:
     void Prepare();

@@ -23,22 +23,6 @@ using enum TConcentratieType;
                                   {TMeetWaardenCached::ClassName, "NotQueryOpened"}));
 }
 
-int32_t CountDistinct(std::vector<int64_t>& aIDs) {
-    std::sort(aIDs.begin(), aIDs.end());
-    return static_cast<int32_t>(std::unique(aIDs.begin(), aIDs.end()) - aIDs.begin());
-}
-
-// The number of distinct keys among the records that meet the condition, in one pass.
-template <class TRecords, class TCondition, class TKey>
-int32_t CountDistinctOf(const TRecords& aRecords, TCondition aCondition, TKey aKey) {
-    std::vector<int64_t> ids;
-    for (const TMeetWaarde& record : aRecords) {
-        if (aCondition(record))
-            ids.push_back(aKey(record));
-    }
-    return CountDistinct(ids);
-}
-
 // Two limits give the larger limit with the weaker code (R over Q over D); a measured value beats a
 // limit; two measured values add up.
 void Combine(TMeetWaarde& aFound, const TMeetWaarde& aLoaded) {
@@ -85,6 +69,7 @@ TMeetWaardenCached::TMeetWaardenCached(TAnalysisDataSource* aDB) : FDBNotOwned(a
 void TMeetWaardenCached::ClearSelections() {
     FStofSelectionID.Clear();
     FSelectionIndex = -1;
+    FSelected.Valid = false;
     FPeriodeSelectionSet = false;
     FFilterDiepteSelectionSet = false;
     FMeetnetIDSelectionSet = false;
@@ -200,6 +185,7 @@ void TMeetWaardenCached::ApplySelection() {
            Format("%s.%s : %s", {ClassName, "ApplySelection", "no substance selected"}));
     Assert(FPutTypeSelection != MissingInteger,
            Format("%s.%s : %s", {ClassName, "ApplySelection", "type of location not set"}));
+    FSelected.Valid = false;
     int32_t index = SelectionFStofIDsLoadedIdx();
     FSelectionIndex = index;
     if (index == -1) {
@@ -207,6 +193,7 @@ void TMeetWaardenCached::ApplySelection() {
         TCacheEntry entry = LoadEntry(FStofSelectionID.Items(0), true);
         for (int32_t i = 1; i < FStofSelectionID.Count(); ++i)
             Merge(entry, FStofSelectionID.Items(i));
+        NumberPuttenBuizen(entry);
         FEntries.push_back(std::move(entry));
         index = static_cast<int32_t>(FEntries.size()) - 1;
         FSelectionIndex = index;
@@ -215,6 +202,8 @@ void TMeetWaardenCached::ApplySelection() {
 }
 
 void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
+    // The lists are valid only once every record has been marked.
+    FSelected.Valid = false;
     const bool allPutten = FStofSelectionID.Count() == 1 && FStofSelectionID.Items(0) == AllPuttenStofID;
     const int32_t putType = FPutTypeSelection;
     if (allPutten) {
@@ -222,6 +211,7 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
             RaiseInternalError(QStringLiteral("3D03DC3E-5C08-4926-BD88-730B7136D004"));
         for (TMeetWaarde& record : aEntry.Records)
             record.Selected = record.PutType == putType;
+        CollectSelected(aEntry);
         return;
     }
     if (putType != 0 && putType != 1)
@@ -239,6 +229,20 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     const int64_t* lastBlock = nullptr;
     bool lastInNetworks = false;
     bool haveLast = false;
+
+    // The selected records are collected in the same pass (as CollectSelected does).
+    constexpr size_t typeCount = TSelectedFacts::TypeCount;
+    TSelectedWaarde* out[typeCount];
+    int32_t sizes[typeCount] = {};
+    for (size_t type = 0; type < typeCount; ++type) {
+        std::vector<TSelectedWaarde>& storage = FSelected.Storage[type];
+        if (storage.size() < static_cast<size_t>(aEntry.TypeCounts[type]))
+            storage.resize(static_cast<size_t>(aEntry.TypeCounts[type]));
+        out[type] = storage.data();
+    }
+    const TMeetWaarde* records = aEntry.Records.data();
+    const int32_t* putNr = aEntry.PutNr.data();
+    const int32_t* buisNr = aEntry.BuisNr.data();
 
     for (TMeetWaarde& record : aEntry.Records) {
         bool selected = record.PutType == putType;
@@ -265,7 +269,47 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
             selected = lastInNetworks;
         }
         record.Selected = selected;
+        if (selected) {
+            const size_t type = static_cast<size_t>(record.ConcentratieType);
+            const size_t i = static_cast<size_t>(&record - records);
+            out[type][sizes[type]++] = {record.Concentratie, record.MonsterJaar, putNr[i], buisNr[i]};
+        }
     }
+    int32_t count = 0;
+    for (size_t type = 0; type < typeCount; ++type) {
+        FSelected.Size[type] = sizes[type];
+        count += sizes[type];
+    }
+    FSelected.Count = count;
+    FSelected.Valid = true;
+}
+
+void TMeetWaardenCached::CollectSelected(const TCacheEntry& aEntry) const {
+    constexpr size_t typeCount = TSelectedFacts::TypeCount;
+    TSelectedWaarde* out[typeCount];
+    int32_t sizes[typeCount] = {};
+    for (size_t type = 0; type < typeCount; ++type) {
+        std::vector<TSelectedWaarde>& storage = FSelected.Storage[type];
+        if (storage.size() < static_cast<size_t>(aEntry.TypeCounts[type]))
+            storage.resize(static_cast<size_t>(aEntry.TypeCounts[type]));
+        out[type] = storage.data();
+    }
+    const size_t n = aEntry.Records.size();
+    const TMeetWaarde* records = aEntry.Records.data();
+    const int32_t* putNr = aEntry.PutNr.data();
+    const int32_t* buisNr = aEntry.BuisNr.data();
+    int32_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TMeetWaarde& record = records[i];
+        if (!record.Selected)
+            continue;
+        const size_t type = static_cast<size_t>(record.ConcentratieType);
+        out[type][sizes[type]++] = {record.Concentratie, record.MonsterJaar, putNr[i], buisNr[i]};
+        ++count;
+    }
+    std::copy(std::begin(sizes), std::end(sizes), FSelected.Size.begin());
+    FSelected.Count = count;
+    FSelected.Valid = true;
 }
 
 const TMeetWaardenCached::TCacheEntry& TMeetWaardenCached::Current(const char* aMethod) const {
@@ -285,11 +329,7 @@ int32_t TMeetWaardenCached::Count() const {
 }
 
 int32_t TMeetWaardenCached::CountSelected() const {
-    const TCacheEntry& entry = Current("CountSelected");
-    int32_t result = 0;
-    for (const TMeetWaarde& record : entry.Records)
-        result += record.Selected ? 1 : 0;
-    return result;
+    return SelectedFacts("CountSelected").Count;
 }
 
 TMeetWaarde TMeetWaardenCached::Item(int32_t aFAMeetWaarde1stIndex, int32_t aIndex) const {
@@ -407,121 +447,170 @@ size_t TMeetWaardenCached::MemoryBytes() const {
 
 namespace {
 
-bool IsMeasuredWithin(const TMeetWaarde& aRecord, double aReferenceValue, double aEpsilon,
-                      const TValueRelationships& aRelationships) {
-    return aRelationships.Contains(CompareValue(aRecord.Concentratie, aReferenceValue, aEpsilon));
+constexpr TConcentratieTypes AllTypes{ctUnknown, ctBelowDetection_D, ctBelowquantification_Q,
+                                      ctBelowReporting_R, ctMeasured_V};
+
+size_t TypeIndex(TConcentratieType aType) {
+    return static_cast<size_t>(aType);
 }
 
-double PercentileOf(const TAggregator& aAggregator, double aFreqPerc) {
-    return aAggregator.Count() > 0 ? aAggregator.Percentile(aFreqPerc) : MissingDouble;
+} // namespace
+
+void TMeetWaardenCached::NumberPuttenBuizen(TCacheEntry& aEntry) {
+    const size_t n = aEntry.Records.size();
+    aEntry.PutNr.resize(n);
+    aEntry.BuisNr.resize(n);
+    std::unordered_map<int64_t, int32_t> putten;
+    std::unordered_map<int64_t, int32_t> buizen;
+    // The records of one well or tube mostly follow each other: look up only when the ID changes.
+    int64_t lastPut = 0, lastBuis = 0;
+    int32_t lastPutNr = -1, lastBuisNr = -1;
+    for (size_t i = 0; i < n; ++i) {
+        const TMeetWaarde& record = aEntry.Records[i];
+        ++aEntry.TypeCounts[static_cast<size_t>(record.ConcentratieType)];
+        if (lastPutNr < 0 || record.PutID != lastPut) {
+            lastPut = record.PutID;
+            lastPutNr = putten.try_emplace(lastPut, static_cast<int32_t>(putten.size())).first->second;
+        }
+        aEntry.PutNr[i] = lastPutNr;
+        if (record.PutType != 0) {
+            aEntry.BuisNr[i] = -1;
+            continue;
+        }
+        if (lastBuisNr < 0 || record.BuisID != lastBuis) {
+            lastBuis = record.BuisID;
+            lastBuisNr = buizen.try_emplace(lastBuis, static_cast<int32_t>(buizen.size())).first->second;
+        }
+        aEntry.BuisNr[i] = lastBuisNr;
+    }
+    aEntry.PutNrCount = static_cast<int32_t>(putten.size());
+    aEntry.BuisNrCount = static_cast<int32_t>(buizen.size());
+}
+
+const TMeetWaardenCached::TSelectedFacts& TMeetWaardenCached::SelectedFacts(const char* aMethod) const {
+    const TCacheEntry& entry = Current(aMethod);
+    if (!FSelected.Valid)
+        CollectSelected(entry);
+    return FSelected;
+}
+
+template <class TCondition>
+int32_t TMeetWaardenCached::CountDistinctSelected(const char* aMethod, TConcentratieTypes aTypes,
+                                                  bool aBuizen, TCondition aCondition) const {
+    const TSelectedFacts& facts = SelectedFacts(aMethod);
+    const TCacheEntry& entry = FEntries[static_cast<size_t>(FSelectionIndex)];
+    const int32_t numbers = aBuizen ? entry.BuisNrCount : entry.PutNrCount;
+    FMarksBuffer.assign(static_cast<size_t>(numbers + 63) / 64, 0);
+    int32_t result = 0;
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
+        if (!aTypes.Contains(static_cast<TConcentratieType>(type)))
+            continue;
+        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
+            const int32_t nr = aBuizen ? waarde.BuisNr : waarde.PutNr;
+            if (nr < 0 || !aCondition(waarde))
+                continue;
+            uint64_t& word = FMarksBuffer[static_cast<size_t>(nr) >> 6];
+            const uint64_t bit = uint64_t{1} << (nr & 63);
+            result += (word & bit) == 0 ? 1 : 0;
+            word |= bit;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+bool IsWithin(const auto& aWaarde, double aReferenceValue, double aEpsilon,
+              const TValueRelationships& aRelationships) {
+    return aRelationships.Contains(CompareValue(aWaarde.Concentratie, aReferenceValue, aEpsilon));
+}
+
+bool Always(const auto&) {
+    return true;
 }
 
 } // namespace
 
 int32_t TMeetWaardenCached::CountPutten() const {
-    return CountDistinctOf(
-        Current("CountPutten").Records, [](const TMeetWaarde&) { return true; },
-        [](const TMeetWaarde& r) { return r.PutID; });
+    return Current("CountPutten").PutNrCount;
 }
 
 int32_t TMeetWaardenCached::CountSelectedPutten() const {
-    return CountDistinctOf(
-        Current("CountSelectedPutten").Records, [](const TMeetWaarde& r) { return r.Selected; },
-        [](const TMeetWaarde& r) { return r.PutID; });
+    return CountDistinctSelected("CountSelectedPutten", AllTypes, false, Always<TSelectedWaarde>);
 }
 
 int32_t
 TMeetWaardenCached::CountSelectedPuttenByConcentrationType(TConcentratieType aConcentrationType) const {
-    return CountDistinctOf(
-        Current("CountSelectedPuttenByConcentrationType").Records,
-        [&](const TMeetWaarde& r) { return r.Selected && r.ConcentratieType == aConcentrationType; },
-        [](const TMeetWaarde& r) { return r.PutID; });
+    return CountDistinctSelected("CountSelectedPuttenByConcentrationType", {aConcentrationType}, false,
+                                 Always<TSelectedWaarde>);
 }
 
 int32_t TMeetWaardenCached::CountSelectedPuttenByConcentrationType(
     TConcentratieType aConcentrationType, double aReferenceValue,
     const TValueRelationships& arrValueRelationship) const {
-    const TCacheEntry& entry = Current("CountSelectedPuttenByConcentrationType");
+    const char* method = "CountSelectedPuttenByConcentrationType";
+    Current(method);
     if (aConcentrationType != ctMeasured_V)
         return 0;
-    return CountDistinctOf(
-        entry.Records,
-        [&](const TMeetWaarde& r) {
-            return r.Selected && r.ConcentratieType == ctMeasured_V &&
-                   IsMeasuredWithin(r, aReferenceValue, ReferenceEpsilon, arrValueRelationship);
-        },
-        [](const TMeetWaarde& r) { return r.PutID; });
+    return CountDistinctSelected(method, {ctMeasured_V}, false, [&](const TSelectedWaarde& aWaarde) {
+        return IsWithin(aWaarde, aReferenceValue, ReferenceEpsilon, arrValueRelationship);
+    });
 }
 
 int32_t TMeetWaardenCached::CountBuizen() const {
-    return CountDistinctOf(
-        Current("CountBuizen").Records, [](const TMeetWaarde& r) { return r.PutType == 0; },
-        [](const TMeetWaarde& r) { return r.BuisID; });
+    return Current("CountBuizen").BuisNrCount;
 }
 
 int32_t TMeetWaardenCached::CountSelectedBuizen() const {
-    return CountDistinctOf(
-        Current("CountSelectedBuizen").Records,
-        [](const TMeetWaarde& r) { return r.Selected && r.PutType == 0; },
-        [](const TMeetWaarde& r) { return r.BuisID; });
+    return CountDistinctSelected("CountSelectedBuizen", AllTypes, true, Always<TSelectedWaarde>);
 }
 
 int32_t
 TMeetWaardenCached::CountSelectedBuizenByConcentrationType(TConcentratieType aConcentrationType) const {
-    return CountDistinctOf(
-        Current("CountSelectedBuizenByConcentrationType").Records,
-        [&](const TMeetWaarde& r) {
-            return r.Selected && r.PutType == 0 && r.ConcentratieType == aConcentrationType;
-        },
-        [](const TMeetWaarde& r) { return r.BuisID; });
+    return CountDistinctSelected("CountSelectedBuizenByConcentrationType", {aConcentrationType}, true,
+                                 Always<TSelectedWaarde>);
 }
 
 int32_t TMeetWaardenCached::CountSelectedBuizenByConcentrationType(
     TConcentratieType aConcentrationType, double aReferenceValue,
     const TValueRelationships& arrValueRelationship) const {
-    const TCacheEntry& entry = Current("CountSelectedBuizenByConcentrationType");
+    const char* method = "CountSelectedBuizenByConcentrationType";
+    Current(method);
     if (aConcentrationType != ctMeasured_V)
         return 0;
-    return CountDistinctOf(
-        entry.Records,
-        [&](const TMeetWaarde& r) {
-            return r.Selected && r.PutType == 0 && r.ConcentratieType == ctMeasured_V &&
-                   IsMeasuredWithin(r, aReferenceValue, ReferenceEpsilon, arrValueRelationship);
-        },
-        [](const TMeetWaarde& r) { return r.BuisID; });
+    return CountDistinctSelected(method, {ctMeasured_V}, true, [&](const TSelectedWaarde& aWaarde) {
+        return IsWithin(aWaarde, aReferenceValue, ReferenceEpsilon, arrValueRelationship);
+    });
 }
 
 int32_t TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType aConcentrationType) const {
-    int32_t result = 0;
-    for (const TMeetWaarde& record : Current("CountSelectedByConcentrationType").Records)
-        result += (record.Selected && record.ConcentratieType == aConcentrationType) ? 1 : 0;
-    return result;
+    const TSelectedFacts& facts = SelectedFacts("CountSelectedByConcentrationType");
+    return facts.Size[TypeIndex(aConcentrationType)];
 }
 
 int32_t
 TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType aConcentrationType,
                                                      double aReferenceValue,
                                                      const TValueRelationships& arrValueRelationship) const {
+    const std::span<const TSelectedWaarde> waarden =
+        SelectedFacts("CountSelectedByConcentrationType").ByType(TypeIndex(aConcentrationType));
+    if (aConcentrationType != ctMeasured_V)
+        return static_cast<int32_t>(waarden.size());
     int32_t result = 0;
-    for (const TMeetWaarde& record : Current("CountSelectedByConcentrationType").Records) {
-        if (!record.Selected || record.ConcentratieType != aConcentrationType)
-            continue;
-        if (aConcentrationType == ctMeasured_V &&
-            !IsMeasuredWithin(record, aReferenceValue, ReferenceEpsilon, arrValueRelationship))
-            continue;
-        ++result;
-    }
+    for (const TSelectedWaarde& waarde : waarden)
+        result += IsWithin(waarde, aReferenceValue, ReferenceEpsilon, arrValueRelationship) ? 1 : 0;
     return result;
 }
 
 int32_t TMeetWaardenCached::CountSelectedByConcentrationTypeYear(TConcentratieTypes aConcentrationTypes,
                                                                  int32_t aYear) const {
+    const TSelectedFacts& facts = SelectedFacts("CountSelectedByConcentrationTypeYear");
     int32_t result = 0;
-    for (const TMeetWaarde& record : Current("CountSelectedByConcentrationTypeYear").Records) {
-        result += (record.Selected && record.MonsterJaar == aYear &&
-                   aConcentrationTypes.Contains(record.ConcentratieType))
-                      ? 1
-                      : 0;
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
+        if (!aConcentrationTypes.Contains(static_cast<TConcentratieType>(type)))
+            continue;
+        for (const TSelectedWaarde& waarde : facts.ByType(type))
+            result += waarde.MonsterJaar == aYear ? 1 : 0;
     }
     return result;
 }
@@ -529,15 +618,20 @@ int32_t TMeetWaardenCached::CountSelectedByConcentrationTypeYear(TConcentratieTy
 int32_t TMeetWaardenCached::CountSelectedByConcentrationTypeYear(
     TConcentratieTypes aConcentrationTypes, int32_t aYear, double aReferenceValue,
     const TValueRelationships& arrValueRelationship) const {
+    const TSelectedFacts& facts = SelectedFacts("CountSelectedByConcentrationTypeYear");
     int32_t result = 0;
-    for (const TMeetWaarde& record : Current("CountSelectedByConcentrationTypeYear").Records) {
-        if (!record.Selected || record.MonsterJaar != aYear ||
-            !aConcentrationTypes.Contains(record.ConcentratieType))
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
+        const TConcentratieType concentratieType = static_cast<TConcentratieType>(type);
+        if (!aConcentrationTypes.Contains(concentratieType))
             continue;
-        if (record.ConcentratieType == ctMeasured_V &&
-            !IsMeasuredWithin(record, aReferenceValue, ReferenceEpsilon, arrValueRelationship))
-            continue;
-        ++result;
+        const bool compare = concentratieType == ctMeasured_V;
+        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
+            if (waarde.MonsterJaar != aYear)
+                continue;
+            if (compare && !IsWithin(waarde, aReferenceValue, ReferenceEpsilon, arrValueRelationship))
+                continue;
+            ++result;
+        }
     }
     return result;
 }
@@ -645,9 +739,10 @@ TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaren() const {
 
 double TMeetWaardenCached::MinSelectedByConcentrationType(TConcentratieType aConcentrationType) const {
     double minimum = DBL_MAX;
-    for (const TMeetWaarde& record : Current("MinSelectedByConcentrationType").Records) {
-        if (record.Selected && record.ConcentratieType == aConcentrationType && record.Concentratie < minimum)
-            minimum = record.Concentratie;
+    for (const TSelectedWaarde& waarde :
+         SelectedFacts("MinSelectedByConcentrationType").ByType(TypeIndex(aConcentrationType))) {
+        if (waarde.Concentratie < minimum)
+            minimum = waarde.Concentratie;
     }
     return minimum == DBL_MAX ? MissingDouble : minimum;
 }
@@ -656,106 +751,112 @@ double
 TMeetWaardenCached::MinSelectedByConcentrationType(TConcentratieType aConcentrationType,
                                                    double aReferenceValue,
                                                    const TValueRelationships& arrValueRelationship) const {
+    const bool compare = aConcentrationType == ctMeasured_V;
     double minimum = DBL_MAX;
-    for (const TMeetWaarde& record : Current("MinSelectedByConcentrationType").Records) {
-        if (!record.Selected || record.ConcentratieType != aConcentrationType)
+    for (const TSelectedWaarde& waarde :
+         SelectedFacts("MinSelectedByConcentrationType").ByType(TypeIndex(aConcentrationType))) {
+        if (compare && !IsWithin(waarde, aReferenceValue, SingleEpsilon, arrValueRelationship))
             continue;
-        if (aConcentrationType == ctMeasured_V &&
-            !IsMeasuredWithin(record, aReferenceValue, SingleEpsilon, arrValueRelationship))
-            continue;
-        if (record.Concentratie < minimum)
-            minimum = record.Concentratie;
+        if (waarde.Concentratie < minimum)
+            minimum = waarde.Concentratie;
     }
     return minimum == DBL_MAX ? MissingDouble : minimum;
 }
 
-double TMeetWaardenCached::MaxSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes) const {
+// The largest value of the types in aTypes that aCondition accepts, as the maximum operations define it.
+template <class TCondition>
+double TMeetWaardenCached::MaxSelected(const char* aMethod, TConcentratieTypes aTypes,
+                                       TCondition aCondition) const {
+    const TSelectedFacts& facts = SelectedFacts(aMethod);
     double maximum = DBL_MIN;
-    for (const TMeetWaarde& record : Current("MaxSelectedByConcentrationType").Records) {
-        if (record.Selected && aConcentrationTypes.Contains(record.ConcentratieType) &&
-            record.Concentratie > maximum)
-            maximum = record.Concentratie;
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
+        const TConcentratieType concentratieType = static_cast<TConcentratieType>(type);
+        if (!aTypes.Contains(concentratieType))
+            continue;
+        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
+            if (waarde.Concentratie > maximum && aCondition(concentratieType, waarde))
+                maximum = waarde.Concentratie;
+        }
     }
     return maximum == DBL_MIN ? MissingDouble : maximum;
 }
 
+double TMeetWaardenCached::MaxSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes) const {
+    return MaxSelected("MaxSelectedByConcentrationType", aConcentrationTypes,
+                       [](TConcentratieType, const TSelectedWaarde&) { return true; });
+}
+
 double TMeetWaardenCached::MaxSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes,
                                                           int32_t aYear) const {
-    double maximum = DBL_MIN;
-    for (const TMeetWaarde& record : Current("MaxSelectedByConcentrationType").Records) {
-        if (record.Selected && record.MonsterJaar == aYear &&
-            aConcentrationTypes.Contains(record.ConcentratieType) && record.Concentratie > maximum)
-            maximum = record.Concentratie;
-    }
-    return maximum == DBL_MIN ? MissingDouble : maximum;
+    return MaxSelected(
+        "MaxSelectedByConcentrationType", aConcentrationTypes,
+        [&](TConcentratieType, const TSelectedWaarde& aWaarde) { return aWaarde.MonsterJaar == aYear; });
 }
 
 double
 TMeetWaardenCached::MaxSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes,
                                                    double aReferenceValue,
                                                    const TValueRelationships& arrValueRelationship) const {
-    double maximum = DBL_MIN;
-    for (const TMeetWaarde& record : Current("MaxSelectedByConcentrationType").Records) {
-        if (!record.Selected || !aConcentrationTypes.Contains(record.ConcentratieType))
+    return MaxSelected("MaxSelectedByConcentrationType", aConcentrationTypes,
+                       [&](TConcentratieType aType, const TSelectedWaarde& aWaarde) {
+                           return aType != ctMeasured_V ||
+                                  IsWithin(aWaarde, aReferenceValue, SingleEpsilon, arrValueRelationship);
+                       });
+}
+
+// The percentile of the values of the types in aTypes that aCondition accepts, as an aggregator filled
+// with them gives it; MissingDouble when there is none.
+template <class TCondition>
+double TMeetWaardenCached::PercentileSelected(const char* aMethod, TConcentratieTypes aTypes,
+                                              double aFreqPerc, TCondition aCondition) const {
+    const TSelectedFacts& facts = SelectedFacts(aMethod);
+    FValuesBuffer.clear();
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
+        if (!aTypes.Contains(static_cast<TConcentratieType>(type)))
             continue;
-        if (record.ConcentratieType == ctMeasured_V &&
-            !IsMeasuredWithin(record, aReferenceValue, SingleEpsilon, arrValueRelationship))
-            continue;
-        if (record.Concentratie > maximum)
-            maximum = record.Concentratie;
+        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
+            if (aCondition(waarde))
+                FValuesBuffer.push_back(waarde.Concentratie);
+        }
     }
-    return maximum == DBL_MIN ? MissingDouble : maximum;
+    return FValuesBuffer.empty() ? MissingDouble : TAggregator::PercentileOf(FValuesBuffer, aFreqPerc);
 }
 
 double TMeetWaardenCached::FreqPercSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes,
                                                                double aFreqPerc) const {
-    TAggregator aggregator;
-    for (const TMeetWaarde& record : Current("FreqPercSelectedByConcentrationType").Records) {
-        if (record.Selected && aConcentrationTypes.Contains(record.ConcentratieType))
-            aggregator.Add(record.Concentratie);
-    }
-    return PercentileOf(aggregator, aFreqPerc);
+    return PercentileSelected("FreqPercSelectedByConcentrationType", aConcentrationTypes, aFreqPerc,
+                              [](const TSelectedWaarde&) { return true; });
 }
 
 double TMeetWaardenCached::FreqPercSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes,
                                                                double aFreqPerc, int32_t aYear) const {
-    TAggregator aggregator;
-    for (const TMeetWaarde& record : Current("FreqPercSelectedByConcentrationType").Records) {
-        if (record.Selected && record.MonsterJaar == aYear &&
-            aConcentrationTypes.Contains(record.ConcentratieType))
-            aggregator.Add(record.Concentratie);
-    }
-    return PercentileOf(aggregator, aFreqPerc);
+    return PercentileSelected("FreqPercSelectedByConcentrationType", aConcentrationTypes, aFreqPerc,
+                              [&](const TSelectedWaarde& aWaarde) { return aWaarde.MonsterJaar == aYear; });
 }
 
 double TMeetWaardenCached::FreqPercSelectedByConcentrationType(
     TConcentratieTypes aConcentrationTypes, double aFreqPerc, double aReferenceValue,
     const TValueRelationships& arrValueRelationship) const {
-    const TCacheEntry& entry = Current("FreqPercSelectedByConcentrationType");
-    TAggregator aggregator;
-    if (aConcentrationTypes.Contains(ctMeasured_V)) {
-        for (const TMeetWaarde& record : entry.Records) {
-            if (record.Selected && record.ConcentratieType == ctMeasured_V &&
-                IsMeasuredWithin(record, aReferenceValue, SingleEpsilon, arrValueRelationship))
-                aggregator.Add(record.Concentratie);
-        }
-    }
-    return PercentileOf(aggregator, aFreqPerc);
+    // Only measured values take part.
+    const TConcentratieTypes measured =
+        aConcentrationTypes.Contains(ctMeasured_V) ? TConcentratieTypes{ctMeasured_V} : TConcentratieTypes{};
+    return PercentileSelected(
+        "FreqPercSelectedByConcentrationType", measured, aFreqPerc, [&](const TSelectedWaarde& aWaarde) {
+            return IsWithin(aWaarde, aReferenceValue, SingleEpsilon, arrValueRelationship);
+        });
 }
 
 TFrequencyWaardes TMeetWaardenCached::CalculateCumFrequency() const {
-    int32_t selected = 0;
-    std::vector<double> measured;
-    for (const TMeetWaarde& record : Current("CalculateCumFrequency").Records) {
-        if (!record.Selected)
-            continue;
-        ++selected;
-        if (record.ConcentratieType == ctMeasured_V)
-            measured.push_back(record.Concentratie);
-    }
+    const TSelectedFacts& facts = SelectedFacts("CalculateCumFrequency");
+    const int32_t selected = facts.Count;
     TFrequencyWaardes result;
     if (selected == 0)
         return result;
+    const std::span<const TSelectedWaarde> waarden = facts.ByType(TypeIndex(ctMeasured_V));
+    std::vector<double> measured;
+    measured.reserve(waarden.size());
+    for (const TSelectedWaarde& waarde : waarden)
+        measured.push_back(waarde.Concentratie);
     std::sort(measured.begin(), measured.end());
     // Every value below a limit counts as lying below the smallest measured value.
     const int32_t belowLimit = selected - static_cast<int32_t>(measured.size());

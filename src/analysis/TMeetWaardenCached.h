@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -129,14 +130,57 @@ private:
         T1DMeetWaardes Records;
         // Every network table the records point into.
         std::vector<std::shared_ptr<const TMeetnetIDsTable>> MeetnetTables;
+        // Per record its well and its tube numbered 0, 1, ... in order of first occurrence (the tube -1
+        // for a record not of type 0), so that a distinct count marks numbers instead of sorting IDs.
+        std::vector<int32_t> PutNr;
+        std::vector<int32_t> BuisNr;
+        int32_t PutNrCount = 0;
+        int32_t BuisNrCount = 0;
+        std::array<int32_t, 5> TypeCounts{}; // records per TConcentratieType
+    };
+
+    // What the statistics read of one selected record.
+    struct TSelectedWaarde {
+        double Concentratie;
+        int32_t MonsterJaar;
+        int32_t PutNr;
+        int32_t BuisNr;
+    };
+    // The selected records of the current entry by concentration type, each list in record order; made
+    // by ApplySelection after it marked the records, and from the marks when an apply failed half-way.
+    struct TSelectedFacts {
+        static constexpr size_t TypeCount = 5; // by TConcentratieType
+        // Room for every record of the type in the entry, so that collecting writes without growing.
+        std::array<std::vector<TSelectedWaarde>, TypeCount> Storage;
+        std::array<int32_t, TypeCount> Size{};
+        int32_t Count = 0;
+        bool Valid = false;
+        std::span<const TSelectedWaarde> ByType(size_t aType) const {
+            return {Storage[aType].data(), static_cast<size_t>(Size[aType])};
+        }
     };
 
     TCacheEntry LoadEntry(int64_t aStofID, bool aAllowAllPutten) const;
     void Merge(TCacheEntry& aEntry, int64_t aStofID) const;
     void MarkSelected(TCacheEntry& aEntry) const;
+    // Fills FSelected from the Selected marks of aEntry.
+    void CollectSelected(const TCacheEntry& aEntry) const;
     // The current entry; raises NotQueryOpened under aMethod when no selection has been applied.
     const TCacheEntry& Current(const char* aMethod) const;
     const TCacheEntry& EntryAt(int32_t aIndex) const;
+    static void NumberPuttenBuizen(TCacheEntry& aEntry);
+    // The selected records of the current entry; raises NotQueryOpened under aMethod like Current.
+    const TSelectedFacts& SelectedFacts(const char* aMethod) const;
+    // The number of distinct wells (or tubes, aBuizen) among the selected records of the types in
+    // aTypes that aCondition accepts.
+    template <class TCondition>
+    int32_t CountDistinctSelected(const char* aMethod, TConcentratieTypes aTypes, bool aBuizen,
+                                  TCondition aCondition) const;
+    template <class TCondition>
+    double MaxSelected(const char* aMethod, TConcentratieTypes aTypes, TCondition aCondition) const;
+    template <class TCondition>
+    double PercentileSelected(const char* aMethod, TConcentratieTypes aTypes, double aFreqPerc,
+                              TCondition aCondition) const;
 
     TAnalysisDataSource* FDBNotOwned;
     TInt64List FStofSelectionID;
@@ -152,4 +196,8 @@ private:
     bool FMeetnetIDSelectionSet = false;
     QString FMeetnetIDSelectionAsString;
     std::vector<TCacheEntry> FEntries;
+    mutable TSelectedFacts FSelected;
+    // Reused by the percentiles and the distinct counts.
+    mutable std::vector<double> FValuesBuffer;
+    mutable std::vector<uint64_t> FMarksBuffer;
 };
