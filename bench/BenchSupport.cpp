@@ -1,8 +1,10 @@
 #include "BenchSupport.h"
 
 #include "Exception.h"
+#include "Format.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <chrono>
@@ -28,6 +30,30 @@ QString BenchDataDir() {
     const QString dir = QStringLiteral(FREATICA_BENCH_DATA_DIR);
     QDir().mkpath(dir);
     return dir;
+}
+
+QString BuiltDatabase(const QString& aFileName, const QStringList& aCommand, const QStringList& aArguments) {
+    const QString path = QDir(BenchDataDir()).filePath(aFileName);
+    if (QFileInfo::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    std::fprintf(stderr, "creating %s ...\n", path.toUtf8().constData());
+    QProcess tool;
+    // The builder's own progress lines show on the terminal.
+    tool.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
+               aCommand + QStringList{building} + aArguments +
+                   QStringList{QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--force")});
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        throw Exception(Format("freatica-dbtool could not make %s", {path}));
+    QFile::remove(path);
+    QFile::rename(building, path);
+    return path;
+}
+
+QString DemoDatabaseOf(int64_t aValues) {
+    return BuiltDatabase(QStringLiteral("demo_%1.fdb").arg(aValues), {QStringLiteral("demo")},
+                         {QStringLiteral("--values"), QString::number(aValues)});
 }
 
 void PrintFigure(const QString& aName, double aValue) {

@@ -18,6 +18,12 @@ const std::vector<TBenchmark>& Benchmarks();
 
 // Folder for the databases the benchmarks make once and reuse (under the build folder).
 QString BenchDataDir();
+// A database the builder makes once under BenchDataDir() and later runs reuse (the large ones take
+// minutes): freatica-dbtool aCommand, the file, aArguments, "--seed 7 --force"; built under a temporary
+// name and renamed when complete.
+QString BuiltDatabase(const QString& aFileName, const QStringList& aCommand, const QStringList& aArguments);
+// The demo of aValues values, "demo_<values>.fdb", shared by the benchmarks that use the same size.
+QString DemoDatabaseOf(int64_t aValues);
 void PrintFigure(const QString& aName, double aValue);
 // Seconds that aAction takes by the steady clock.
 double TimeSeconds(const std::function<void()>& aAction);

@@ -7,8 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <cstdio>
 
@@ -24,22 +22,9 @@ int64_t DemoValues() {
 
 // A version-9 demo, made once by the builder and reused by later runs.
 QString Version9Demo(int64_t aValues) {
-    const QString path = QDir(BenchDataDir()).filePath(QStringLiteral("demo_v9_%1.fdb").arg(aValues));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".building");
-    std::fprintf(stderr, "creating %s ...\n", path.toUtf8().constData());
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedChannels);
-    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-               {QStringLiteral("old-version"), QStringLiteral("9"), building, QStringLiteral("--values"),
-                QString::number(aValues), QStringLiteral("--seed"), QStringLiteral("7"),
-                QStringLiteral("--force")});
-    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        throw Exception(QStringLiteral("freatica-dbtool could not make the version-9 demo database"));
-    QFile::remove(path);
-    QFile::rename(building, path);
-    return path;
+    return BuiltDatabase(QStringLiteral("demo_v9_%1.fdb").arg(aValues),
+                         {QStringLiteral("old-version"), QStringLiteral("9")},
+                         {QStringLiteral("--values"), QString::number(aValues)});
 }
 
 QString FreshCopy(const QString& aOriginal) {

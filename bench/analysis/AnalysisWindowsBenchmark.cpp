@@ -16,8 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,21 +31,7 @@ int64_t DemoValues() {
 }
 
 QString DemoDatabase(int64_t aValues) {
-    const QString path = QDir(BenchDataDir()).filePath(QStringLiteral("demo_%1.fdb").arg(aValues));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".building");
-    std::fprintf(stderr, "creating %s ...\n", path.toUtf8().constData());
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedChannels);
-    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-               {QStringLiteral("demo"), building, QStringLiteral("--values"), QString::number(aValues),
-                QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--force")});
-    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        throw Exception(QStringLiteral("freatica-dbtool could not make the demo database"));
-    QFile::remove(path);
-    QFile::rename(building, path);
-    return path;
+    return DemoDatabaseOf(aValues);
 }
 
 double Best(int aRounds, const std::function<void()>& aAction) {

@@ -9,9 +9,6 @@
 #include "TMeetnetIDsTable.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,22 +21,7 @@ constexpr int64_t kDemoValues = 3000000;
 
 // The demo takes minutes to build: it is made once and reused by later runs.
 QString DemoDatabase() {
-    const QString path = QDir(BenchDataDir()).filePath(QStringLiteral("demo_%1.fdb").arg(kDemoValues));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".building");
-    std::fprintf(stderr, "creating %s (a few minutes) ...\n", path.toUtf8().constData());
-    QProcess tool;
-    // The builder's own progress lines show on the terminal.
-    tool.setProcessChannelMode(QProcess::ForwardedChannels);
-    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-               {QStringLiteral("demo"), building, QStringLiteral("--values"), QString::number(kDemoValues),
-                QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--force")});
-    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        throw Exception(QStringLiteral("freatica-dbtool could not make the demo database"));
-    QFile::remove(path);
-    QFile::rename(building, path);
-    return path;
+    return DemoDatabaseOf(kDemoValues);
 }
 
 std::unique_ptr<TDACDatabase> Connect(const QString& aPath) {

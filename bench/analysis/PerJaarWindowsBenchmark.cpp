@@ -14,9 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,21 +27,7 @@ QString DemoDatabase() {
     const int64_t values = qEnvironmentVariableIsSet("FREATICA_BENCH_DEMO_VALUES")
                                ? qEnvironmentVariable("FREATICA_BENCH_DEMO_VALUES").toLongLong()
                                : 3000000;
-    const QString path = QDir(BenchDataDir()).filePath(QStringLiteral("demo_%1.fdb").arg(values));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".building");
-    std::fprintf(stderr, "creating %s ...\n", path.toUtf8().constData());
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedChannels);
-    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-               {QStringLiteral("demo"), building, QStringLiteral("--values"), QString::number(values),
-                QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--force")});
-    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        throw Exception(QStringLiteral("freatica-dbtool could not make the demo database"));
-    QFile::remove(path);
-    QFile::rename(building, path);
-    return path;
+    return DemoDatabaseOf(values);
 }
 
 double Best(int aRounds, const std::function<void()>& aAction) {

@@ -11,8 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <cstdio>
 #include <fstream>
@@ -27,21 +25,7 @@ QString ExportDemoDatabase() {
     const qlonglong values = wanted.isEmpty() ? 3000000 : wanted.toLongLong();
     if (values < 1)
         throw Exception(QStringLiteral("FREATICA_BENCH_EXPORT_VALUES must be a positive number"));
-    const QString path = QDir(BenchDataDir()).filePath(QStringLiteral("demo_%1.fdb").arg(values));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".building");
-    std::fprintf(stderr, "creating %s ...\n", path.toUtf8().constData());
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedChannels);
-    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-               {QStringLiteral("demo"), building, QStringLiteral("--values"), QString::number(values),
-                QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--force")});
-    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        throw Exception(QStringLiteral("freatica-dbtool could not make the demo database"));
-    QFile::remove(path);
-    QFile::rename(building, path);
-    return path;
+    return DemoDatabaseOf(values);
 }
 
 // The peak resident set of this process in bytes, reset by ResetPeakRss where the kernel allows it.

@@ -16,11 +16,8 @@
 
 #include <QChart>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QScatterSeries>
 
 #include <algorithm>
@@ -43,21 +40,7 @@ const QSize MapSize(536, 640);
 
 // Made once by the database builder and reused by later runs (the largest takes minutes).
 QString Demo(const QString& aName, const QStringList& aArguments) {
-    const QString path = QDir(BenchDataDir()).filePath(aName);
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".building");
-    std::fprintf(stderr, "creating %s ...\n", path.toUtf8().constData());
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedChannels);
-    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-               QStringList{QStringLiteral("demo"), building} + aArguments +
-                   QStringList{QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--force")});
-    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        throw Exception(QStringLiteral("freatica-dbtool could not make the demo database"));
-    QFile::remove(path);
-    QFile::rename(building, path);
-    return path;
+    return BuiltDatabase(aName, {QStringLiteral("demo")}, aArguments);
 }
 
 std::unique_ptr<TDACDatabase> Connect(const QString& aPath) {
