@@ -51,7 +51,7 @@ void RunExportAction(const TMainActionArgs& aArgs) {
 
     const QString chosen = PlatformServices::Get().SaveFileDialog(
         QString(), aArgs.ItemText + QStringLiteral(".xlsx"),
-        QStringLiteral("Excel Workbook (*.xlsx);;All files (*)"), QStringLiteral("xlsx"), true);
+        QStringLiteral("Excel Workbook (*.xlsx)|*.xlsx|All files (*.*)|*.*"), QStringLiteral("xlsx"), true);
     if (chosen.isEmpty())
         return;
     const QString workbook = TExportManager::WorkbookFileName(chosen);

@@ -88,7 +88,7 @@ TEST_F(ExportActionTest, TheChosenFileGetsTheWorkbookAndTheCriteriaAndTheCountIs
     const auto& dialog = Scripted().FileDialogs[0];
     EXPECT_TRUE(dialog.Save);
     EXPECT_EQ(dialog.Path, QStringLiteral("Meetwaarden.xlsx"));
-    EXPECT_EQ(dialog.Filter, QStringLiteral("Excel Workbook (*.xlsx);;All files (*)"));
+    EXPECT_EQ(dialog.Filter, QStringLiteral("Excel Workbook (*.xlsx)|*.xlsx|All files (*.*)|*.*"));
     EXPECT_EQ(dialog.DefaultSuffix, QStringLiteral("xlsx"));
     EXPECT_TRUE(dialog.ConfirmOverwrite);
 
