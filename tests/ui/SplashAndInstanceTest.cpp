@@ -31,7 +31,23 @@ TEST(SingleInstanceTest, NoRunningInstanceMeansStarting) {
     EXPECT_FALSE(instance.AskRunningInstanceToRaise(500));
 }
 
+// A user name of the test's own, so the instance name is not shared with another test's program that
+// runs at the same time; the second start inherits it through the environment.
+class TOwnInstanceUser {
+public:
+    TOwnInstanceUser() : FPrevious(qgetenv("USER")) {
+        qputenv("USER", QUuid::createUuid().toString(QUuid::Id128).toUtf8());
+    }
+    ~TOwnInstanceUser() { qputenv("USER", FPrevious); }
+    TOwnInstanceUser(const TOwnInstanceUser&) = delete;
+    TOwnInstanceUser& operator=(const TOwnInstanceUser&) = delete;
+
+private:
+    QByteArray FPrevious;
+};
+
 TEST(SingleInstanceTest, SecondStartAsksTheFirstToComeForwardAndEnds) {
+    const TOwnInstanceUser user;
     TSingleInstance first;
     if (!first.Listen())
         GTEST_SKIP() << "a running program holds this user's instance name";
@@ -60,6 +76,7 @@ TEST(SingleInstanceTest, SecondStartAsksTheFirstToComeForwardAndEnds) {
 }
 
 TEST(SingleInstanceTest, SecondStartHandsItsDatabaseFileToTheFirst) {
+    const TOwnInstanceUser user;
     TSingleInstance first;
     if (!first.Listen())
         GTEST_SKIP() << "a running program holds this user's instance name";
