@@ -64,9 +64,12 @@ TMainAction FindMainAction(TActionBox aBox, int aItem) {
         break;
     case TActionBox::abExport:
         switch (aItem) {
-        case 1: return RunExportAction; // workbook export 1
-        case 2: return RunExportAction; // workbook export 2
-        case 3: return RunExportAction; // workbook export 3
+        case 1:
+            return RunExportAction; // workbook export 1
+        case 2:
+            return RunExportAction; // workbook export 2
+        case 3:
+            return RunExportAction; // workbook export 3
         }
         break;
     }

@@ -1,12 +1,12 @@
 #include "AnalysisFrameTexts.h"
 
-#include "UiTexts.h"
 #include "AnalysisHelpers.h"
 #include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
 #include "PlatformServices.h"
 #include "TMeetWaardenCached.h"
+#include "UiTexts.h"
 
 QString PeriodeText(int32_t aBeginJaar, int32_t aEindJaar) {
     const auto year = [](int32_t aJaar) {

@@ -1,9 +1,9 @@
 #include "DescriptiveFigures.h"
 
-#include "UiTexts.h"
 #include "Format.h"
 #include "MissingValues.h"
 #include "TMeetWaardenCached.h"
+#include "UiTexts.h"
 
 #include <algorithm>
 #include <cmath>
