@@ -30,15 +30,6 @@ struct TReportLine {
     QString FResources;
 };
 
-// "F-L": two numbers; the first may carry a minus sign of its own.
-std::pair<QString, QString> SplitRange(const QString& aOption, const QString& aText) {
-    static const QRegularExpression range(QStringLiteral("^\\s*(-?[^-]+?)\\s*-\\s*(-?[^-]+?)\\s*$"));
-    const QRegularExpressionMatch match = range.match(aText);
-    if (!match.hasMatch())
-        throw Exception(Format("%s needs a range FROM-TO, not \"%s\"", {aOption, aText}));
-    return {match.captured(1), match.captured(2)};
-}
-
 TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultResources) {
     TReportLine line;
     line.FResources = aDefaultResources;

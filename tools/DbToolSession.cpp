@@ -2,11 +2,15 @@
 
 #include "AppSettings.h"
 #include "EntityDefinitions.h"
+#include "Exception.h"
+#include "Format.h"
 #include "TDACDatabaseConnection.h"
 #include "TLanguagesManager.h"
 #include "TVersionInfo.h"
 #include "TdcsProductGroep.h"
 #include "TdcsStof.h"
+
+#include <QRegularExpression>
 
 TDbToolSession::TDbToolSession(const QString& aDatabase, const QString& aResources,
                                const QString& aLanguage) {
@@ -61,4 +65,12 @@ TDACDatabase& TDbToolSession::DB() const {
 
 TLanguagesManager& TDbToolSession::Languages() const {
     return TLanguagesManager::GetSingleton();
+}
+
+std::pair<QString, QString> SplitRange(const QString& aOption, const QString& aText) {
+    static const QRegularExpression range(QStringLiteral("^\\s*(-?[^-]+?)\\s*-\\s*(-?[^-]+?)\\s*$"));
+    const QRegularExpressionMatch match = range.match(aText);
+    if (!match.hasMatch())
+        throw Exception(Format("%s needs a range FROM-TO, not \"%s\"", {aOption, aText}));
+    return {match.captured(1), match.captured(2)};
 }

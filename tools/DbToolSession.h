@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class TDACDatabase;
 class TLanguagesManager;
 
@@ -24,3 +26,7 @@ private:
     void Close();
     bool FOpen = false;
 };
+
+// "F-L" of a command-line option: two numbers; the first may carry a minus sign of its own. Raises
+// "<option> needs a range FROM-TO" otherwise.
+std::pair<QString, QString> SplitRange(const QString& aOption, const QString& aText);
