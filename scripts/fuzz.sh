@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 target="${1:-all}"
 seconds="${2:-30}"
-targets=(line_parse language_file map_layer update_script sql_file csv_reference)
+targets=(line_parse language_file map_layer update_script sql_file csv_reference selection_values)
 if [ "$target" != "all" ]; then
     if [[ ! " ${targets[*]} " =~ " ${target} " ]]; then
         echo "unknown fuzz target: $target (targets: ${targets[*]})" >&2

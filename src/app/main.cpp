@@ -123,6 +123,10 @@ int main(int argc, char** argv) {
     PlatformServices::Install(std::make_unique<TQtPlatformServices>());
     InstallDBFileWindows();
 
+    // A kill, Ctrl+C or the end of the desktop session closes the windows as their user would: open
+    // dialogs first (as rejected), then the main window, which waits for running work. Taken before
+    // the window exists, so a message shown while it starts is closed the same way.
+    TTerminationSignals::InstallForEventLoop([] { QApplication::closeAllWindows(); });
     TfrmMain_FRT window;
     if (!window.CanStart())
         return 1;
@@ -130,9 +134,6 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &TSingleInstance::RaiseRequested, &window, &TfrmMain_FRT::BringToFront);
     QObject::connect(&instance, &TSingleInstance::OpenRequested, &window,
                      [&window](const QString& aPath) { OpenWhenFree(&window, aPath); });
-    // A kill, Ctrl+C or the end of the desktop session closes the window as its user would.
-    // Open dialogs close first (as rejected), then the main window, which waits for running work.
-    TTerminationSignals::InstallForEventLoop([] { QApplication::closeAllWindows(); });
     window.show();
     return app.exec();
 }

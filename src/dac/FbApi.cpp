@@ -173,10 +173,37 @@ void TFbStatus::Raise() {
 
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The loaded clients. Libraries are never unloaded (the engine keeps threads and exit handlers inside
+// them); they and their clients are held for the life of the process.
+struct TLoadedClients {
+    std::mutex Guard;
+    std::map<QString, TFbClient*> Clients;
+    std::vector<QLibrary*> Libraries;
+};
+
+TLoadedClients& LoadedClients() {
+    static auto* const loaded = new TLoadedClients;
+    return *loaded;
+}
+
+// At exit the embedded engine is shut down before the process ends: attachments still open are
+// closed, its threads stopped and its files released, rather than torn down halfway by exit.
+void ShutDownLoadedClients() {
+    TLoadedClients& loaded = LoadedClients();
+    std::lock_guard<std::mutex> lock(loaded.Guard);
+    for (const auto& entry : loaded.Clients)
+        entry.second->ShutDown();
+}
+
+} // namespace
+
 TFbClient& TFbClient::Load(const QString& aClientDir) {
-    static std::mutex guard;
-    static std::map<QString, std::unique_ptr<TFbClient>> clients;
-    std::lock_guard<std::mutex> lock(guard);
+    TLoadedClients& loaded = LoadedClients();
+    auto& clients = loaded.Clients;
+    auto* const libraries = &loaded.Libraries;
+    std::lock_guard<std::mutex> lock(loaded.Guard);
 
     QString libraryPath;
     if (aClientDir.trimmed().isEmpty()) {
@@ -198,7 +225,6 @@ TFbClient& TFbClient::Load(const QString& aClientDir) {
     if (found != clients.end())
         return *found->second;
 
-    // Never unloaded: the engine keeps threads and exit handlers inside the library.
     auto* library = new QLibrary(libraryPath);
     library->setLoadHints(QLibrary::PreventUnloadHint);
     using TGetMaster = IMaster* (*)();
@@ -208,10 +234,18 @@ TFbClient& TFbClient::Load(const QString& aClientDir) {
         delete library;
         throw Exception(Format("Cannot load the Firebird client library \"%s\" (%s)", {libraryPath, error}));
     }
-    auto client = std::make_unique<TFbClient>(libraryPath, getMaster());
-    TFbClient& result = *client;
-    clients.emplace(libraryPath, std::move(client));
-    return result;
+    libraries->push_back(library);
+    if (clients.empty())
+        std::atexit(&ShutDownLoadedClients);
+    auto* client = new TFbClient(libraryPath, getMaster());
+    clients.emplace(libraryPath, client);
+    return *client;
+}
+
+void TFbClient::ShutDown() const {
+    TFbStatus status(*this);
+    // Up to 10 s for running requests to end; a failure leaves nothing more to do at exit.
+    FProvider->shutdown(&status, 10000, fb_shutrsn_exit_called);
 }
 
 TFbClient::TFbClient(const QString& aLibraryPath, IMaster* aMaster)

@@ -142,6 +142,9 @@ public:
     // The engine's text of a failed status, lines joined by "\n".
     QString FormatStatus(Firebird::IStatus* aStatus) const;
     const QString& LibraryPath() const { return FLibraryPath; }
+    // Closes every attachment of this client and stops the engine's threads; only for the end of the
+    // process (done at exit for every loaded client).
+    void ShutDown() const;
 
     TFbClient(const QString& aLibraryPath, Firebird::IMaster* aMaster);
     TFbClient(const TFbClient&) = delete;

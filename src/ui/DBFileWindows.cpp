@@ -1,6 +1,7 @@
 #include "DBFileWindows.h"
 
 #include "DBFileViews.h"
+#include "TTerminationSignals.h"
 #include "TfrmDBPathProvider.h"
 #include "TfrmDBUpdateLog.h"
 
@@ -11,6 +12,9 @@ namespace {
 class TQtDBPathChoiceView : public IDBPathChoiceView {
 public:
     int Execute(const QString& aCaption, const QString& aReason, bool aNewFileFromTemplate) override {
+        // The program is ending: no choice is asked for (as if cancelled).
+        if (TTerminationSignals::Received())
+            return -1;
         TfrmDBPathProvider form(QApplication::activeWindow());
         form.SetNewFileFromTemplate(aNewFileFromTemplate);
         form.AddReason(aReason);
@@ -25,7 +29,10 @@ public:
     TQtDBUpdateLogView() : FForm(QApplication::activeWindow()) {}
     void SetCaption(const QString& aCaption) override { FForm.SetCaption(aCaption); }
     void AppendLine(const QString& aLine) override { FForm.AppendLine(aLine); }
-    void ShowModalToClose() override { FForm.ShowModalToClose(); }
+    void ShowModalToClose() override {
+        if (!TTerminationSignals::Received())
+            FForm.ShowModalToClose();
+    }
 
 private:
     TfrmDBUpdateLog FForm;

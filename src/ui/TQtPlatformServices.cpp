@@ -1,8 +1,10 @@
 #include "TQtPlatformServices.h"
 
 #include "Format.h"
+#include "TTerminationSignals.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -110,8 +112,17 @@ QString TQtPlatformServices::QtFileFilter(const QString& aFilter) {
 
 TModalResult TQtPlatformServices::MessageDlg(const QString& aText, TMsgDlgType aType, TMsgDlgButtons aButtons,
                                              const QString& aCaption) {
-    QMessageBox box(IconOf(aType), aCaption.isEmpty() ? DefaultCaption(aType) : aCaption,
-                    MessageTextForDisplay(aText), QMessageBox::NoButton, DialogParent());
+    const QString caption = aCaption.isEmpty() ? DefaultCaption(aType) : aCaption;
+    const QString text = MessageTextForDisplay(aText);
+    // What the user is told also goes to the program's log (the desktop session's journal), so a
+    // report of a problem can quote it.
+    qInfo().noquote() << QStringLiteral("message: %1: %2")
+                             .arg(caption, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // Once the program is asked to end (a kill, the end of the session) nobody is there to answer:
+    // the question gets its cautious answer at once.
+    if (TTerminationSignals::Received())
+        return TQtPlatformServices::AnswerWithoutUser(aButtons);
+    QMessageBox box(IconOf(aType), caption, text, QMessageBox::NoButton, DialogParent());
     box.setTextFormat(Qt::PlainText);
     QMessageBox::StandardButtons buttons;
     for (const auto& [ours, theirs] : ButtonMap())
@@ -123,14 +134,30 @@ TModalResult TQtPlatformServices::MessageDlg(const QString& aText, TMsgDlgType a
     return ResultOf(box.exec());
 }
 
+TModalResult TQtPlatformServices::AnswerWithoutUser(TMsgDlgButtons aButtons) {
+    if (aButtons & mbCancel)
+        return TModalResult::mrCancel;
+    if (aButtons & mbNo)
+        return TModalResult::mrNo;
+    if (aButtons & mbAbort)
+        return TModalResult::mrAbort;
+    if (aButtons & mbClose)
+        return TModalResult::mrClose;
+    return TModalResult::mrOk;
+}
+
 QString TQtPlatformServices::OpenFileDialog(const QString& aTitle, const QString& aFolder,
                                             const QString& aFilter) {
+    if (TTerminationSignals::Received())
+        return QString();
     return QFileDialog::getOpenFileName(DialogParent(), aTitle, aFolder, QtFileFilter(aFilter));
 }
 
 QString TQtPlatformServices::SaveFileDialog(const QString& aTitle, const QString& aPath,
                                             const QString& aFilter, const QString& aDefaultSuffix,
                                             bool aConfirmOverwrite) {
+    if (TTerminationSignals::Received())
+        return QString();
     QFileDialog dialog(DialogParent(), aTitle, aPath, QtFileFilter(aFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -20,4 +20,6 @@ public:
     static QString MessageTextForDisplay(const QString& aText);
     // Filters are written as "Name (*.x)|*.x|All files (*.*)|*.*"; Qt wants "Name (*.x);;All files (*.*)".
     static QString QtFileFilter(const QString& aFilter);
+    // The answer a question gets when no user can give one: Cancel, else No, Abort, Close, else OK.
+    static TModalResult AnswerWithoutUser(TMsgDlgButtons aButtons);
 };

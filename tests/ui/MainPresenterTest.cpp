@@ -207,6 +207,23 @@ TEST_F(MainPresenterTest, YearListsBoundEachOther) {
     EXPECT_EQ(Selected(), 6);
 }
 
+TEST_F(MainPresenterTest, AYearOutsideTheListsIsNoChoice) {
+    Choose();
+    FPresenter.cbxBeginJaarChange(QStringLiteral("2005"));
+    FPresenter.cbxEindJaarChange(QStringLiteral("2010"));
+    // Before the first year, after the chosen end, a huge or negative number: nothing changes (a far
+    // away year would otherwise fill a list of millions of years).
+    const QStringList far = {QStringLiteral("-2147483648"), QStringLiteral("2147483647"),
+                             QStringLiteral("20x0")};
+    for (const QString& text : far + QStringList{QStringLiteral("1994"), QStringLiteral("2011")})
+        FPresenter.cbxBeginJaarChange(text);
+    for (const QString& text : far + QStringList{QStringLiteral("2004"), QStringLiteral("2021")})
+        FPresenter.cbxEindJaarChange(text);
+    EXPECT_EQ(FPresenter.BeginJaarMonstersUser(), 2005);
+    EXPECT_EQ(FPresenter.EindJaarMonstersUser(), 2010);
+    EXPECT_EQ(FView.JaarItems[TJaarBox::jbBeginJaar].size(), 16);
+}
+
 TEST_F(MainPresenterTest, AtMostFortyLinesWhenTheListsAreFilled) {
     FDB.AddValues(2, {{.PutID = 1, .BuisID = 100, .MonsterID = 5000, .Jaar = 1950},
                       {.PutID = 1, .BuisID = 100, .MonsterID = 5001, .Jaar = 2020}});

@@ -39,3 +39,17 @@ TEST(QtPlatformServicesTest, BusyCursorNestsAndRestores) {
     services.PopBusyCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+TEST(QtPlatformServicesTest, WithoutAUserAQuestionGetsItsCautiousAnswer) {
+    struct TCase {
+        TMsgDlgButtons Buttons;
+        TModalResult Answer;
+    };
+    for (const TCase& c :
+         {TCase{mbOK | mbCancel, TModalResult::mrCancel}, TCase{mbYes | mbNo, TModalResult::mrNo},
+          TCase{mbYes | mbNo | mbCancel, TModalResult::mrCancel},
+          TCase{mbAbort | mbRetry | mbIgnore, TModalResult::mrAbort}, TCase{mbOK, TModalResult::mrOk},
+          TCase{TMsgDlgButtons{}, TModalResult::mrOk}})
+        EXPECT_EQ(TQtPlatformServices::AnswerWithoutUser(c.Buttons), c.Answer)
+            << static_cast<unsigned>(c.Buttons);
+}

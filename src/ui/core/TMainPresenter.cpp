@@ -245,7 +245,9 @@ void TMainPresenter::FillJaarCombos() {
 void TMainPresenter::cbxBeginJaarChange(const QString& aText) {
     bool ok = false;
     const int32_t year = aText.toInt(&ok);
-    if (!ok || IsMissingInteger(FEindJaarMonsters))
+    // Only a year of the box's own list is a choice: it lies between the first year and the chosen end.
+    if (!ok || IsMissingInteger(FEindJaarMonsters) || year < FBeginJaarMonsters ||
+        year > FEindJaarMonstersUser)
         return;
     FBeginJaarMonstersUser = year;
     QStringList years;
@@ -260,7 +262,8 @@ void TMainPresenter::cbxBeginJaarChange(const QString& aText) {
 void TMainPresenter::cbxEindJaarChange(const QString& aText) {
     bool ok = false;
     const int32_t year = aText.toInt(&ok);
-    if (!ok || IsMissingInteger(FBeginJaarMonsters))
+    if (!ok || IsMissingInteger(FBeginJaarMonsters) || year < FBeginJaarMonstersUser ||
+        year > FEindJaarMonsters)
         return;
     FEindJaarMonstersUser = year;
     QStringList years;
