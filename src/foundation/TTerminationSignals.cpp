@@ -3,6 +3,7 @@
 #include <QFile>
 
 #ifdef Q_OS_UNIX
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -58,7 +59,8 @@ void TTerminationSignals::InstallForEventLoop(std::function<void()> aOnSignal) {
     if (gPipe[0] < 0) {
         if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
-        auto* notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read);
+        // Owned by the application, which lives as long as the event loop that reads the pipe.
+        auto* notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier, &QSocketNotifier::activated, [] {
             unsigned char bytes[16];
             while (::read(gPipe[0], bytes, sizeof bytes) > 0) {

@@ -388,7 +388,8 @@ TEST(BadInputMatrixTest, TheProgramTellsAndEndsCleanlyOnEachBadInput) {
         }
         EXPECT_TRUE(ended) << "still running 5 s after SIGTERM";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), row.ExitCode);
+        log += process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), row.ExitCode) << log.toStdString();
         prepared.Holder.reset();
         ExpectFileIntact(row, prepared.Database, before);
     }
