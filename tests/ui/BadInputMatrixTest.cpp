@@ -356,12 +356,8 @@ TEST(BadInputMatrixTest, TheProgramTellsAndEndsCleanlyOnEachBadInput) {
         const TBefore before = Remember(row, prepared.Database, home.path());
 
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("USER"), QUuid::createUuid().toString(QUuid::Id128));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(
+            ProgramEnvironment(home.path(), home.filePath(QStringLiteral("config"))));
         process.start(program, {QStringLiteral("--language"), QStringLiteral("nl"), prepared.Database});
         ASSERT_TRUE(process.waitForStarted());
         // Told (or started, when nothing is wrong); then ended as the desktop ends it.
@@ -380,13 +376,7 @@ TEST(BadInputMatrixTest, TheProgramTellsAndEndsCleanlyOnEachBadInput) {
             EXPECT_TRUE(log.contains(Expected(row, prepared.Database).toUtf8())) << log.toStdString();
         else
             EXPECT_FALSE(log.contains("message: ")) << log.toStdString();
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        const bool ended = process.waitForFinished(5000);
-        if (!ended) {
-            process.kill();
-            process.waitForFinished();
-        }
-        EXPECT_TRUE(ended) << "still running 5 s after SIGTERM";
+        EXPECT_TRUE(EndsOnSignal(process, SIGTERM)) << "still running 5 s after SIGTERM";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         log += process.readAllStandardError();
         EXPECT_EQ(process.exitCode(), row.ExitCode) << log.toStdString();

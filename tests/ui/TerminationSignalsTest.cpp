@@ -43,13 +43,7 @@ TEST(TerminationSignalsTest, ProgramClosesCleanlyOnEachSignal) {
         SCOPED_TRACE(signalNumber);
         QProcess program;
         program.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Freatica")));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        environment.insert(QStringLiteral("HOME"), home.path());
-        // Its own instance name, so no other test's program is asked to come forward instead.
-        environment.insert(QStringLiteral("USER"), QUuid::createUuid().toString(QUuid::Id128));
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(ProgramEnvironment(home.path(), config));
         program.start();
         ASSERT_TRUE(program.waitForStarted());
         // Running and attached: the first activation has opened the database, and the engine refuses
@@ -63,15 +57,7 @@ TEST(TerminationSignalsTest, ProgramClosesCleanlyOnEachSignal) {
             60000))
             << log.toStdString();
         EXPECT_FALSE(IsqlAttach(database).contains("attached"));
-        QElapsedTimer sinceSignal;
-        sinceSignal.start();
-        ::kill(static_cast<pid_t>(program.processId()), signalNumber);
-        const bool ended = program.waitForFinished(5000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
-        ASSERT_TRUE(ended) << "still running 5 s after the signal";
+        ASSERT_TRUE(EndsOnSignal(program, signalNumber)) << "still running 5 s after the signal";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_TRUE(IsqlAttach(database).contains("attached"));

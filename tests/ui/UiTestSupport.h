@@ -9,10 +9,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -26,6 +29,30 @@ inline bool WaitUntil(const std::function<bool()>& aDone, int aTimeoutMillisecon
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return true;
+}
+
+// The environment of the program started as a process of its own: offscreen, with its settings in
+// aConfig and its home in aHome, and an instance name of its own, so no other test's program is
+// asked to come forward instead.
+inline QProcessEnvironment ProgramEnvironment(const QString& aHome, const QString& aConfig) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), aConfig);
+    environment.insert(QStringLiteral("HOME"), aHome);
+    environment.insert(QStringLiteral("USER"), QUuid::createUuid().toString(QUuid::Id128));
+    return environment;
+}
+
+// Sends aSignal to the process and waits up to 5 s for its end; one still running then is killed.
+// True when it ended in time.
+inline bool EndsOnSignal(QProcess& aProcess, int aSignal) {
+    ::kill(static_cast<pid_t>(aProcess.processId()), aSignal);
+    const bool ended = aProcess.waitForFinished(5000);
+    if (!ended) {
+        aProcess.kill();
+        aProcess.waitForFinished();
+    }
+    return ended;
 }
 
 inline const QStringList& MapLayerFiles() {
