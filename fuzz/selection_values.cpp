@@ -76,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
         return db;
     }();
 
+    // The test database keeps every query text it answered; a run needs none of the earlier ones.
+    source->Queries.clear();
     PanelView view;
     TMainPresenter presenter(view);
     view.Presenter = &presenter;
