@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -56,6 +57,11 @@ QString DemoDatabaseOf(int64_t aValues) {
                          {QStringLiteral("--values"), QString::number(aValues)});
 }
 
+int64_t BenchDemoValues(const char* aVariable) {
+    const qlonglong values = qEnvironmentVariable(aVariable).toLongLong();
+    return values > 0 ? values : 3000000;
+}
+
 void PrintFigure(const QString& aName, double aValue) {
     std::printf("%s: %.3f\n", aName.toUtf8().constData(), aValue);
     std::fflush(stdout);
@@ -65,6 +71,13 @@ double TimeSeconds(const std::function<void()>& aAction) {
     const auto start = std::chrono::steady_clock::now();
     aAction();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double BestSeconds(int aRounds, const std::function<void()>& aAction) {
+    double best = 1e300;
+    for (int round = 0; round < aRounds; ++round)
+        best = std::min(best, TimeSeconds(aAction));
+    return best;
 }
 
 double TimeIsql(const QString& aDatabase, const QString& aScript) {

@@ -24,9 +24,14 @@ QString BenchDataDir();
 QString BuiltDatabase(const QString& aFileName, const QStringList& aCommand, const QStringList& aArguments);
 // The demo of aValues values, "demo_<values>.fdb", shared by the benchmarks that use the same size.
 QString DemoDatabaseOf(int64_t aValues);
+// The size of the demo a benchmark's full figure is measured on, 3 000 000 values, unless the
+// environment variable aVariable gives a positive number for a quick run on a smaller one.
+int64_t BenchDemoValues(const char* aVariable);
 void PrintFigure(const QString& aName, double aValue);
 // Seconds that aAction takes by the steady clock.
 double TimeSeconds(const std::function<void()>& aAction);
+// The shortest of aRounds runs of aAction, in seconds.
+double BestSeconds(int aRounds, const std::function<void()>& aAction);
 // Runs isql-fb on aDatabase with aScript as its input, its output thrown away; the elapsed seconds.
 double TimeIsql(const QString& aDatabase, const QString& aScript);
 

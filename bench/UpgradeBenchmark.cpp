@@ -12,14 +12,6 @@
 
 namespace {
 
-// The figure the upgrade is judged by is a demo of 3 000 000 values; FREATICA_BENCH_UPGRADE_VALUES
-// chooses a smaller one for a quick run.
-int64_t DemoValues() {
-    bool ok = false;
-    const int64_t values = qEnvironmentVariableIntValue("FREATICA_BENCH_UPGRADE_VALUES", &ok);
-    return ok && values > 0 ? values : 3000000;
-}
-
 // A version-9 demo, made once by the builder and reused by later runs.
 QString Version9Demo(int64_t aValues) {
     return BuiltDatabase(QStringLiteral("demo_v9_%1.fdb").arg(aValues),
@@ -51,7 +43,7 @@ void Connect(TDACDatabase& aDB, const QString& aPath, bool aForceUpdates) {
 } // namespace
 
 void RunUpgradeBenchmark() {
-    const int64_t values = DemoValues();
+    const int64_t values = BenchDemoValues("FREATICA_BENCH_UPGRADE_VALUES");
     const QString demo = Version9Demo(values);
     PrintFigure(QStringLiteral("upgrade_demo_values"), static_cast<double>(values));
 

@@ -24,23 +24,6 @@
 
 namespace {
 
-// The store benchmarks' demo; FREATICA_BENCH_DEMO_VALUES picks a smaller one for a quick run.
-int64_t DemoValues() {
-    const QByteArray wanted = qgetenv("FREATICA_BENCH_DEMO_VALUES");
-    return wanted.isEmpty() ? 3000000 : wanted.toLongLong();
-}
-
-QString DemoDatabase(int64_t aValues) {
-    return DemoDatabaseOf(aValues);
-}
-
-double Best(int aRounds, const std::function<void()>& aAction) {
-    double best = 1e300;
-    for (int round = 0; round < aRounds; ++round)
-        best = std::min(best, TimeSeconds(aAction));
-    return best;
-}
-
 // Seconds from showing the window to its content, offscreen.
 template <class TForm> double OpenSeconds(const TMeetWaardenCached& aStore) {
     TForm form;
@@ -83,7 +66,7 @@ template <class TForm> void PrintOpen(const char* aName, TMeetWaardenCached& aSt
 } // namespace
 
 void RunAnalysisWindowsBenchmark() {
-    const QString path = DemoDatabase(DemoValues());
+    const QString path = DemoDatabaseOf(BenchDemoValues("FREATICA_BENCH_DEMO_VALUES"));
     auto db = std::make_unique<TDACDatabase>();
     db->Connect(dtDBXFirebirdEmbedded, QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"),
                 false, QString());
@@ -116,11 +99,11 @@ void RunAnalysisWindowsBenchmark() {
     PrintFigure(QStringLiteral("analysis_windows_selected_records"), store.CountSelected());
 
     const double ref = 0.1;
-    const double apply = Best(9, [&] { store.ApplySelection(); });
+    const double apply = BestSeconds(9, [&] { store.ApplySelection(); });
     PrintFigure(QStringLiteral("analysis_windows_apply_ms"), apply * 1000.0);
     const auto figures = [&](const char* aName, const std::function<void()>& aFigures) {
         PrintFigure(QStringLiteral("%1_figures_vs_apply_ratio").arg(QLatin1String(aName)),
-                    Best(9, aFigures) / apply);
+                    BestSeconds(9, aFigures) / apply);
     };
     figures("descriptive_statistics",
             [&] { DescriptiveStatisticsTable(store, ref, QStringLiteral("Norm")); });

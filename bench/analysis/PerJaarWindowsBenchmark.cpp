@@ -21,22 +21,6 @@
 
 namespace {
 
-// The demo of the store benchmarks (three million values, made once and reused); a smaller one can be
-// asked for with FREATICA_BENCH_DEMO_VALUES for a quick look.
-QString DemoDatabase() {
-    const int64_t values = qEnvironmentVariableIsSet("FREATICA_BENCH_DEMO_VALUES")
-                               ? qEnvironmentVariable("FREATICA_BENCH_DEMO_VALUES").toLongLong()
-                               : 3000000;
-    return DemoDatabaseOf(values);
-}
-
-double Best(int aRounds, const std::function<void()>& aAction) {
-    double best = 1e300;
-    for (int round = 0; round < aRounds; ++round)
-        best = std::min(best, TimeSeconds(aAction));
-    return best;
-}
-
 // From show to content ready, offscreen; the window is closed afterwards.
 template <class TForm> double OpenSeconds(const TMeetWaardenCached& aStore) {
     TForm form;
@@ -82,7 +66,7 @@ template <class TForm> void PrintOpenFigures(const char* aName, TMeetWaardenCach
 // year) against one ApplySelection of it, and their windows opened offscreen against the same windows
 // on a selection without values.
 void RunPerJaarWindowsBenchmark() {
-    const QString path = DemoDatabase();
+    const QString path = DemoDatabaseOf(BenchDemoValues("FREATICA_BENCH_DEMO_VALUES"));
     auto db = std::make_unique<TDACDatabase>();
     db->Connect(dtDBXFirebirdEmbedded, QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"),
                 false, QString());
@@ -95,7 +79,7 @@ void RunPerJaarWindowsBenchmark() {
     TDACAnalysisDataSource source(db.get());
     TMeetWaardenCached store(&source);
     Select(store, stofID, false);
-    const double apply = Best(9, [&] { store.ApplySelection(); });
+    const double apply = BestSeconds(9, [&] { store.ApplySelection(); });
     PrintFigure(QStringLiteral("per_jaar_selected_records"), store.CountSelected());
     PrintFigure(QStringLiteral("per_jaar_years"), store.MonsterJaarMax() - store.MonsterJaarMin() + 1);
     PrintFigure(QStringLiteral("per_jaar_apply_ms"), apply * 1000.0);
@@ -108,7 +92,7 @@ void RunPerJaarWindowsBenchmark() {
         {"TfrmMeetnetGroepStatistics", [&] { MeetnetGroepStatisticsFigures(store); }},
     };
     for (const auto& [name, compute] : figures) {
-        const double seconds = Best(9, compute);
+        const double seconds = BestSeconds(9, compute);
         PrintFigure(QStringLiteral("%1_figures_ms").arg(name), seconds * 1000.0);
         PrintFigure(QStringLiteral("%1_figures_vs_apply_ratio").arg(name), seconds / apply);
     }

@@ -25,21 +25,6 @@
 
 namespace {
 
-// The demo the figures are measured on: 3 000 000 values, or FREATICA_BENCH_DEMO_VALUES for a quick
-// run on a smaller one. Made once under the build folder and reused.
-QString SpatialDemo() {
-    const QByteArray wanted = qgetenv("FREATICA_BENCH_DEMO_VALUES");
-    const qint64 values = wanted.isEmpty() ? 3000000 : wanted.toLongLong();
-    return DemoDatabaseOf(values);
-}
-
-double Best(int aRounds, const std::function<void()>& aAction) {
-    double best = 1e300;
-    for (int i = 0; i < aRounds; ++i)
-        best = std::min(best, TimeSeconds(aAction));
-    return best;
-}
-
 // Every filter, count list and quartile the four windows compute.
 void AllClasses(TPuttenList& aPutten) {
     using TClassesOf = std::function<std::vector<TSpatialPlotClass>()>;
@@ -93,7 +78,8 @@ double WindowRatio(TMeetWaardenCached& aStore, TPuttenList& aWells, TPuttenList&
 
 void RunSpatialWindowsBenchmark() {
     auto db = std::make_unique<TDACDatabase>();
-    db->Connect(dtDBXFirebirdEmbedded, QString(), SpatialDemo(), QStringLiteral("SYSDBA"),
+    db->Connect(dtDBXFirebirdEmbedded, QString(),
+                DemoDatabaseOf(BenchDemoValues("FREATICA_BENCH_DEMO_VALUES")), QStringLiteral("SYSDBA"),
                 QStringLiteral("masterkey"), false, QString());
     int64_t stofID = 0;
     {
@@ -107,7 +93,7 @@ void RunSpatialWindowsBenchmark() {
     store.SetPutTypeSelection(0);
     store.ApplySelection();
 
-    const double apply = Best(5, [&] { store.ApplySelection(); });
+    const double apply = BestSeconds(5, [&] { store.ApplySelection(); });
     // Building only: freeing a list is not part of it.
     double list = 1e300;
     int32_t wells = 0;
@@ -123,7 +109,7 @@ void RunSpatialWindowsBenchmark() {
     PrintFigure("puttenlist_vs_apply_ratio", list / apply);
 
     TPuttenList putten(&store);
-    const double classes = Best(5, [&] { AllClasses(putten); });
+    const double classes = BestSeconds(5, [&] { AllClasses(putten); });
     PrintFigure("spatial_classes_ms", classes * 1e3);
     PrintFigure("spatial_classes_vs_puttenlist_ratio", classes / list);
 

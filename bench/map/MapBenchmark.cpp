@@ -26,13 +26,6 @@
 #include <memory>
 
 namespace {
-
-// The demo of the largest figures; FREATICA_BENCH_MAP_VALUES picks a smaller one for a quick run.
-int64_t DemoValues() {
-    bool ok = false;
-    const qlonglong values = qEnvironmentVariableIntValue("FREATICA_BENCH_MAP_VALUES", &ok);
-    return ok && values > 0 ? values : 3000000;
-}
 constexpr int64_t kLayerWells = 10000;
 constexpr int kRuns = 5;
 // The map panel of the main window at its design size.
@@ -135,7 +128,7 @@ const TMapSelectionTexts Texts{QStringLiteral("Stof"), QStringLiteral("Niet gese
                                QStringLiteral("Geselecteerd")};
 
 void SelectionFigures(const TLayers& aLayers) {
-    const int64_t values = DemoValues();
+    const int64_t values = BenchDemoValues("FREATICA_BENCH_MAP_VALUES");
     const QString path = Demo(QStringLiteral("demo_%1.fdb").arg(values),
                               {QStringLiteral("--values"), QString::number(values)});
     const std::unique_ptr<TDACDatabase> db = Connect(path);

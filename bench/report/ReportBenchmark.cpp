@@ -22,13 +22,6 @@
 
 namespace {
 
-// The full figure is measured on 3 000 000 values; FREATICA_REPORT_BENCH_VALUES chooses a smaller demo.
-int64_t DemoValues() {
-    bool ok = false;
-    const int64_t values = qEnvironmentVariableIntValue("FREATICA_REPORT_BENCH_VALUES", &ok);
-    return ok && values > 0 ? values : 3000000;
-}
-
 QString DemoDatabase(int64_t aValues) {
     return DemoDatabaseOf(aValues);
 }
@@ -109,7 +102,7 @@ QString CrossCheckScript(int64_t aStofID) {
 } // namespace
 
 void RunReportBenchmark() {
-    const int64_t values = DemoValues();
+    const int64_t values = BenchDemoValues("FREATICA_REPORT_BENCH_VALUES");
     const QString path = DemoDatabase(values);
     QTemporaryDir folder;
     int64_t stofID = 0;

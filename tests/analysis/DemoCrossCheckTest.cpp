@@ -112,24 +112,6 @@ protected:
         aStore.ApplySelection();
     }
 
-    // Percentile by its definition: sorted values at the cumulative positions (i - 0.5) / n, linear in
-    // between and extended from the nearest pair outside.
-    static double Percentile(const std::vector<double>& aSorted, double aPercent) {
-        const size_t n = aSorted.size();
-        if (n == 0)
-            return MissingDouble;
-        if (n == 1)
-            return aSorted[0];
-        const double p = aPercent / 100.0;
-        size_t k = 0; // one-based index of the last position below p
-        while (k < n && (static_cast<double>(k) + 0.5) / static_cast<double>(n) < p)
-            ++k;
-        k = std::clamp<size_t>(k, 1, n - 1);
-        const double x1 = (static_cast<double>(k) - 0.5) / static_cast<double>(n);
-        const double x2 = (static_cast<double>(k) + 0.5) / static_cast<double>(n);
-        return aSorted[k - 1] + (aSorted[k] - aSorted[k - 1]) * (p - x1) / (x2 - x1);
-    }
-
     static QTemporaryDir* FFolder;
     static QString FDemo;
     static QString FToolError;
@@ -199,7 +181,7 @@ TEST_F(DemoCrossCheckTest, CountsAndPercentilesEqualTheEnginesForSeveralSelectio
             measured.push_back(values->ValDouble(0));
         // The store interpolates in its own order of operations: equal up to rounding of the last digits.
         for (double percent : {50.0, 90.0}) {
-            const double expected = Percentile(measured, percent);
+            const double expected = DefinitionPercentile(measured, percent);
             EXPECT_NEAR(store.FreqPercSelectedByConcentrationType({ctMeasured_V}, percent), expected,
                         1e-12 * std::max(1.0, std::fabs(expected)))
                 << percent;

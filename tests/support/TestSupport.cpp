@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 
 #include "Exception.h"
+#include "MissingValues.h"
 #include "PlatformServices.h"
 
 #include <QDir>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 // Every test starts with fresh scripted services, so recorded messages never leak between tests.
@@ -44,4 +47,20 @@ QString ExceptionMessage(const std::function<void()>& aAction) {
     }
     ADD_FAILURE() << "no Exception was raised";
     return QString();
+}
+
+double DefinitionPercentile(const std::vector<double>& aSorted, double aPercent) {
+    const size_t n = aSorted.size();
+    if (n == 0)
+        return MissingDouble;
+    if (n == 1)
+        return aSorted[0];
+    const double p = aPercent / 100.0;
+    size_t k = 0; // one-based index of the last position below p
+    while (k < n && (static_cast<double>(k) + 0.5) / static_cast<double>(n) < p)
+        ++k;
+    k = std::clamp<size_t>(k, 1, n - 1);
+    const double x1 = (static_cast<double>(k) - 0.5) / static_cast<double>(n);
+    const double x2 = (static_cast<double>(k) + 0.5) / static_cast<double>(n);
+    return aSorted[k - 1] + (aSorted[k] - aSorted[k - 1]) * (p - x1) / (x2 - x1);
 }

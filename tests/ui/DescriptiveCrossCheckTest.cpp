@@ -80,24 +80,6 @@ protected:
         aStore.ApplySelection();
     }
 
-    // Percentile by its definition: the i-th of n sorted values at (i - 0.5) / n, linear in between and
-    // extended from the nearest pair outside.
-    static double Percentile(const std::vector<double>& aSorted, double aPercent) {
-        const size_t n = aSorted.size();
-        if (n == 0)
-            return MissingDouble;
-        if (n == 1)
-            return aSorted[0];
-        const double p = aPercent / 100.0;
-        size_t k = 0;
-        while (k < n && (static_cast<double>(k) + 0.5) / static_cast<double>(n) < p)
-            ++k;
-        k = std::clamp<size_t>(k, 1, n - 1);
-        const double x1 = (static_cast<double>(k) - 0.5) / static_cast<double>(n);
-        const double x2 = (static_cast<double>(k) + 0.5) / static_cast<double>(n);
-        return aSorted[k - 1] + (aSorted[k] - aSorted[k - 1]) * (p - x1) / (x2 - x1);
-    }
-
     static QString Stat(double aValue) { return FormatStatValue(aValue, 2, QString()); }
 
     std::unique_ptr<TDACDatabase> FDB;
@@ -155,8 +137,8 @@ TEST_F(DescriptiveCrossCheckTest, EveryCellBarAndPointEqualsTheEngine) {
             }
             const std::vector<double> sorted = Sorted(values);
             const bool enough = count >= MinValuesForPercentile;
-            EXPECT_EQ(table.Cells[4][i + 1], enough ? Stat(Percentile(sorted, 50)) : QString());
-            const double p90 = Percentile(sorted, 90);
+            EXPECT_EQ(table.Cells[4][i + 1], enough ? Stat(DefinitionPercentile(sorted, 50)) : QString());
+            const double p90 = DefinitionPercentile(sorted, 90);
             const bool shown = enough && !sorted.empty() && p90 < sorted.back();
             EXPECT_EQ(table.Cells[5][i + 1], shown ? Stat(p90) : QStringLiteral("*"));
         }

@@ -145,24 +145,6 @@ protected:
         return years;
     }
 
-    // A percentile by its definition: sorted values at the positions (i - 0.5) / n, linear in between
-    // and extended from the nearest pair outside.
-    static double Percentile(const std::vector<double>& aSorted, double aPercent) {
-        const size_t n = aSorted.size();
-        if (n == 0)
-            return MissingDouble;
-        if (n == 1)
-            return aSorted[0];
-        const double p = aPercent / 100.0;
-        size_t k = 0;
-        while (k < n && (static_cast<double>(k) + 0.5) / static_cast<double>(n) < p)
-            ++k;
-        k = std::clamp<size_t>(k, 1, n - 1);
-        const double x1 = (static_cast<double>(k) - 0.5) / static_cast<double>(n);
-        const double x2 = (static_cast<double>(k) + 0.5) / static_cast<double>(n);
-        return aSorted[k - 1] + (aSorted[k] - aSorted[k - 1]) * (p - x1) / (x2 - x1);
-    }
-
     // The number of values at most aLimit, as the store compares them (equal within 1e-6).
     static int64_t AtMost(const std::vector<double>& aValues, double aLimit) {
         return std::count_if(aValues.begin(), aValues.end(),
@@ -231,8 +213,8 @@ TEST_F(PerJaarCrossCheckTest, EveryBarCellAndTotalEqualsTheEngines) {
         for (size_t i = 0; i < years.size(); ++i) {
             SCOPED_TRACE(years[i]);
             const TEngineYear year = yearOf(years[i]);
-            const double p50 = Percentile(year.Values, 50);
-            const double p90 = Percentile(year.Values, 90);
+            const double p50 = DefinitionPercentile(year.Values, 50);
+            const double p90 = DefinitionPercentile(year.Values, 90);
             const double max = year.Values.empty() ? MissingDouble : year.Values.back();
             const bool p90Shown = year.Values.size() >= 2 && p90 < max;
             ExpectNear(statistics.Sets[0].Values[i], year.Values.empty() ? 0 : p50);
@@ -269,9 +251,9 @@ TEST_F(PerJaarCrossCheckTest, EveryBarCellAndTotalEqualsTheEngines) {
         if (totalValues > 0) {
             total[2] = QString::number(totalValues);
             total[3] = Format("%2.1f", {static_cast<double>(totalValues) * 100 / totalResults});
-            const double p90 = Percentile(all, 90);
+            const double p90 = DefinitionPercentile(all, 90);
             total[4] = FormatStatValue(all.back(), 2, "");
-            total[5] = FormatStatValue(Percentile(all, 50), 2, "");
+            total[5] = FormatStatValue(DefinitionPercentile(all, 50), 2, "");
             total[6] = totalValues >= 2 && p90 < all.back() ? FormatStatValue(p90, 2, "") : "*";
         }
         EXPECT_EQ(grid.Rows.back(), total);
