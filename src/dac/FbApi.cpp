@@ -202,7 +202,6 @@ void ShutDownLoadedClients() {
 TFbClient& TFbClient::Load(const QString& aClientDir) {
     TLoadedClients& loaded = LoadedClients();
     auto& clients = loaded.Clients;
-    auto* const libraries = &loaded.Libraries;
     std::lock_guard<std::mutex> lock(loaded.Guard);
 
     QString libraryPath;
@@ -234,7 +233,7 @@ TFbClient& TFbClient::Load(const QString& aClientDir) {
         delete library;
         throw Exception(Format("Cannot load the Firebird client library \"%s\" (%s)", {libraryPath, error}));
     }
-    libraries->push_back(library);
+    loaded.Libraries.push_back(library);
     if (clients.empty())
         std::atexit(&ShutDownLoadedClients);
     auto* client = new TFbClient(libraryPath, getMaster());
