@@ -2,6 +2,7 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs the
 # whole test suite there. Any report of the sanitizers fails the run.
 #   scripts/test-sanitized.sh [ctest arguments]
+# FREATICA_PHASE=build or FREATICA_PHASE=test runs only that half (CI times them apart).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,12 @@ export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFREATICA_SANITIZE=ON -DFREATICA_BUILD_BENCH=OFF
-cmake --build build-asan --parallel "$(nproc)"
-cd build-asan
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
+phase="${FREATICA_PHASE:-all}"
+if [ "$phase" != test ]; then
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFREATICA_SANITIZE=ON -DFREATICA_BUILD_BENCH=OFF
+    cmake --build build-asan --parallel "$(nproc)"
+fi
+if [ "$phase" != build ]; then
+    cd build-asan
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
+fi

@@ -95,10 +95,11 @@ TEST(TDACDatabaseClassItemTest, StateChecksAllowOnlyTheirStates) {
             TdciTestPut item(state);
             const bool allowed = state == isBrowse || state == isEdited || state == isInserted ||
                                  (state == isDeleted && check.DeletedAllowed);
-            if (allowed)
+            if (allowed) {
                 EXPECT_NO_THROW((item.*check.Check)());
-            else
+            } else {
                 EXPECT_EQ(ExceptionMessage([&] { (item.*check.Check)(); }), check.Message);
+            }
         }
     }
     for (TDACItemState state : {isUnknown, isBrowse, isEdited, isDeleted}) {

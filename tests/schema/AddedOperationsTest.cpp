@@ -143,10 +143,11 @@ TEST_F(AddedOperationsTest, LandUseIsTheSumOfTheSixAgriculturalSharesWhenAllAreK
             }
         }
         meta->SetURBA_PERC(50); // not agricultural: never counted
-        if (IsMissingDouble(c.FExpected))
+        if (IsMissingDouble(c.FExpected)) {
             EXPECT_TRUE(IsMissingDouble(meta->Landgebruik())) << c.FName;
-        else
+        } else {
             EXPECT_EQ(meta->Landgebruik(), c.FExpected) << c.FName;
+        }
         EXPECT_EQ(meta->LandgebruikGeheelCompleet(), c.FComplete) << c.FName;
         EXPECT_EQ(meta->LandgebruikGeheelAbsent(), c.FAbsent) << c.FName;
     }

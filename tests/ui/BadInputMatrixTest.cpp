@@ -280,10 +280,11 @@ TBefore Remember(const TRow& aRow, const QString& aPath, const QString& aHome) {
 }
 
 void ExpectFileIntact(const TRow& aRow, const QString& aPath, const TBefore& aBefore) {
-    if (aRow.Attached)
+    if (aRow.Attached) {
         EXPECT_EQ(Validation(aPath), Validation(aBefore.Copy)) << aRow.Name;
-    else
+    } else {
         EXPECT_EQ(Checksum(aPath), aBefore.Checksum) << aRow.Name;
+    }
 }
 
 QString Expected(const TRow& aRow, const QString& aDatabase) {
@@ -327,11 +328,12 @@ TEST(BadInputMatrixTest, EachBadInputGetsItsMessageAndLeavesTheWindowUsable) {
         QStringList messages;
         for (const auto& message : Scripted().Messages)
             messages.append(message.Text);
-        if (row.Message.isEmpty())
+        if (row.Message.isEmpty()) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-        else
+        } else {
             EXPECT_TRUE(!messages.isEmpty() && messages.first().contains(Expected(row, prepared.Database)))
                 << messages.join(QLatin1Char('\n')).toStdString();
+        }
         // The dialogs of "Open other" are no answer to a file given by name.
         EXPECT_TRUE(Scripted().FileDialogs.isEmpty());
         prepared.Holder.reset();
@@ -372,10 +374,11 @@ TEST(BadInputMatrixTest, TheProgramTellsAndEndsCleanlyOnEachBadInput) {
             },
             60000);
         EXPECT_TRUE(told) << log.toStdString();
-        if (!row.Message.isEmpty())
+        if (!row.Message.isEmpty()) {
             EXPECT_TRUE(log.contains(Expected(row, prepared.Database).toUtf8())) << log.toStdString();
-        else
+        } else {
             EXPECT_FALSE(log.contains("message: ")) << log.toStdString();
+        }
         EXPECT_TRUE(EndsOnSignal(process, SIGTERM)) << "still running 5 s after SIGTERM";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         log += process.readAllStandardError();

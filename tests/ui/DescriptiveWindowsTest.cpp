@@ -82,10 +82,11 @@ TEST_F(DescriptiveWindowsTest, StatisticsTableWithTooFewValuesForP90) {
         for (int column = 0; column < grid->columnCount(); ++column) {
             const QTableWidgetItem* item = grid->item(row, column);
             ASSERT_NE(item, nullptr);
-            if (item->text().isEmpty())
+            if (item->text().isEmpty()) {
                 EXPECT_EQ(item->background().color(), face) << row << "," << column;
-            else
+            } else {
                 EXPECT_FALSE(item->data(Qt::BackgroundRole).isValid()) << row << "," << column;
+            }
         }
 }
 
