@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ControlAccess.h"
+#include "MainRunServices.h"
 #include "MissingValues.h"
 #include "TDACDatabaseConnection.h"
+#include "TMainConnectionPresenter.h"
 #include "TMainPresenter.h"
 #include "XY_RD_Points.h"
 
@@ -24,12 +26,15 @@ class QComboBox;
 class QLineEdit;
 class QTreeWidgetItem;
 class TDACDatabase;
+class TMainMap;
+class TMainSelectionPanel;
+class TMainWindowResizer;
 class TfrmSplash;
-class TQtProgressBar;
 
 // The main window: the selection panel, the map and the action panel, and the state of one run. Its
-// logic lives in TMainPresenter; the window shows what the presenter decides and forwards the events.
-class TfrmMain_FRT : public QMainWindow, private TMainView {
+// logic lives in TMainPresenter and its connection flow in TMainConnectionPresenter; the window shows
+// what the presenters decide and forwards the events.
+class TfrmMain_FRT : public QMainWindow, private TMainView, private TMainConnectionView {
     Q_OBJECT
 
 public:
@@ -44,7 +49,7 @@ public:
     bool FormActivated() const { return FFormActivated; }
     bool StateQuerying() const { return FPresenter->StateQuerying(); }
     // The open database, or nullptr before one was opened.
-    TDACDatabase* DB() const { return FDB; }
+    TDACDatabase* DB() const;
     bool DBConnected() const;
     TMainPresenter& Presenter() const { return *FPresenter; }
 
@@ -58,18 +63,10 @@ public:
     bool OpenDatabase(TDBConnectionMode aMode);
 
     void UpdateControlsAccess();
-    void SetCaptionSuffix(const QString& aSuffix);
+    void SetCaptionSuffix(const QString& aSuffix) override;
     void ResetChart(bool aWithMeetlocaties);
     void UpdateStatusBar();
-    // Appends one polyline with the locations of every well of the chosen type.
-    void LoadMeetlocaties(TAXY_RD_Points& aMeetlocaties);
-    // 0 for a well ("PUT"), 1 for a spring ("BRON"), from the type box.
-    int32_t SelectedPutType() const;
-    void KiesStof();
-    void ResetActionCombos();
-    void SetDroppedWidths();
     void ShowLanguageFlag();
-    double GetReferentieWaarde();
     // Restores a minimised window and brings it to the front (a second start asked for it).
     void BringToFront();
     // A database file named on the command line: the first activation opens it in place of the last
@@ -77,10 +74,7 @@ public:
     void SetStartDatabaseFile(const QString& aPath) { FStartDatabaseFile = aPath; }
     void OpenDatabaseFile(const QString& aPath);
 
-    const TAXY_RD_Points& Boundaries() const { return FBoundaries; }
-    const TAXY_RD_Points& Rivers() const { return FRivers; }
-    const TAXY_RD_Points& Schaalstok() const { return FSchaalstok; }
-    const TAXY_RD_Points& Meetlocaties() const { return FMeetlocaties; }
+    const TAXY_RD_Points& Meetlocaties() const;
 
     // The layer colours and point sizes of the map.
     static const QColor BoundariesColour;
@@ -108,18 +102,14 @@ private:
     void InitialiseState();
     void FormActivate();
     void FormDestroy();
-    void ReadFileSeries(const QString& aFilePath, TAXY_RD_Points& aSeries);
     void PositionLegendAndFoot(double aScale);
     void ChartClickSeries(QAbstractSeries* aSeries, const QPointF& aPoint);
     void ChartZoom();
     void ChartUndoZoom();
     void ChartResize();
-    void MeasureMapMargins();
     void HandleMaximised();
     void ConstrainUserResize(const QSize& aOldSize, const QSize& aNewSize);
-    double ScreenScaleFactor() const;
     QString ProgramFile(const QString& aFileName) const;
-    void FirstActivationWithDatabase();
     void ShowException(const std::exception& aException) const;
     // Runs a handler; a failure is shown in a box and goes no further.
     void Guarded(const std::function<void()>& aHandler);
@@ -149,12 +139,8 @@ private:
     void actDisclaimerExecute();
     void actAboutExecute();
     void pnlTaalClick();
-    void CloseDatabaseState();
-    void CreateDatabaseSingletons();
-    void DestroyDatabaseSingletons();
     void FillActionBoxStates();
     QComboBox* ActionBox(TActionBox aBox) const;
-    QLineEdit* DepthEdit(TDepthEdit aEdit) const;
 
     // TMainView
     void ApplyControlStates(const TMainControlStates& aStates) override;
@@ -179,38 +165,32 @@ private:
     void CompleteActionArgs(TMainActionArgs& aArgs) override;
     void BusyEnded() override;
 
+    // TMainConnectionView
+    void ShowDatabaseClosed() override;
+    void ShowDatabaseOpened() override;
+
     std::unique_ptr<Ui::TfrmMain_FRT> ui;
 
     double FFormScaleFactor = 1.0;
-    int32_t FHorizontalMargin = 0;
-    int32_t FVerticalMargin = 0;
-    double FHeightWidthRatio = 1.0;
-    int32_t FScreenHeight = 0;
-    int32_t FScreenWidth = 0;
     bool FFormResized = false;
     bool FCanStart = false;
     QString FStartDatabaseFile;
     bool FFormActivated = false;
     TfrmSplash* FfrmSplash = nullptr;
-    TDACDatabase* FDB = nullptr;
-    TAXY_RD_Points FBoundaries;
-    TAXY_RD_Points FRivers;
-    TAXY_RD_Points FSchaalstok;
-    TAXY_RD_Points FMeetlocaties;
     int32_t FSampleSitesSelectedCount = MissingInteger;
     int32_t FSampleSitesTotalCount = MissingInteger;
     QString FCaptionBasic;
 
     QString FProgramFolder;
-    std::unique_ptr<TQtProgressBar> FProgressBar;
-    // The user's own drag of a window edge, told apart from the window's own size corrections.
-    bool FAdjustingSize = false;
+    TMainRunServices FRunServices;
     bool FActivationPending = false;
-    bool FMapMarginsMeasured = false;
     // Created before the form's handlers can run; forwards of the handlers go to it.
     std::unique_ptr<TMainPresenter> FPresenter;
+    std::unique_ptr<TMainConnectionPresenter> FConnection;
     TStofKiezerRunner FStofKiezerRunner;
-    std::vector<QTreeWidgetItem*> FMeetnetItems;
+    std::unique_ptr<TMainSelectionPanel> FPanel;
+    std::unique_ptr<TMainWindowResizer> FResizer;
+    std::unique_ptr<TMainMap> FMap;
     // Closing waits until running work has ended.
     bool FCloseRequested = false;
 };

@@ -1,0 +1,210 @@
+#include "TMainConnectionPresenter.h"
+
+#include "AppSettings.h"
+#include "DbTestSupport.h"
+#include "DemoDatabase.h"
+#include "TDACDatabase.h"
+#include "TMainPresenter.h"
+#include "TdcsStof.h"
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// The selection panel is not what these tests look at; it takes what it is given.
+class QuietMainView : public TMainView {
+public:
+    void ApplyControlStates(const TMainControlStates& aStates) override { States = aStates; }
+    void SetStofEdit(const QString&) override {}
+    QString StofEditText() const override { return QString(); }
+    void FillJaarBox(TJaarBox, const QStringList&, int, int) override {}
+    void SetFilterDiepteText(TDepthEdit, const QString&) override {}
+    QString FilterDiepteText(TDepthEdit) const override { return QString(); }
+    void SetFilterDiepteError(TDepthEdit, bool) override {}
+    int TypeMeetlocatieIndex() const override { return 0; }
+    void SetTypeMeetlocatieIndex(int) override {}
+    void ShowMeetnetTree(const TMeetnetTree&, bool) override {}
+    void PlotSelection() override {}
+    void Repaint() override {}
+    bool RunStofKiezer(std::optional<int64_t>, int64_t&) override { return false; }
+    QString ReferentieWaardeText() const override { return QStringLiteral("0.1"); }
+    QString ReferentieNaam() const override { return QString(); }
+    void FocusReferentieWaarde() override {}
+    QString ActionItemText(TActionBox, int) const override { return QString(); }
+    void ResetActionBox(TActionBox) override {}
+    void FocusChart() override {}
+    void CompleteActionArgs(TMainActionArgs&) override {}
+
+    TMainControlStates States;
+};
+
+// What the window was told, in order: "caption:<suffix>", "closed", "opened:<wells>".
+class RecordingConnectionView : public TMainConnectionView {
+public:
+    explicit RecordingConnectionView(const TMainConnectionPresenter*& aPresenter) : FPresenter(aPresenter) {}
+    void SetCaptionSuffix(const QString& aSuffix) override {
+        Calls.append(QStringLiteral("caption:") + aSuffix);
+    }
+    void ShowDatabaseClosed() override { Calls.append(QStringLiteral("closed")); }
+    void ShowDatabaseOpened() override {
+        Calls.append(QStringLiteral("opened:%1").arg(FPresenter->Meetlocaties().front().size()));
+    }
+
+    QStringList Calls;
+
+private:
+    const TMainConnectionPresenter*& FPresenter;
+};
+
+class MainConnectionPresenterTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        FillProgramFolder(FTempDir.path());
+        AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+        FMain.SetStateQuerying(false);
+        FPresenterRef = &FConnection;
+        FConnection.Start();
+    }
+    void TearDown() override {
+        FConnection.Finish();
+        AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+    }
+
+    QString Demo(const QString& aName) { return CopyOfDemoDatabase(Path(aName)); }
+    QString Opened() const {
+        return QStringLiteral("opened:%1").arg(FConnection.Meetlocaties().front().size());
+    }
+    // The message of a failure the window would show, or empty.
+    static QString Failure(const std::function<void()>& aCommand) {
+        try {
+            aCommand();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
+    QStringList Messages() const {
+        QStringList texts;
+        for (const auto& message : Scripted().Messages)
+            texts.append(message.Text);
+        return texts;
+    }
+
+    LanguageFixture FLanguages;
+    QuietMainView FMainView;
+    TMainPresenter FMain{FMainView};
+    const TMainConnectionPresenter* FPresenterRef = nullptr;
+    RecordingConnectionView FView{FPresenterRef};
+    TMainConnectionPresenter FConnection{FView, FMain, FTempDir.path()};
+};
+
+} // namespace
+
+TEST_F(MainConnectionPresenterTest, TheRememberedFileOpensWithItsWellsAndClosingEmptiesTheWindow) {
+    const QString path = QFileInfo(Demo(QStringLiteral("remembered.fdb"))).absoluteFilePath();
+    AppSettings::WriteString(AppSettings::KeyDbPath, path);
+
+    FConnection.OpenLastOpened();
+    ASSERT_TRUE(FConnection.DBConnected()) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(FConnection.DB()->DBPath(), path);
+    ASSERT_EQ(FConnection.Meetlocaties().size(), 1u);
+    EXPECT_GT(FConnection.Meetlocaties().front().size(), 0u);
+    EXPECT_EQ(FView.Calls, QStringList({QStringLiteral("caption:%1 (Last opened)").arg(path), Opened()}));
+    // The selection works on this file: the store, the substances and the network tree are there.
+    EXPECT_EQ(FMain.DB(), FConnection.DB());
+    EXPECT_NE(FMain.MeetWaardenCached(), nullptr);
+    EXPECT_TRUE(TdcsStof::Created());
+    EXPECT_GT(FMain.MeetnetTree().Count(), 0);
+    EXPECT_TRUE(FMainView.States.CloseDBEnabled);
+    EXPECT_FALSE(FMain.StateQuerying());
+
+    FView.Calls.clear();
+    FConnection.Close();
+    EXPECT_FALSE(FConnection.DBConnected());
+    EXPECT_EQ(FView.Calls,
+              QStringList({QStringLiteral("caption:(No database open)"), QStringLiteral("closed")}));
+    EXPECT_TRUE(FConnection.Meetlocaties().empty());
+    EXPECT_EQ(FMain.MeetWaardenCached(), nullptr);
+    EXPECT_FALSE(TdcsStof::Created());
+    EXPECT_EQ(FMain.MeetnetTree().Count(), 0);
+    EXPECT_FALSE(FMainView.States.CloseDBEnabled);
+
+    // Without an open file there is nothing to close.
+    FView.Calls.clear();
+    FConnection.Close();
+    EXPECT_TRUE(FView.Calls.isEmpty());
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
+}
+
+TEST_F(MainConnectionPresenterTest, OpenOtherReplacesTheFileAndARefusedFileKeepsIt) {
+    const QString first = QFileInfo(Demo(QStringLiteral("first.fdb"))).absoluteFilePath();
+    const QString second = QFileInfo(Demo(QStringLiteral("second.fdb"))).absoluteFilePath();
+    Scripted().FileAnswers.enqueue(first);
+    FConnection.OpenOther();
+    Scripted().FileAnswers.enqueue(second);
+    FView.Calls.clear();
+    FConnection.OpenOther();
+    ASSERT_TRUE(FConnection.DBConnected());
+    EXPECT_EQ(FConnection.DB()->DBPath(), second);
+    // The previous file's selection and map go before the new file's are shown.
+    EXPECT_EQ(FView.Calls,
+              QStringList({QStringLiteral("caption:") + second, QStringLiteral("closed"), Opened()}));
+    EXPECT_EQ(FMain.DB(), FConnection.DB());
+
+    const QString refused = Path(QStringLiteral("refused.fdb"));
+    QFile text(refused);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some text\n");
+    text.close();
+    Scripted().Messages.clear();
+    Scripted().FileAnswers.enqueue(refused);
+    FView.Calls.clear();
+    const QString failure = Failure([&] { FConnection.OpenOther(); });
+    EXPECT_FALSE(Messages().isEmpty() && failure.isEmpty()) << "the refusal is told";
+    ASSERT_TRUE(FConnection.DBConnected());
+    EXPECT_EQ(FConnection.DB()->DBPath(), second);
+    EXPECT_TRUE(FView.Calls.isEmpty()) << FView.Calls.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(FMain.DB(), FConnection.DB());
+    EXPECT_NE(FMain.MeetWaardenCached(), nullptr);
+    EXPECT_FALSE(FMain.StateQuerying());
+}
+
+TEST_F(MainConnectionPresenterTest, ADeclinedUpgradeOpensNothingAndLeavesTheFileAsItWas) {
+    const QString original =
+        BuiltByDbTool(QStringLiteral("old_version_7.fdb"),
+                      {QStringLiteral("old-version"), QStringLiteral("7")}, {}, TestDataFolder(), true);
+    const QString old = Path(QStringLiteral("old.fdb"));
+    ASSERT_TRUE(QFile::copy(original, old));
+    QFile(old).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The question is answered with neither OK nor Yes.
+    Scripted().FileAnswers.enqueue(old);
+    const QString failure = Failure([&] { FConnection.OpenOther(); });
+    ASSERT_FALSE(Scripted().Messages.isEmpty()) << failure.toStdString();
+    EXPECT_TRUE(Scripted().Messages.first().Text.contains(QStringLiteral("needs updating")))
+        << Scripted().Messages.first().Text.toStdString();
+    EXPECT_FALSE(FConnection.DBConnected());
+    EXPECT_TRUE(FView.Calls.isEmpty()) << FView.Calls.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(FMain.DB(), nullptr);
+    EXPECT_FALSE(TdcsStof::Created());
+    EXPECT_FALSE(FMain.StateQuerying());
+    const QStringList version = RunIsql(old, QStringLiteral("SELECT DBVERSION FROM SYSDBINFO;\n"))
+                                    .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    ASSERT_FALSE(version.isEmpty());
+    EXPECT_EQ(version.last(), QStringLiteral("7"));
+}
+
+TEST_F(MainConnectionPresenterTest, AHandedOverFileOpensAsOpenOtherWithoutADialog) {
+    const QString path = QFileInfo(Demo(QStringLiteral("handed.fdb"))).absoluteFilePath();
+    FConnection.OpenHandedOver(Path(QStringLiteral("handed.fdb")));
+    ASSERT_TRUE(FConnection.DBConnected()) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(FConnection.DB()->DBPath(), path);
+    EXPECT_EQ(FView.Calls,
+              QStringList({QStringLiteral("caption:") + path, QStringLiteral("closed"), Opened()}));
+    EXPECT_TRUE(Scripted().FileDialogs.isEmpty());
+    EXPECT_EQ(AppSettings::ReadString(AppSettings::KeyDbPath), path);
+}
