@@ -1,10 +1,9 @@
 #include "BenchSupport.h"
 
+#include "DemoDatabase.h"
 #include "Exception.h"
-#include "Format.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -34,22 +33,10 @@ QString BenchDataDir() {
 }
 
 QString BuiltDatabase(const QString& aFileName, const QStringList& aCommand, const QStringList& aArguments) {
-    const QString path = QDir(BenchDataDir()).filePath(aFileName);
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".building");
-    std::fprintf(stderr, "creating %s ...\n", path.toUtf8().constData());
-    QProcess tool;
-    // The builder's own progress lines show on the terminal.
-    tool.setProcessChannelMode(QProcess::ForwardedChannels);
-    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-               aCommand + QStringList{building} + aArguments +
-                   QStringList{QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--force")});
-    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        throw Exception(Format("freatica-dbtool could not make %s", {path}));
-    QFile::remove(path);
-    QFile::rename(building, path);
-    return path;
+    // Kept once made: the large demos take minutes, and a figure compares runs on the same file.
+    return BuiltByDbTool(aFileName, aCommand,
+                         aArguments + QStringList{QStringLiteral("--seed"), QStringLiteral("7")},
+                         BenchDataDir(), false);
 }
 
 QString DemoDatabaseOf(int64_t aValues) {

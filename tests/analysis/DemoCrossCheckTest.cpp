@@ -1,11 +1,9 @@
 #include "DbTestSupport.h"
+#include "DemoDatabase.h"
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
 #include "TDACQuery.h"
 #include "TMeetWaardenCached.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,24 +28,9 @@ struct TCriteria {
 // The measurement store against the same figures computed by the engine on a demo database.
 class DemoCrossCheckTest : public DbTempDirTest {
 protected:
-    // One demo for the suite: building it is the slow part.
-    static void SetUpTestSuite() {
-        FFolder = new QTemporaryDir();
-        FDemo = FFolder->filePath(QStringLiteral("demo.fdb"));
-        QProcess tool;
-        tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-                   {QStringLiteral("demo"), FDemo, QStringLiteral("--values"), QStringLiteral("20000"),
-                    QStringLiteral("--seed"), QStringLiteral("7")});
-        tool.waitForFinished(600000);
-        FToolError = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
-                         ? QString()
-                         : QString::fromUtf8(tool.readAllStandardError()) + tool.errorString();
-    }
-    static void TearDownTestSuite() { delete FFolder; }
-
     void SetUp() override {
-        ASSERT_TRUE(FToolError.isEmpty()) << FToolError.toStdString();
-        FDB = ConnectDatabase(FDemo);
+        FDB = ConnectDatabase(
+            CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), {.Values = 20000, .Seed = 7}));
         FSource = std::make_unique<TDACAnalysisDataSource>(FDB.get());
         FStofID =
             Scalar("SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, STOFID");
@@ -112,17 +95,11 @@ protected:
         aStore.ApplySelection();
     }
 
-    static QTemporaryDir* FFolder;
-    static QString FDemo;
-    static QString FToolError;
     std::unique_ptr<TDACDatabase> FDB;
     std::unique_ptr<TDACAnalysisDataSource> FSource;
     int64_t FStofID = 0;
     std::vector<int64_t> FMeetnetIDs;
 };
-QTemporaryDir* DemoCrossCheckTest::FFolder = nullptr;
-QString DemoCrossCheckTest::FDemo;
-QString DemoCrossCheckTest::FToolError;
 
 TEST_F(DemoCrossCheckTest, CountsAndPercentilesEqualTheEnginesForSeveralSelections) {
     ASSERT_GE(FMeetnetIDs.size(), 3u);

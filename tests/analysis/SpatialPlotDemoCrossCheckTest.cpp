@@ -1,4 +1,5 @@
 #include "DbTestSupport.h"
+#include "DemoDatabase.h"
 #include "Format.h"
 #include "SpatialPlotClasses.h"
 #include "TAggregator.h"
@@ -7,9 +8,6 @@
 #include "TDACQuery.h"
 #include "TMeetWaardenCached.h"
 #include "TPuttenList.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,23 +34,9 @@ using ClassWells = std::map<QString, std::set<int64_t>>;
 // engine, read from a demo database.
 class SpatialPlotDemoCrossCheckTest : public DbTempDirTest {
 protected:
-    static void SetUpTestSuite() {
-        FFolder = new QTemporaryDir();
-        FDemo = FFolder->filePath(QStringLiteral("demo.fdb"));
-        QProcess tool;
-        tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-                   {QStringLiteral("demo"), FDemo, QStringLiteral("--values"), QStringLiteral("20000"),
-                    QStringLiteral("--seed"), QStringLiteral("11")});
-        tool.waitForFinished(600000);
-        FToolError = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
-                         ? QString()
-                         : QString::fromUtf8(tool.readAllStandardError()) + tool.errorString();
-    }
-    static void TearDownTestSuite() { delete FFolder; }
-
     void SetUp() override {
-        ASSERT_TRUE(FToolError.isEmpty()) << FToolError.toStdString();
-        FDB = ConnectDatabase(FDemo);
+        FDB = ConnectDatabase(
+            CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), {.Values = 20000, .Seed = 11}));
         FSource = std::make_unique<TDACAnalysisDataSource>(FDB.get());
         std::unique_ptr<TDACQuery> query = FDB->OpenQuery(QStringLiteral(
             "SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, STOFID"));
@@ -143,16 +127,10 @@ protected:
         return titles;
     }
 
-    static QTemporaryDir* FFolder;
-    static QString FDemo;
-    static QString FToolError;
     std::unique_ptr<TDACDatabase> FDB;
     std::unique_ptr<TDACAnalysisDataSource> FSource;
     int64_t FStofID = 0;
 };
-QTemporaryDir* SpatialPlotDemoCrossCheckTest::FFolder = nullptr;
-QString SpatialPlotDemoCrossCheckTest::FDemo;
-QString SpatialPlotDemoCrossCheckTest::FToolError;
 
 TEST_F(SpatialPlotDemoCrossCheckTest, ClassesHoldTheWellsOfTheEnginesPerWellFigures) {
     struct Case {

@@ -1,4 +1,5 @@
 #include "DateTimeUtils.h"
+#include "DemoDatabase.h"
 #include "ExportTestSupport.h"
 #include "TDACAnalysisDataSource.h"
 #include "TDACQuery.h"
@@ -7,8 +8,6 @@
 #include "WorkbookReadBack.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,27 +20,9 @@ namespace {
 // against the measurement store's selection for the same criteria.
 class ExportDemoCrossCheckTest : public ExportDbTest {
 protected:
-    static void SetUpTestSuite() {
-        FFolder = new QTemporaryDir();
-        FDemo = FFolder->filePath(QStringLiteral("demo.fdb"));
-        QProcess tool;
-        tool.start(QStringLiteral(FREATICA_DBTOOL_PATH),
-                   {QStringLiteral("demo"), FDemo, QStringLiteral("--values"), QStringLiteral("300000"),
-                    QStringLiteral("--seed"), QStringLiteral("11")});
-        tool.waitForFinished(900000);
-        FToolError = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
-                         ? QString()
-                         : QString::fromUtf8(tool.readAllStandardError()) + tool.errorString();
-    }
-    static void TearDownTestSuite() { delete FFolder; }
-
     void SetUp() override {
         ExportDbTest::SetUp();
-        ASSERT_TRUE(FToolError.isEmpty()) << FToolError.toStdString();
-        const QString path = Path(QStringLiteral("demo.fdb"));
-        ASSERT_TRUE(QFile::copy(FDemo, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        OpenDatabase(path);
+        OpenDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), {.Values = 300000, .Seed = 11}));
     }
 
     // A cell as the read-back gives it: kind letter and value, numbers compared as numbers.
@@ -64,14 +45,7 @@ protected:
             return aText.isEmpty() ? QString() : QStringLiteral("s:") + aText;
         }
     }
-
-    static QTemporaryDir* FFolder;
-    static QString FDemo;
-    static QString FToolError;
 };
-QTemporaryDir* ExportDemoCrossCheckTest::FFolder = nullptr;
-QString ExportDemoCrossCheckTest::FDemo;
-QString ExportDemoCrossCheckTest::FToolError;
 
 TEST_F(ExportDemoCrossCheckTest, ExportThreeEqualsIndependentSQLAndTheStoresSelection) {
     // Two substances small enough to read back quickly, in networks of several kinds.

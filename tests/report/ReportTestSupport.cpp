@@ -1,14 +1,12 @@
 #include "ReportTestSupport.h"
 
 #include "DatabaseContent.h"
+#include "DemoDatabase.h"
 #include "EntityDefinitions.h"
 #include "Format.h"
-#include "TCountryOutline.h"
 #include "TDACDatabaseConnection.h"
-#include "TDemoGenerator.h"
 #include "TFirebirdSink.h"
 #include "TLanguagesManager.h"
-#include "TReferenceData.h"
 #include "TVersionInfo.h"
 #include "TdcsProductGroep.h"
 #include "TdcsStof.h"
@@ -33,22 +31,6 @@ const QString& TemplateOriginal() {
         const QString file = OriginalsFolder().filePath(QStringLiteral("template.fdb"));
         const TResourcePaths paths = Resources();
         BuildDatabaseFile(file, true, [&](TFirebirdSink& aSink) { WriteTemplateContent(aSink, paths); });
-        return file;
-    }();
-    return path;
-}
-
-const QString& DemoOriginal() {
-    static const QString path = [] {
-        const QString file = OriginalsFolder().filePath(QStringLiteral("demo.fdb"));
-        const TResourcePaths paths = Resources();
-        const TReferenceData reference = TReferenceData::Load(paths.FReferenceFolder);
-        const TCountryOutline outline = TCountryOutline::Load(paths.FOutline);
-        TDemoOptions options;
-        options.FValues = 20000;
-        const TDemoGenerator generator(reference, outline, options);
-        BuildDatabaseFile(file, true,
-                          [&](TFirebirdSink& aSink) { WriteDemoContent(aSink, paths, generator); });
         return file;
     }();
     return path;
@@ -104,7 +86,7 @@ TDACDatabase& ReportDbTest::OpenFixture(const QStringList& aStatements, bool aWi
 }
 
 TDACDatabase& ReportDbTest::OpenDemo() {
-    return OpenCopy(DemoOriginal(), {});
+    return OpenCopy(SharedDemoDatabase({.Values = 20000, .Seed = 1}), {});
 }
 
 TDACDatabase& ReportDbTest::OpenCopy(const QString& aOriginal, const QStringList& aStatements) {

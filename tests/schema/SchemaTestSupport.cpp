@@ -1,12 +1,10 @@
 #include "SchemaTestSupport.h"
 
 #include "DatabaseContent.h"
+#include "DemoDatabase.h"
 #include "EntityDefinitions.h"
-#include "TCountryOutline.h"
-#include "TDemoGenerator.h"
 #include "TFirebirdSink.h"
 #include "TLanguagesManager.h"
-#include "TReferenceData.h"
 #include "TdcsProductGroep.h"
 #include "TdcsStof.h"
 
@@ -36,22 +34,6 @@ const QString& TemplateOriginal() {
     return path;
 }
 
-const QString& DemoOriginal() {
-    static const QString path = [] {
-        const QString file = OriginalsFolder().filePath(QStringLiteral("demo.fdb"));
-        const TResourcePaths paths = Resources();
-        const TReferenceData reference = TReferenceData::Load(paths.FReferenceFolder);
-        const TCountryOutline outline = TCountryOutline::Load(paths.FOutline);
-        TDemoOptions options;
-        options.FValues = SchemaDbTest::DemoValues;
-        const TDemoGenerator generator(reference, outline, options);
-        BuildDatabaseFile(file, true,
-                          [&](TFirebirdSink& aSink) { WriteDemoContent(aSink, paths, generator); });
-        return file;
-    }();
-    return path;
-}
-
 } // namespace
 
 void SchemaDbTest::SetUp() {
@@ -73,7 +55,7 @@ TDACDatabase& SchemaDbTest::OpenTemplate() {
 }
 
 TDACDatabase& SchemaDbTest::OpenDemo() {
-    return OpenCopy(DemoOriginal());
+    return OpenCopy(SharedDemoDatabase({.Values = DemoValues, .Seed = 1}));
 }
 
 TDACDatabase& SchemaDbTest::OpenCopy(const QString& aOriginal) {

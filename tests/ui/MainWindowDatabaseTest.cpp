@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "DbTestSupport.h"
+#include "DemoDatabase.h"
 #include "MapChartRoutines.h"
 #include "TDACDatabase.h"
 #include "TMapChartView.h"
@@ -25,20 +26,11 @@
 #include <memory>
 
 void CopyDemoDatabase(const QString& aPath) {
-    static QTemporaryDir folder;
-    static const QString demo = folder.filePath(QStringLiteral("demo.fdb"));
-    if (!QFileInfo::exists(demo)) {
-        QProcess tool;
-        tool.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("freatica-dbtool")),
-                   {QStringLiteral("demo"), demo, QStringLiteral("--values"), QStringLiteral("20000"),
-                    QStringLiteral("--seed"), QStringLiteral("7")});
-        ASSERT_TRUE(tool.waitForFinished(300000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    try {
+        CopyOfDemoDatabase(aPath);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
     }
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(aPath).absolutePath()));
-    ASSERT_TRUE(QFile::copy(demo, aPath));
-    // The copy is the test's own file, whatever the rights of the original.
-    QFile(aPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 namespace {
