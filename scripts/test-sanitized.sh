@@ -16,7 +16,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 phase="${FREATICA_PHASE:-all}"
 if [ "$phase" != test ]; then
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFREATICA_SANITIZE=ON -DFREATICA_BUILD_BENCH=OFF
+    # -O1 and line tables only: what the sanitizers' reports need, at about two thirds of the compile time
+    # of the normal build's -O2 -g.
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFREATICA_SANITIZE=ON -DFREATICA_BUILD_BENCH=OFF \
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
     cmake --build build-asan --parallel "$(nproc)"
 fi
 if [ "$phase" != build ]; then
