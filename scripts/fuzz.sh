@@ -17,20 +17,40 @@ if [ "$target" != "all" ]; then
     targets=("$target")
 fi
 
+# -O1 with line tables: what libFuzzer and the sanitizers' reports need, built in about two thirds of
+# the time -O2 -g takes.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DFREATICA_FUZZ=ON -DFREATICA_SANITIZE=ON -DFREATICA_BUILD_TESTS=OFF -DFREATICA_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 # The language reader remembers a chosen language in the user's settings: keep those apart.
 export XDG_CONFIG_HOME="$PWD/build-fuzz/config"
-for t in "${targets[@]}"; do
+# One fuzzer uses one core: as many run side by side as there are cores, each for its full time.
+run_target() {
+    local t=$1
     mkdir -p "build-fuzz/corpus/$t"
-    echo "== fuzz_$t for ${seconds} s"
     build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="build-fuzz/crash-$t-" "build-fuzz/corpus/$t" "fuzz/corpus/$t" 2>&1 |
-        grep -E "^(stat::number_of_executed_units|stat::new_units_added|==[0-9]+==ERROR|SUMMARY|Done )" || true
-    if ls build-fuzz/crash-$t-* >/dev/null 2>&1; then
-        echo "fuzz_$t found a crash: $(ls build-fuzz/crash-$t-*)" >&2
-        exit 1
+        -artifact_prefix="build-fuzz/crash-$t-" "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"build-fuzz/fuzz_$t.log" 2>&1 || true
+}
+running=0
+for t in "${targets[@]}"; do
+    run_target "$t" &
+    running=$((running + 1))
+    if [ "$running" -ge "$(nproc)" ]; then
+        wait -n || true
+        running=$((running - 1))
     fi
 done
+wait
+failed=0
+for t in "${targets[@]}"; do
+    echo "== fuzz_$t for ${seconds} s"
+    grep -E "^(stat::number_of_executed_units|stat::new_units_added|==[0-9]+==ERROR|SUMMARY|Done )" \
+        "build-fuzz/fuzz_$t.log" || true
+    if ls build-fuzz/crash-$t-* >/dev/null 2>&1; then
+        echo "fuzz_$t found a crash: $(ls build-fuzz/crash-$t-*)" >&2
+        failed=1
+    fi
+done
+exit "$failed"
