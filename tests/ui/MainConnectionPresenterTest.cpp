@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "DbTestSupport.h"
 #include "DemoDatabase.h"
+#include "RecordingMainView.h"
 #include "TDACDatabase.h"
 #include "TMainPresenter.h"
 #include "TdcsStof.h"
@@ -14,33 +15,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// The selection panel is not what these tests look at; it takes what it is given.
-class QuietMainView : public TMainView {
-public:
-    void ApplyControlStates(const TMainControlStates& aStates) override { States = aStates; }
-    void SetStofEdit(const QString&) override {}
-    QString StofEditText() const override { return QString(); }
-    void FillJaarBox(TJaarBox, const QStringList&, int, int) override {}
-    void SetFilterDiepteText(TDepthEdit, const QString&) override {}
-    QString FilterDiepteText(TDepthEdit) const override { return QString(); }
-    void SetFilterDiepteError(TDepthEdit, bool) override {}
-    int TypeMeetlocatieIndex() const override { return 0; }
-    void SetTypeMeetlocatieIndex(int) override {}
-    void ShowMeetnetTree(const TMeetnetTree&, bool) override {}
-    void PlotSelection() override {}
-    void Repaint() override {}
-    bool RunStofKiezer(std::optional<int64_t>, int64_t&) override { return false; }
-    QString ReferentieWaardeText() const override { return QStringLiteral("0.1"); }
-    QString ReferentieNaam() const override { return QString(); }
-    void FocusReferentieWaarde() override {}
-    QString ActionItemText(TActionBox, int) const override { return QString(); }
-    void ResetActionBox(TActionBox) override {}
-    void FocusChart() override {}
-    void CompleteActionArgs(TMainActionArgs&) override {}
-
-    TMainControlStates States;
-};
 
 // What the window was told, in order: "caption:<suffix>", "closed", "opened:<wells>".
 class RecordingConnectionView : public TMainConnectionView {
@@ -65,6 +39,7 @@ protected:
     void SetUp() override {
         FillProgramFolder(FTempDir.path());
         AppSettings::Open().remove(QString::fromLatin1(AppSettings::KeyDbPath));
+        FMainView.Presenter = &FMain;
         FMain.SetStateQuerying(false);
         FPresenterRef = &FConnection;
         FConnection.Start();
@@ -95,7 +70,7 @@ protected:
     }
 
     LanguageFixture FLanguages;
-    QuietMainView FMainView;
+    RecordingView FMainView;
     TMainPresenter FMain{FMainView};
     const TMainConnectionPresenter* FPresenterRef = nullptr;
     RecordingConnectionView FView{FPresenterRef};
