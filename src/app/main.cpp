@@ -1,5 +1,6 @@
 #include "DBFileWindows.h"
 #include "PlatformServices.h"
+#include "RunLog.h"
 #include "TLanguagesManager.h"
 #include "TQtPlatformServices.h"
 #include "TSingleInstance.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
         return commandLine.exitCode;
 
     QApplication app(argc, argv);
+    // The log of this run beside its standard error, where a user can find it after the run.
+    TRunLog::Start(UserLogFolder());
     // The application title; no display name, which Qt would add to every caption a second time.
     QApplication::setApplicationName(QStringLiteral("Freatica"));
     // Numbers are shown, parsed and written with "." as decimal and "," as thousands separator.
