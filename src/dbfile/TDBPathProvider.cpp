@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "DBFileViews.h"
 #include "Exception.h"
+#include "FileModes.h"
 #include "FileUtils.h"
 #include "Format.h"
 #include "PlatformServices.h"
@@ -416,6 +417,7 @@ QString TDBPathProvider::SaveLoop(const QString& aTitle, const QString& aPropose
             else
                 copyFile();
             OpenTestCloseDB(copy);
+            GiveModeOfReplaced(copy, chosen);
             ReplaceFile(copy, chosen);
             WriteRegistryValue(chosen, false);
             return chosen;
