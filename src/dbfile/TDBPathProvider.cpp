@@ -313,9 +313,25 @@ QString TDBPathProvider::GetLastOpened() {
         return CreateNew(QString());
     case 1:
         return OpenOther(QString());
+    case 2:
+        return OpenDemo();
     default:
         return QString();
     }
+}
+
+QString TDBPathProvider::OpenDemo() {
+    const QString path = DBFileViews::MakeDemoDatabase();
+    if (path.isEmpty())
+        return QString();
+    try {
+        OpenTestCloseDB(path);
+    } catch (const Exception& e) {
+        PlatformServices::Get().MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+        return QString();
+    }
+    WriteRegistryValue(path, false);
+    return path;
 }
 
 QString TDBPathProvider::OpenOther(const QString& aOpenFilePath) {

@@ -15,6 +15,7 @@
 #include "MapChartRoutines.h"
 #include "MapSelection.h"
 #include "MeetlocatiesQuery.h"
+#include "NoMeasurementsNote.h"
 #include "PlatformServices.h"
 #include "TDACDatabase.h"
 #include "TDACDatabaseConnection.h"
@@ -936,6 +937,7 @@ void TfrmMain_FRT::ResetChart(bool aWithMeetlocaties) {
     DrawLineSeries(chart, FBoundaries, QStringLiteral("Nederland"), BoundariesColour, false);
     DrawLineSeries(chart, FRivers, QStringLiteral("Rivieren"), RiversColour, false);
     DrawLineSeries(chart, FSchaalstok, QStringLiteral("Schaalstok"), SchaalstokColour, false);
+    UpdateNoMeasurementsNote(chartView, aWithMeetlocaties && DBConnected());
     if (aWithMeetlocaties)
         DrawPointSeries(chart, FMeetlocaties, MeetlocatieColour, 1, Text("Meetlocatie", "Meetlocaties"),
                         true);

@@ -333,3 +333,29 @@ TEST_F(PathProviderTest, ANewDatabaseTakesTheModeOfTheUmask) {
         EXPECT_EQ(FileMode(target), mode) << mask;
     }
 }
+
+// The third choice of the first-use window: the demo the program makes is opened and remembered; a demo
+// that was not made (or a maker that is missing) leaves nothing remembered.
+TEST_F(PathProviderTest, TheDemoChoiceOpensAndRemembersTheDemoTheProgramMakes) {
+    EXPECT_FALSE(DBFileViews::DemoDatabaseOffered());
+    const QString demo = ValidFile(QStringLiteral("Freatica_demo.fdb"));
+    QString made = demo;
+    int runs = 0;
+    const TDemoDatabaseMaker previous = DBFileViews::SetDemoDatabaseMaker([&] {
+        ++runs;
+        return made;
+    });
+    EXPECT_TRUE(DBFileViews::DemoDatabaseOffered());
+    Recorder().ChoiceAnswers.enqueue(2);
+    EXPECT_EQ(Provider().GetLastOpened(), demo);
+    EXPECT_EQ(RememberedPath(), demo);
+
+    ClearSettings();
+    made.clear();
+    Recorder().ChoiceAnswers.enqueue(2);
+    EXPECT_EQ(Provider().GetLastOpened(), QString());
+    EXPECT_FALSE(Remembered());
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
+    DBFileViews::SetDemoDatabaseMaker(previous);
+}

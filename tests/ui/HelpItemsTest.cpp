@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -60,6 +62,29 @@ TEST(HelpItemsTest, EveryHelpItemFindsItsFileInTheProgramFolder) {
         const QString path = url.isLocalFile() ? url.toLocalFile() : opened;
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
         EXPECT_TRUE(path.startsWith(QDir(folder).absolutePath())) << path.toStdString();
+    }
+    AppSettings::WriteString(AppSettings::KeyDbPath, QString());
+}
+
+// A database without measurement values opens with a note over the map; one with values without it.
+TEST(NoMeasurementsNoteTest, ADatabaseWithoutValuesOpensWithANote) {
+    QTemporaryDir folder;
+    FillProgramFolder(folder.path());
+    const QString empty = QDir(folder.path()).filePath(QStringLiteral("empty.fdb"));
+    ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral("Database/Freatica_4.3.2_template.fdb")),
+                            empty));
+    QFile::setPermissions(empty, QFile::ReadOwner | QFile::WriteOwner);
+    const QString demo = QDir(folder.path()).filePath(QStringLiteral("demo.fdb"));
+    CopyDemoDatabase(demo);
+    for (const auto& [path, noted] : {std::pair{empty, true}, std::pair{demo, false}}) {
+        AppSettings::WriteString(AppSettings::KeyDbPath, path);
+        const std::unique_ptr<TfrmMain_FRT> window = StartWindow(folder.path());
+        ASSERT_TRUE(window->CanStart());
+        const auto* note = window->findChild<QLabel*>(QStringLiteral("lblGeenMeetwaarden"));
+        EXPECT_EQ(note != nullptr && note->isVisible(), noted) << path.toStdString();
+        if (noted)
+            EXPECT_TRUE(note->text().contains(QStringLiteral("geen meetwaarden")));
     }
     AppSettings::WriteString(AppSettings::KeyDbPath, QString());
 }
