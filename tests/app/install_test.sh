@@ -62,7 +62,8 @@ run_installed() {
     program_pid=$!
     # The start ends with the map drawn; a refused file holds it in its message box until the end, so
     # the wait is bounded.
-    for _ in $(seq 1 40); do
+    # A demo is made before the start: it may take a minute on a busy machine.
+    for _ in $(seq 1 "${start_rounds:-40}"); do
         grep -q startup_map_ms "$work/err" && break
         kill -0 "$program_pid" 2> /dev/null || break
         sleep 0.25
@@ -101,6 +102,13 @@ logs="$home/.local/state/Freatica"
 [ "$(ls "$logs"/Freatica_run_*.log 2> /dev/null | wc -l)" -eq 2 ] || fail "not one log per run in $logs: $(ls "$logs" 2> /dev/null)"
 grep -q startup_map_ms "$logs"/Freatica_run_*.log || fail "the log lacks the start's lines"
 grep -q "message: .*nonsense.fdb" "$logs"/Freatica_run_*.log || fail "the log lacks the refusal's message box"
+
+# The demo for someone trying the program: made in the user's data folder, opened and remembered.
+start_rounds=480 run_installed --demo || fail "the program ended with code $? on --demo"
+demo="$home/.local/share/Freatica/Freatica_demo.fdb"
+[ -f "$demo" ] || fail "no demo database $demo"
+grep -qx "db_path_Freatica=$demo" "$settings" || fail "the demo was not opened: $(cat "$settings" 2> /dev/null)"
+[ "$(stat -c %a "$demo")" = "$(printf '%o' $((0666 & ~$(umask))))" ] || fail "the demo has mode $(stat -c %a "$demo")"
 
 # Every Help item of the installed program, with a recording platform service: each finds its file.
 FREATICA_PROGRAM_FOLDER="$lib" HOME="$home" "$build/bin/ui_tests" --gtest_filter='HelpItemsTest.*' \
