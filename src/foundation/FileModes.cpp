@@ -38,8 +38,10 @@ void GiveModeAndOwner(const QString& aPath, const TFileModeAndOwner& aModel) {
     const TFileModeAndOwner now = FileModeAndOwner(aPath);
     if (now.Known && (now.Owner != aModel.Owner || now.Group != aModel.Group)) {
         // The owner first with the group; refused for another owner, the group alone may still go.
-        if (::chown(path.constData(), aModel.Owner, aModel.Group) != 0)
-            static_cast<void>(::chown(path.constData(), static_cast<uid_t>(-1), aModel.Group));
+        if (::chown(path.constData(), aModel.Owner, aModel.Group) != 0 &&
+            ::chown(path.constData(), static_cast<uid_t>(-1), aModel.Group) != 0) {
+            // Neither: the file stays with the user's own group.
+        }
     }
     // After chown, which clears the set-user and set-group bits.
     ::chmod(path.constData(), aModel.Mode);

@@ -29,7 +29,7 @@ TEST(DialogFolderKindsTest, TheKindComesFromTheSuffixTheNameOrTheFilter) {
     EXPECT_EQ(FileKindOf(QString(), "Chart.PNG", QString()), TFileKind::fkPicture);
     EXPECT_EQ(FileKindOf("csv", "BrondataExport.csv", QString()), TFileKind::fkCsv);
     EXPECT_EQ(FileKindOf(QString(), QString(), DatabaseFilter), TFileKind::fkDatabase);
-    EXPECT_EQ(FileKindOf(QString(), "notes.odt", QString()), std::nullopt);
+    EXPECT_FALSE(FileKindOf(QString(), "notes.odt", QString()).has_value());
 }
 
 // Without a remembered folder a dialog starts in the documents folder (or home), never in the working

@@ -83,8 +83,9 @@ TEST(NoMeasurementsNoteTest, ADatabaseWithoutValuesOpensWithANote) {
         ASSERT_TRUE(window->CanStart());
         const auto* note = window->findChild<QLabel*>(QStringLiteral("lblGeenMeetwaarden"));
         EXPECT_EQ(note != nullptr && note->isVisible(), noted) << path.toStdString();
-        if (noted)
+        if (noted) {
             EXPECT_TRUE(note->text().contains(QStringLiteral("geen meetwaarden")));
+        }
     }
     AppSettings::WriteString(AppSettings::KeyDbPath, QString());
 }
