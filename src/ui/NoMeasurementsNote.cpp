@@ -1,5 +1,6 @@
 #include "NoMeasurementsNote.h"
 
+#include "TdcStof.h"
 #include "TdciStof.h"
 #include "TdcsStof.h"
 #include "UiTexts.h"
