@@ -11,7 +11,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(freatica_desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
 
-install(TARGETS Freatica RUNTIME DESTINATION ${FREATICA_INSTALL_DIR})
+install(TARGETS Freatica freatica-dbtool RUNTIME DESTINATION ${FREATICA_INSTALL_DIR})
 install(FILES
         ${FREATICA_BIN_DIR}/Freatica_Languages.txt
         ${FREATICA_BIN_DIR}/Nederland_RD_freatica.txt
@@ -19,8 +19,10 @@ install(FILES
         ${FREATICA_BIN_DIR}/Schaalstok_RD_freatica.txt
         ${FREATICA_BIN_DIR}/Disclaimer_nl.txt
         ${FREATICA_BIN_DIR}/Disclaimer_uk.txt
+        "${FREATICA_BIN_DIR}/Substance list Freatica.pdf"
     DESTINATION ${FREATICA_INSTALL_DIR})
 install(FILES ${FREATICA_BIN_DIR}/Database/Freatica_4.3.2_template.fdb DESTINATION ${FREATICA_INSTALL_DIR}/Database)
+install(DIRECTORY ${FREATICA_BIN_DIR}/Database/Reference DESTINATION ${FREATICA_INSTALL_DIR}/Database)
 install(FILES ${FREATICA_BIN_DIR}/Updates/Update_5_6.sql DESTINATION ${FREATICA_INSTALL_DIR}/Updates)
 install(DIRECTORY ${FREATICA_BIN_DIR}/Help DESTINATION ${FREATICA_INSTALL_DIR})
 
@@ -36,6 +38,7 @@ install(CODE "
     endif()
     file(CREATE_LINK \"\${client}\" \"\${root}/${FREATICA_INSTALL_DIR}/Bin/libfbclient.so\" SYMBOLIC)
     file(CREATE_LINK \"../${FREATICA_INSTALL_DIR}/Freatica\" \"\${root}/bin/freatica\" SYMBOLIC)
+    file(CREATE_LINK \"../${FREATICA_INSTALL_DIR}/freatica-dbtool\" \"\${root}/bin/freatica-dbtool\" SYMBOLIC)
     message(STATUS \"Installing: \${root}/bin/freatica\")")
 
 # Icons in the sizes desktops look for, drawn from the one SVG at build time.

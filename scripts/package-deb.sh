@@ -9,6 +9,7 @@ build="${1:-build}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Only what the package holds.
 cmake --build "$build" --parallel "$(nproc)" \
-    --target Freatica freatica_resources freatica_updates freatica_help freatica_desktop
+    --target Freatica freatica-dbtool freatica_resources freatica_updates freatica_help freatica_substance_list \
+    freatica_builder_resources freatica_desktop
 (cd "$build" && cpack -G DEB)
 ls -1 "$build"/freatica_*.deb

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <optional>
@@ -43,7 +44,19 @@ const char* const kUsage =
     "export    a workbook export with its criteria file, as the main window's export items make it;\n"
     "          prints \"rows: N\"\n"
     "report    the registration report of one substance, as the main window's registration item makes it\n"
-    "--resources DIR  the folder holding database/ and map/ (default: the source tree's resources)\n";
+    "--resources DIR  the folder holding database/ and map/ (default: the source tree's resources;\n"
+    "                 installed, the files beside the program)\n";
+
+// Run where it was built the builder reads the source tree; installed, that tree is gone and the
+// program folder holds the same files.
+bool SourceResourcesThere() {
+    return QFileInfo::exists(QStringLiteral(FREATICA_RESOURCES_DIR "/database"));
+}
+
+QString DefaultResources() {
+    return SourceResourcesThere() ? QStringLiteral(FREATICA_RESOURCES_DIR)
+                                  : QCoreApplication::applicationDirPath();
+}
 
 struct TCommandLine {
     QString FCommand;
@@ -51,6 +64,7 @@ struct TCommandLine {
     int FVersion = 0;
     bool FForce = false;
     QString FResources = QStringLiteral(FREATICA_RESOURCES_DIR);
+    bool FResourcesGiven = false;
     std::optional<int64_t> FValues;
     std::optional<int64_t> FWells;
     TDemoOptions FDemo;
@@ -79,6 +93,7 @@ TCommandLine Parse(const QStringList& aArguments) {
             line.FForce = true;
         } else if (argument == QLatin1String("--resources")) {
             line.FResources = next();
+            line.FResourcesGiven = true;
         } else if (argument == QLatin1String("--values")) {
             line.FValues = ParseCount(argument, next(), 1000000000);
         } else if (argument == QLatin1String("--wells")) {
@@ -146,7 +161,9 @@ void PrintProgress(const QString& aTable, int64_t aDone, int64_t aTotal) {
 int Run(const TCommandLine& aLine) {
     QElapsedTimer timer;
     timer.start();
-    const TResourcePaths paths = TResourcePaths::InFolder(aLine.FResources);
+    const TResourcePaths paths = aLine.FResourcesGiven || SourceResourcesThere()
+                                     ? TResourcePaths::InFolder(aLine.FResources)
+                                     : TResourcePaths::BesideProgram(QCoreApplication::applicationDirPath());
     if (aLine.FCommand == QLatin1String("upgrade"))
         return UpgradeDatabaseFile(aLine.FOutput) ? 0 : 1;
     if (aLine.FCommand == QLatin1String("old-version")) {
@@ -211,9 +228,9 @@ int main(int argc, char** argv) {
     }
     try {
         if (arguments.first() == QLatin1String("export"))
-            return RunExportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
+            return RunExportCommand(arguments.mid(1), DefaultResources());
         if (arguments.first() == QLatin1String("report"))
-            return RunReportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
+            return RunReportCommand(arguments.mid(1), DefaultResources());
         return Run(Parse(arguments));
     } catch (const Exception& e) {
         std::fprintf(stderr, "freatica-dbtool: %s\n",

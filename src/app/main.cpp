@@ -1,5 +1,8 @@
+#include "DBFileViews.h"
 #include "DBFileWindows.h"
+#include "DemoDatabase.h"
 #include "PlatformServices.h"
+#include "RunLog.h"
 #include "TLanguagesManager.h"
 #include "TQtPlatformServices.h"
 #include "TSingleInstance.h"
@@ -27,6 +30,7 @@ const QString Version = QStringLiteral("%1.%2.%3.%4")
 struct TCommandLine {
     QString databasePath;
     QString language;
+    bool demo = false;
     int exitCode = -1;
 };
 
@@ -40,6 +44,10 @@ TCommandLine ParseCommandLine(const QStringList& aArguments) {
                                       QStringLiteral("Language of this run: nl (Dutch) or en (English)."),
                                       QStringLiteral("nl|en"));
     parser.addOption(language);
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Open the demo database (made in the user's data folder on first use)."));
+    parser.addOption(demo);
     parser.addPositionalArgument(QStringLiteral("database"),
                                  QStringLiteral("A Freatica database file (.fdb) to open."),
                                  QStringLiteral("[database]"));
@@ -71,8 +79,9 @@ TCommandLine ParseCommandLine(const QStringList& aArguments) {
             return usageError(
                 QStringLiteral("Unknown language \"%1\": use nl or en.").arg(parser.value(language)));
     }
+    result.demo = parser.isSet(demo);
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1)
+    if (positional.size() > 1 || (result.demo && !positional.isEmpty()))
         return usageError(QStringLiteral("Only one database file can be opened."));
     if (!positional.isEmpty())
         result.databasePath = QFileInfo(positional.first()).absoluteFilePath();
@@ -105,6 +114,8 @@ int main(int argc, char** argv) {
         return commandLine.exitCode;
 
     QApplication app(argc, argv);
+    // The log of this run beside its standard error, where a user can find it after the run.
+    TRunLog::Start(UserLogFolder());
     // The application title; no display name, which Qt would add to every caption a second time.
     QApplication::setApplicationName(QStringLiteral("Freatica"));
     // Numbers are shown, parsed and written with "." as decimal and "," as thousands separator.
@@ -122,6 +133,8 @@ int main(int argc, char** argv) {
 
     PlatformServices::Install(std::make_unique<TQtPlatformServices>());
     InstallDBFileWindows();
+    DBFileViews::SetDemoDatabaseMaker(
+        [] { return MakeDemoDatabase(QCoreApplication::applicationDirPath()); });
 
     // A kill, Ctrl+C or the end of the desktop session closes the windows as their user would: open
     // dialogs first (as rejected), then the main window, which waits for running work. Taken before
@@ -130,6 +143,11 @@ int main(int argc, char** argv) {
     TfrmMain_FRT window;
     if (!window.CanStart())
         return 1;
+    if (commandLine.demo) {
+        commandLine.databasePath = MakeDemoDatabase(QCoreApplication::applicationDirPath());
+        if (commandLine.databasePath.isEmpty())
+            return 1;
+    }
     window.SetStartDatabaseFile(commandLine.databasePath);
     QObject::connect(&instance, &TSingleInstance::RaiseRequested, &window, &TfrmMain_FRT::BringToFront);
     QObject::connect(&instance, &TSingleInstance::OpenRequested, &window,

@@ -30,9 +30,26 @@ TDBUpdateLogViewFactory& UpdateLogFactory() {
     return factory;
 }
 
+TDemoDatabaseMaker& DemoMaker() {
+    static TDemoDatabaseMaker maker;
+    return maker;
+}
+
 } // namespace
 
 namespace DBFileViews {
+
+TDemoDatabaseMaker SetDemoDatabaseMaker(TDemoDatabaseMaker aMaker) {
+    return std::exchange(DemoMaker(), std::move(aMaker));
+}
+
+bool DemoDatabaseOffered() {
+    return static_cast<bool>(DemoMaker());
+}
+
+QString MakeDemoDatabase() {
+    return DemoMaker() ? DemoMaker()() : QString();
+}
 
 TDBPathChoiceViewFactory SetPathChoiceViewFactory(TDBPathChoiceViewFactory aFactory) {
     return std::exchange(PathChoiceFactory(), std::move(aFactory));

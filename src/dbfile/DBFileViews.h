@@ -14,7 +14,8 @@ public:
     virtual ~IDBPathChoiceView() = default;
     // Shows the window modally with aCaption and aReason in its text box; the first option reads
     // "Create a new database file..." when aNewFileFromTemplate, else the text for a copy of an existing
-    // file. The chosen option (0 create new, 1 browse), or -1 when the window was cancelled.
+    // file. The chosen option (0 create new, 1 browse, 2 open a demo database when one is offered, see
+    // DBFileViews::DemoDatabaseOffered), or -1 when the window was cancelled.
     virtual int Execute(const QString& aCaption, const QString& aReason, bool aNewFileFromTemplate) = 0;
 };
 
@@ -31,12 +32,19 @@ public:
 
 using TDBPathChoiceViewFactory = std::function<std::unique_ptr<IDBPathChoiceView>()>;
 using TDBUpdateLogViewFactory = std::function<std::unique_ptr<IDBUpdateLogView>()>;
+// Makes a demo database for someone trying the program and returns its path; empty when none was made.
+using TDemoDatabaseMaker = std::function<QString()>;
 
 namespace DBFileViews {
 
 // Installs the factories (an empty function restores the default) and returns the previous one.
 TDBPathChoiceViewFactory SetPathChoiceViewFactory(TDBPathChoiceViewFactory aFactory);
 TDBUpdateLogViewFactory SetUpdateLogViewFactory(TDBUpdateLogViewFactory aFactory);
+
+// The program installs the maker of its demo database; without one the choice window offers no demo.
+TDemoDatabaseMaker SetDemoDatabaseMaker(TDemoDatabaseMaker aMaker);
+bool DemoDatabaseOffered();
+QString MakeDemoDatabase();
 
 // Without an installed window the choice is cancelled and the log is written to standard output.
 std::unique_ptr<IDBPathChoiceView> CreatePathChoiceView();

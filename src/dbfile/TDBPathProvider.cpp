@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "DBFileViews.h"
 #include "Exception.h"
+#include "FileModes.h"
 #include "FileUtils.h"
 #include "Format.h"
 #include "PlatformServices.h"
@@ -312,9 +313,25 @@ QString TDBPathProvider::GetLastOpened() {
         return CreateNew(QString());
     case 1:
         return OpenOther(QString());
+    case 2:
+        return OpenDemo();
     default:
         return QString();
     }
+}
+
+QString TDBPathProvider::OpenDemo() {
+    const QString path = DBFileViews::MakeDemoDatabase();
+    if (path.isEmpty())
+        return QString();
+    try {
+        OpenTestCloseDB(path);
+    } catch (const Exception& e) {
+        PlatformServices::Get().MessageDlg(e.Message(), TMsgDlgType::mtError, mbOK);
+        return QString();
+    }
+    WriteRegistryValue(path, false);
+    return path;
 }
 
 QString TDBPathProvider::OpenOther(const QString& aOpenFilePath) {
@@ -416,6 +433,7 @@ QString TDBPathProvider::SaveLoop(const QString& aTitle, const QString& aPropose
             else
                 copyFile();
             OpenTestCloseDB(copy);
+            GiveModeOfReplaced(copy, chosen);
             ReplaceFile(copy, chosen);
             WriteRegistryValue(chosen, false);
             return chosen;

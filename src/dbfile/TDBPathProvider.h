@@ -28,6 +28,9 @@ public:
     QString GetLastOpened();
     // Browses for an existing file; empty when cancelled or when the open file aOpenFilePath is chosen.
     QString OpenOther(const QString& aOpenFilePath);
+    // The demo database the program makes for someone trying it, remembered once it opens; empty when
+    // none was made.
+    QString OpenDemo();
     // A new file copied from a valid template; aDBPathToExclude is the open file. Empty when cancelled.
     QString CreateNew(const QString& aDBPathToExclude);
     // A copy of the open file aDBSourcePath at a place the user chooses. Empty when cancelled.

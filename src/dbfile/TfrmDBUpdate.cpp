@@ -2,6 +2,7 @@
 
 #include "DBFileViews.h"
 #include "Exception.h"
+#include "FileModes.h"
 #include "FileUtils.h"
 #include "Format.h"
 #include "PathToRunningProgram.h"
@@ -279,9 +280,9 @@ int32_t TfrmDBUpdate::UpgradeCopy(TDACDatabase& aDB, int32_t aCurrentDBVersion, 
     const QString target = aDB.DBPath();
     const QString copy = WorkingCopyPath(target);
     const auto removeCopy = [&] { QFile::remove(copy); };
+    const TFileModeAndOwner original = FileModeAndOwner(target);
     try {
         FileCopy(aBackup, copy);
-        QFile::setPermissions(copy, QFile::permissions(target));
         int32_t reached;
         {
             TDACDatabase work;
@@ -293,6 +294,8 @@ int32_t TfrmDBUpdate::UpgradeCopy(TDACDatabase& aDB, int32_t aCurrentDBVersion, 
             reached = work.DBVersion();
             work.Disconnect();
         }
+        // Set after the engine let go of the copy: it gives the files it opens a mode of its own.
+        GiveModeAndOwner(copy, original);
         if (reached == RequiredDBVersion)
             aDB.ReleaseFileDuring([&] { ReplaceFile(copy, target); });
     } catch (...) {
@@ -330,6 +333,8 @@ bool TfrmDBUpdate::UpdateDB(TDACDatabase* aDB, int32_t aCurrentDBVersion, bool a
     TDBUpdateLog log(DBFileViews::CreateUpdateLogView());
     log.SetApplicationTitle(FApplicationTitle);
     const QString backup = aDB->CreateDBBackupFile(aCurrentDBVersion);
+    if (!backup.isEmpty())
+        GiveModeAndOwner(backup, FileModeAndOwner(aDB->DBPath()));
     if (!backup.isEmpty())
         log.AddText(Format("Created backup file \"%s\"", {backup}));
     int32_t reached = aCurrentDBVersion;

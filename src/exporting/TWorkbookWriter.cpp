@@ -1,6 +1,7 @@
 #include "TWorkbookWriter.h"
 
 #include "Exception.h"
+#include "FileModes.h"
 
 #include <QDir>
 #include <QFile>
@@ -367,6 +368,7 @@ void TWorkbookWriter::Close() {
                           .arg(rows)
                           .arg(FSheets[i].RowsStored));
         }
+        GiveModeOfReplaced(FTempFileName, FFileName);
         std::error_code error;
         std::filesystem::rename(QFile::encodeName(FTempFileName).toStdString(),
                                 QFile::encodeName(FFileName).toStdString(), error);

@@ -15,6 +15,11 @@ inline constexpr const char* Application = "Freatica_4";
 inline constexpr const char* KeyDbPath = "db_path_Freatica";
 // Chosen language of the user interface.
 inline constexpr const char* KeyLanguage = "Language";
+// The folder last used in a file dialog, per kind of file (see DialogFolders.h).
+inline constexpr const char* KeyFolderDatabase = "last_folder_database";
+inline constexpr const char* KeyFolderWorkbook = "last_folder_workbook";
+inline constexpr const char* KeyFolderPicture = "last_folder_picture";
+inline constexpr const char* KeyFolderCsv = "last_folder_csv";
 // Password of the database user; the embedded engine does not check it.
 inline constexpr const char* KeyDbPassword = "db_password";
 inline constexpr const char* DefaultDbPassword = "kelpradio";

@@ -4,6 +4,7 @@
 #include "StofLookups.h"
 #include "TLanguageSwitch.h"
 #include "TLanguagesManager.h"
+#include "UserDateText.h"
 
 namespace {
 const QString MainClassName = QStringLiteral("TfrmMain_FRT");
@@ -15,6 +16,8 @@ TRegistrationStof CheckRegistrationStof(TDACDatabase* aDB, int64_t aStofID) {
     const TdciStof& stof = *stoffen->Item(0);
     TLanguagesManager& texts = TLanguagesManager::GetSingleton();
     TRegistrationStof result;
+    result.BeginDatum = stof.TOELATINGBEGINDATUM2();
+    result.EindDatum = stof.TOELATINGEINDDATUM2();
     result.Naam = texts.CurLanguage() == QLatin1String(LanguageNederlands) ? stof.NaamNL() : stof.NaamUK();
     if (stof.TOELATINGGEWASBESCHERMING() != QLatin1String("Y"))
         result.Refusal = Format(texts.GetText({MainClassName, QStringLiteral("cbxRegistrationCloseUp"),
@@ -33,4 +36,27 @@ QString RegistrationReportName(int32_t aItemIndex) {
         static_cast<int>(texts.GetLanguages().indexOf(QString::fromLatin1(LanguageEnglishUK)));
     const QString name = english >= 0 ? texts.TextIn(id, english) : QString();
     return name.isEmpty() ? texts.GetText(id) : name;
+}
+
+TRegistrationPeriod RegistrationPeriod(TDateTime aBeginDatum, TDateTime aEindDatum, int32_t aBeginJaar,
+                                       int32_t aEindJaar, bool aAsForRegistration, const QDate& aToday) {
+    if (!aAsForRegistration)
+        return {QDate(aBeginJaar, 1, 1), QDate(aEindJaar, 12, 31)};
+    TRegistrationPeriod period{
+        IsMissingDateTime(aBeginDatum) ? QDate(aBeginJaar, 1, 1) : QDateFromDateTime(aBeginDatum), aToday};
+    if (!IsMissingDateTime(aEindDatum) && QDateFromDateTime(aEindDatum) < period.Eind)
+        period.Eind = QDateFromDateTime(aEindDatum);
+    return period;
+}
+
+QString EmptyPeriodText(const TRegistrationPeriod& aPeriod) {
+    return Format(TLanguagesManager::GetSingleton().GetText(
+                      {QStringLiteral("TReportRegistration"), QStringLiteral("PeriodeLeeg")}),
+                  {UserShortDateText(aPeriod.Begin), UserShortDateText(aPeriod.Eind)});
+}
+
+QString NoValuesText(const TRegistrationPeriod& aPeriod) {
+    return Format(TLanguagesManager::GetSingleton().GetText(
+                      {QStringLiteral("TReportRegistration"), QStringLiteral("GeenMeetwaarden")}),
+                  {UserShortDateText(aPeriod.Begin), UserShortDateText(aPeriod.Eind)});
 }

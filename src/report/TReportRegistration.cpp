@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FileAccessError.h"
 #include "Format.h"
+#include "RegistrationSupport.h"
 #include "ReportWorkbook.h"
 #include "SchemaInfo.h"
 #include "StofLookups.h"
@@ -103,6 +104,10 @@ void TReportRegistration::Report(const QString& aFilePath, const QString& aRepor
     WriteHeader(aReportName, language, stoffen, aBeginJaar, aEindJaar, aPeriodAsForRegistration,
                 aFilterDiepteAsForRegistration);
     Compute();
+    if (ResultsCntInTgtLayWatCom + ResultsCntInTgtLayOther + ResultsCntAbvTgtLayWatCom +
+            ResultsCntAbvTgtLayOther + ResultsCntBelTgtLayWatCom + ResultsCntBelTgtLayOther ==
+        0)
+        throw ENothingToReport(NoValuesText({DateOf(FDateBegin), DateOf(FDateEind)}));
     WriteFigures();
     WriteLandUse();
     {
@@ -142,17 +147,12 @@ void TReportRegistration::WriteHeader(const QString& aReportName, const QString&
     FSheet.Text(1, productGroep.isEmpty() ? QStringLiteral("None specified")
                                           : ProductGroepOmschrijving(productGroep));
 
-    QDate begin;
-    QDate eind;
-    if (aPeriodAsForRegistration) {
-        begin = IsMissingDateTime(beginDatum) ? QDate(aBeginJaar, 1, 1) : DateOf(beginDatum);
-        eind = Today();
-        if (!IsMissingDateTime(eindDatum) && DateOf(eindDatum) < eind)
-            eind = DateOf(eindDatum);
-    } else {
-        begin = QDate(aBeginJaar, 1, 1);
-        eind = QDate(aEindJaar, 12, 31);
-    }
+    const TRegistrationPeriod period =
+        RegistrationPeriod(beginDatum, eindDatum, aBeginJaar, aEindJaar, aPeriodAsForRegistration, Today());
+    if (period.Empty())
+        throw ENothingToReport(EmptyPeriodText(period));
+    const QDate begin = period.Begin;
+    const QDate eind = period.Eind;
     FDateBegin = EncodeDate(begin.year(), begin.month(), begin.day());
     FDateEind = EncodeDate(eind.year(), eind.month(), eind.day());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTimeUtils.h"
+#include "Exception.h"
 #include "MissingValues.h"
 #include "TReportSheet.h"
 
@@ -13,6 +14,13 @@
 class TDACDatabase;
 class TdcStof;
 class TdciStof;
+
+// Raised by Report instead of writing a report that could hold no value; the message names the period.
+class ENothingToReport : public Exception {
+public:
+    explicit ENothingToReport(const QString& aMessage)
+        : Exception(aMessage, QStringLiteral("ENothingToReport")) {}
+};
 
 // The registration report: for one substance the measurements in a target layer and period, for the
 // wells of the water companies and of the other networks, compared with the layers above and below,
@@ -38,8 +46,10 @@ public:
     TReportRegistration(const TReportRegistration&) = delete;
     TReportRegistration& operator=(const TReportRegistration&) = delete;
 
-    // Computes the report and writes it to aFilePath. The two Booleans choose the wording and, for the
-    // period, how its dates are derived; the target layer is always the one passed in.
+    // Computes the report and writes it to aFilePath; raises ENothingToReport, and writes nothing, when
+    // the period ends before it begins or the substance has no value in it at any depth. The two Booleans
+    // choose the wording and, for the period, how its dates are derived; the target layer is always the one
+    // passed in.
     void Report(const QString& aFilePath, const QString& aReportName, int64_t aStofID,
                 double aFilterDiepteBoven, double aFilterDiepteOnder, int32_t aBeginJaar, int32_t aEindJaar,
                 bool aPeriodAsForRegistration, bool aFilterDiepteAsForRegistration);

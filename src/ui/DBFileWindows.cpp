@@ -17,6 +17,7 @@ public:
             return -1;
         TfrmDBPathProvider form(QApplication::activeWindow());
         form.SetNewFileFromTemplate(aNewFileFromTemplate);
+        form.SetDemoOffered(DBFileViews::DemoDatabaseOffered());
         form.AddReason(aReason);
         form.setWindowTitle(aCaption);
         form.exec();

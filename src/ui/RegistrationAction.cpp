@@ -18,9 +18,11 @@ QString MainText(const char* aKey) {
 
 std::optional<TRegistrationChoices> ShowRegistrationQuery(QWidget* aParent, const QString& aSubstance,
                                                           double aFilterDiepteBegin, double aFilterDiepteEnd,
-                                                          int32_t aBeginJaar, int32_t aEindJaar) {
+                                                          int32_t aBeginJaar, int32_t aEindJaar,
+                                                          const TRegistrationPeriod& aRegistrationPeriod) {
     TfrmReportRegistrationQry window(aParent, aSubstance, aFilterDiepteBegin, aFilterDiepteEnd, aBeginJaar,
                                      aEindJaar);
+    window.SetRegistrationPeriod(aRegistrationPeriod.Begin, aRegistrationPeriod.Eind);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return TRegistrationChoices{window.FilterDiepteBeginSelection(), window.FilterDiepteEndSelection(),
@@ -43,8 +45,9 @@ void RunRegistrationReport(const TMainActionArgs& aArgs, const TRegistrationQuer
     const double diepteEnd = store ? store->FilterDiepteEndSelection() : aArgs.FilterDiepteEnd;
     const int32_t beginJaar = store ? store->BeginJaarSelection() : aArgs.BeginJaar;
     const int32_t eindJaar = store ? store->EindJaarSelection() : aArgs.EindJaar;
-    const std::optional<TRegistrationChoices> choices =
-        aQuery(aArgs.Parent, stof.Naam, diepteBegin, diepteEnd, beginJaar, eindJaar);
+    const std::optional<TRegistrationChoices> choices = aQuery(
+        aArgs.Parent, stof.Naam, diepteBegin, diepteEnd, beginJaar, eindJaar,
+        RegistrationPeriod(stof.BeginDatum, stof.EindDatum, beginJaar, eindJaar, true, QDate::currentDate()));
     if (!choices)
         return;
 
@@ -54,13 +57,16 @@ void RunRegistrationReport(const TMainActionArgs& aArgs, const TRegistrationQuer
     if (path.isEmpty())
         return;
 
-    {
+    try {
         const TBusyCursorGuard busy;
         const QString reportName = RegistrationReportName(aArgs.ItemIndex);
         TReportRegistration report(aArgs.Database);
         report.Report(path, reportName, stofID, choices->FilterDiepteBegin, choices->FilterDiepteEnd,
                       beginJaar, eindJaar, choices->PeriodAsForRegistration,
                       choices->FilterDiepteAsForRegistration);
+    } catch (const ENothingToReport& e) {
+        PlatformServices::Get().MessageDlg(e.Message(), TMsgDlgType::mtWarning, mbOK);
+        return;
     }
     PlatformServices::Get().MessageDlg(MainText("msgRapportKlaar"), TMsgDlgType::mtCustom, mbOK);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainActions.h"
+#include "RegistrationSupport.h"
 
 #include <QString>
 
@@ -19,15 +20,17 @@ struct TRegistrationChoices {
 // Shows the query window; nothing when the user did not press Continue.
 using TRegistrationQuery = std::function<std::optional<TRegistrationChoices>(
     QWidget* aParent, const QString& aSubstance, double aFilterDiepteBegin, double aFilterDiepteEnd,
-    int32_t aBeginJaar, int32_t aEindJaar)>;
+    int32_t aBeginJaar, int32_t aEindJaar, const TRegistrationPeriod& aRegistrationPeriod)>;
 
 // The query window TfrmReportRegistrationQry, modal.
 std::optional<TRegistrationChoices> ShowRegistrationQuery(QWidget* aParent, const QString& aSubstance,
                                                           double aFilterDiepteBegin, double aFilterDiepteEnd,
-                                                          int32_t aBeginJaar, int32_t aEindJaar);
+                                                          int32_t aBeginJaar, int32_t aEindJaar,
+                                                          const TRegistrationPeriod& aRegistrationPeriod);
 
 // The registration report of the first chosen substance: refused for a substance not authorised as a
 // plant-protection product, then the query window, the save dialog and the report under the busy cursor.
-// A cancelled dialog stops without a message; failures of the report reach the caller.
+// A cancelled dialog stops without a message; a report that could hold no value is replaced by a
+// message naming its period; other failures of the report reach the caller.
 void RunRegistrationReport(const TMainActionArgs& aArgs,
                            const TRegistrationQuery& aQuery = ShowRegistrationQuery);

@@ -1,5 +1,6 @@
 #include "TQtPlatformServices.h"
 
+#include "DialogFolders.h"
 #include "Format.h"
 #include "TTerminationSignals.h"
 
@@ -150,7 +151,10 @@ QString TQtPlatformServices::OpenFileDialog(const QString& aTitle, const QString
                                             const QString& aFilter) {
     if (TTerminationSignals::Received())
         return QString();
-    return QFileDialog::getOpenFileName(DialogParent(), aTitle, aFolder, QtFileFilter(aFilter));
+    const QString chosen = QFileDialog::getOpenFileName(
+        DialogParent(), aTitle, DialogStartPath(aFolder, QString(), aFilter), QtFileFilter(aFilter));
+    RememberDialogChoice(chosen, QString(), aFilter);
+    return chosen;
 }
 
 QString TQtPlatformServices::SaveFileDialog(const QString& aTitle, const QString& aPath,
@@ -158,7 +162,8 @@ QString TQtPlatformServices::SaveFileDialog(const QString& aTitle, const QString
                                             bool aConfirmOverwrite) {
     if (TTerminationSignals::Received())
         return QString();
-    QFileDialog dialog(DialogParent(), aTitle, aPath, QtFileFilter(aFilter));
+    QFileDialog dialog(DialogParent(), aTitle, DialogStartPath(aPath, aDefaultSuffix, aFilter),
+                       QtFileFilter(aFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!aDefaultSuffix.isEmpty())
@@ -167,7 +172,9 @@ QString TQtPlatformServices::SaveFileDialog(const QString& aTitle, const QString
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    RememberDialogChoice(chosen, aDefaultSuffix, aFilter);
+    return chosen;
 }
 
 bool TQtPlatformServices::OpenDocument(const QString& aPathOrUrl) {

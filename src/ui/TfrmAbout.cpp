@@ -11,6 +11,7 @@
 #include "TDACDatabase.h"
 #include "TVersionInfo.h"
 #include "UiTexts.h"
+#include "UserFolders.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -64,7 +65,8 @@ void TfrmAbout::FormActivate() {
             ? QLocale().toString(QDateFromDateTime(TVersionInfo::GetSingleton().BuildDateAsDate()),
                                  QLocale::ShortFormat)
             : QString());
-    for (QLabel* label : {ui->lblGUIVersion2, ui->lblDBVersion2, ui->lblDatum2})
+    ui->lblLogFolder->setText(Format(Text("lblLogFolder", "Log files: %s"), {UserLogFolder()}));
+    for (QLabel* label : {ui->lblGUIVersion2, ui->lblDBVersion2, ui->lblDatum2, ui->lblLogFolder})
         label->setToolTip(label->text());
 }
 

@@ -1,5 +1,6 @@
 #include "TfrmDBPathProvider.h"
 
+#include "UiTexts.h"
 #include "ui_TfrmDBPathProvider.h"
 
 #include <QButtonGroup>
@@ -38,11 +39,14 @@ void TfrmDBPathProvider::FormActivate() {
     if (FFormActivated)
         return;
     FFormActivated = true;
-    const QStringList options = {
+    QStringList options = {
         FNewFileFromTemplate
             ? QStringLiteral("Create a new database file...")
             : QStringLiteral("Create a new database file based on a copy of an existing one..."),
         QStringLiteral("Browse for an existing database file...")};
+    if (FDemoOffered)
+        options.append(LanguageText({QString::fromLatin1(ClassName), QStringLiteral("rgDBOption_2")},
+                                    QStringLiteral("Open a demo database to explore the program")));
     for (int i = 0; i < options.size(); ++i) {
         auto* button = new QRadioButton(options[i], FUi->rgDBOption);
         button->setObjectName(QStringLiteral("rgDBOption_%1").arg(i));

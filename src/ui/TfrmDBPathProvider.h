@@ -26,6 +26,8 @@ public:
 
     bool NewFileFromTemplate() const { return FNewFileFromTemplate; }
     void SetNewFileFromTemplate(bool aValue) { FNewFileFromTemplate = aValue; }
+    // A third option: a demo database to explore the program.
+    void SetDemoOffered(bool aValue) { FDemoOffered = aValue; }
     // Adds one line to memoError; "\r" and "\r\n" are line breaks.
     void AddReason(const QString& aText);
     // The selected option, -1 when none.
@@ -53,4 +55,5 @@ private:
     bool FFormActivated = false;
     QDialog::DialogCode FModalResult = QDialog::Rejected;
     bool FNewFileFromTemplate = false;
+    bool FDemoOffered = false;
 };

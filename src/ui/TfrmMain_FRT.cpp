@@ -15,6 +15,7 @@
 #include "MainWindowSizing.h"
 #include "MapChartRoutines.h"
 #include "MapSelection.h"
+#include "NoMeasurementsNote.h"
 #include "PlatformServices.h"
 #include "TDACDatabase.h"
 #include "TLanguagesManager.h"
@@ -599,6 +600,7 @@ void TfrmMain_FRT::ShowDatabaseOpened() {
 
 void TfrmMain_FRT::ResetChart(bool aWithMeetlocaties) {
     FMap->Draw(aWithMeetlocaties ? &Meetlocaties() : nullptr);
+    UpdateNoMeasurementsNote(ui->Chart, aWithMeetlocaties && DBConnected());
     PositionLegendAndFoot(FFormScaleFactor);
     ChartUndoZoom();
     UpdateStatusBar();

@@ -1,6 +1,7 @@
 #include "TfrmReportRegistrationQry.h"
 
 #include "FormsTranslation.h"
+#include "PlatformServices.h"
 #include "ui_TfrmReportRegistrationQry.h"
 
 #include <QCloseEvent>
@@ -43,6 +44,11 @@ TfrmReportRegistrationQry::TfrmReportRegistrationQry(QWidget* aOwner, const QStr
 
 TfrmReportRegistrationQry::~TfrmReportRegistrationQry() = default;
 
+void TfrmReportRegistrationQry::SetRegistrationPeriod(const QDate& aBegin, const QDate& aEind) {
+    FPresenter.SetRegistrationPeriod(aBegin, aEind);
+    ui->rbPeriodAsForRegistration->setText(FPresenter.PeriodAsForRegistrationText());
+}
+
 void TfrmReportRegistrationQry::rbSelectedClick() {
     ui->btnContinue->setEnabled(TReportRegistrationQryPresenter::ContinueEnabled(
         ui->rbPeriodAsForRegistration->isChecked(), ui->rbPeriodUserSelected->isChecked(),
@@ -50,6 +56,13 @@ void TfrmReportRegistrationQry::rbSelectedClick() {
 }
 
 void TfrmReportRegistrationQry::btnContinueClick() {
+    // A period that ends before it begins would give a report without a single value: said here, and
+    // the user can choose again.
+    const QString problem = FPresenter.PeriodProblem(ui->rbPeriodAsForRegistration->isChecked());
+    if (!problem.isEmpty()) {
+        PlatformServices::Get().MessageDlg(problem, TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
     FPresenter.Continue(ui->rbPeriodAsForRegistration->isChecked(),
                         ui->rbDepthsAsForRegistration->isChecked());
     close();

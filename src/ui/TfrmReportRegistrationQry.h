@@ -23,6 +23,9 @@ public:
                               int32_t aEindJaarSelection);
     ~TfrmReportRegistrationQry() override;
 
+    // The days of the period as proposed for registration, shown with its choice before the user goes on.
+    void SetRegistrationPeriod(const QDate& aBegin, const QDate& aEind);
+
     double FilterDiepteBeginSelection() const { return FPresenter.FilterDiepteBeginSelection(); }
     double FilterDiepteEndSelection() const { return FPresenter.FilterDiepteEndSelection(); }
     bool PeriodAsForRegistration() const { return FPresenter.PeriodAsForRegistration(); }

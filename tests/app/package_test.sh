@@ -19,7 +19,10 @@ for path in ./usr/bin/freatica ./usr/lib/freatica/Freatica ./usr/lib/freatica/Fr
     ./usr/lib/freatica/Updates/Update_5_6.sql ./usr/lib/freatica/Help/Freatica_Handleiding.html \
     ./usr/lib/freatica/Bin/libfbclient.so ./usr/share/applications/freatica.desktop \
     ./usr/share/icons/hicolor/scalable/apps/freatica.svg ./usr/share/icons/hicolor/48x48/apps/freatica.png \
-    ./usr/share/metainfo/nl.orvalis.freatica.metainfo.xml ./usr/share/doc/freatica/copyright; do
+    ./usr/share/metainfo/nl.orvalis.freatica.metainfo.xml ./usr/share/doc/freatica/copyright \
+    "./usr/lib/freatica/Substance list Freatica.pdf" ./usr/lib/freatica/Help/Freatica_Website.html \
+    ./usr/lib/freatica/Disclaimer_uk.txt ./usr/lib/freatica/Database/Reference/stof.csv \
+    ./usr/lib/freatica/freatica-dbtool ./usr/bin/freatica-dbtool; do
     grep -q " $path\( \|$\)" "$work/contents" || fail "the package lacks $path"
 done
 grep -q 'Freatica_demo' "$work/contents" && fail "the package holds a demo database"

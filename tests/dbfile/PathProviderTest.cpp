@@ -1,4 +1,5 @@
 #include "DbFileTestSupport.h"
+#include "FileModeSupport.h"
 #include "Format.h"
 #include "TDBPathProvider.h"
 
@@ -317,3 +318,44 @@ TEST_F(PathProviderTest, PreconditionsOfTheConstructor) {
 }
 
 } // namespace
+
+// A database made from the template is the user's new file: the mode of the umask, not the template's
+// nor the one the engine gives the files it opens.
+TEST_F(PathProviderTest, ANewDatabaseTakesTheModeOfTheUmask) {
+    InstallTemplate();
+    for (const auto& [mask, mode] : {std::pair{mode_t{022}, 0644}, std::pair{mode_t{002}, 0664}}) {
+        UmaskScope umask(mask);
+        ClearSettings();
+        const QString target = Path(QStringLiteral("mine_%1.fdb").arg(mask));
+        Recorder().ChoiceAnswers.enqueue(0);
+        Scripted().FileAnswers.enqueue(target);
+        ASSERT_EQ(Provider().GetLastOpened(), target);
+        EXPECT_EQ(FileMode(target), mode) << mask;
+    }
+}
+
+// The third choice of the first-use window: the demo the program makes is opened and remembered; a demo
+// that was not made (or a maker that is missing) leaves nothing remembered.
+TEST_F(PathProviderTest, TheDemoChoiceOpensAndRemembersTheDemoTheProgramMakes) {
+    EXPECT_FALSE(DBFileViews::DemoDatabaseOffered());
+    const QString demo = ValidFile(QStringLiteral("Freatica_demo.fdb"));
+    QString made = demo;
+    int runs = 0;
+    const TDemoDatabaseMaker previous = DBFileViews::SetDemoDatabaseMaker([&] {
+        ++runs;
+        return made;
+    });
+    EXPECT_TRUE(DBFileViews::DemoDatabaseOffered());
+    Recorder().ChoiceAnswers.enqueue(2);
+    EXPECT_EQ(Provider().GetLastOpened(), demo);
+    EXPECT_EQ(RememberedPath(), demo);
+
+    ClearSettings();
+    made.clear();
+    Recorder().ChoiceAnswers.enqueue(2);
+    EXPECT_EQ(Provider().GetLastOpened(), QString());
+    EXPECT_FALSE(Remembered());
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
+    DBFileViews::SetDemoDatabaseMaker(previous);
+}

@@ -1,4 +1,6 @@
 #include "DbFileTestSupport.h"
+#include "FileModeSupport.h"
+#include "FileModes.h"
 #include "Format.h"
 #include "TfrmDBUpdate.h"
 
@@ -293,3 +295,33 @@ TEST_F(UpdateDBTest, TextDatesThatAreNoDatesLeaveTheTypedDateEmpty) {
 }
 
 } // namespace
+
+namespace {
+class UpdateDBModeTest : public UpdateDBTest {};
+} // namespace
+
+// The upgrade replaces the file by an upgraded copy: the copy takes the mode of the file it replaces,
+// whatever the umask or the engine would give it, and so does the backup.
+TEST_F(UpdateDBModeTest, TheUpgradedFileAndItsBackupKeepTheModeOfTheOriginal) {
+    struct TCase {
+        mode_t Umask;
+        mode_t Original;
+    };
+    for (const TCase& test : {TCase{022, 0600}, TCase{002, 0640}}) {
+        UmaskScope umask(test.Umask);
+        const QString path = OldFile(11);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), test.Original), 0);
+        const int group = static_cast<int>(FileModeAndOwner(path).Group);
+        Scripted().Answers.enqueue(TModalResult::mrOk);
+        TfrmDBUpdate update;
+        std::unique_ptr<TDACDatabase> db = Open(path, update);
+        ASSERT_EQ(db->DBVersion(), 12);
+        db->Disconnect();
+        EXPECT_EQ(FileMode(path), static_cast<int>(test.Original)) << test.Umask;
+        EXPECT_EQ(static_cast<int>(FileModeAndOwner(path).Group), group);
+        ASSERT_EQ(Backups().size(), 1);
+        EXPECT_EQ(FileMode(Path(Backups()[0])), static_cast<int>(test.Original)) << test.Umask;
+        QFile::remove(Path(Backups()[0]));
+        QFile::remove(path);
+    }
+}

@@ -1,6 +1,7 @@
 #include "TWorkbookWriter.h"
 
 #include "Exception.h"
+#include "FileModeSupport.h"
 #include "TestSupport.h"
 #include "WorkbookReadBack.h"
 
@@ -184,3 +185,27 @@ TEST_F(WorkbookWriterTest, AFullDiskIsCaughtByTheCheckOfTheSheetParts) {
 }
 
 } // namespace
+
+// A workbook belongs to the user as an editor's file would: a new one gets the mode of the umask, one
+// that replaces another keeps that file's mode.
+TEST_F(WorkbookWriterTest, ANewWorkbookTakesTheUmasksModeAndAReplacedOneKeepsItsOwn) {
+    struct TCase {
+        mode_t Umask;
+        int NewMode;
+    };
+    for (const TCase& test : {TCase{022, 0644}, TCase{002, 0664}}) {
+        UmaskScope umask(test.Umask);
+        const QString fresh = Path(QStringLiteral("new_%1.xlsx").arg(test.Umask));
+        const QString replaced = Path(QStringLiteral("old_%1.xlsx").arg(test.Umask));
+        WriteFile(replaced, "older workbook");
+        ASSERT_EQ(::chmod(QFile::encodeName(replaced).constData(), 0640), 0);
+        for (const QString& path : {fresh, replaced}) {
+            TWorkbookWriter writer(path);
+            writer.AddSheet();
+            writer.WriteText(1, 1, QStringLiteral("x"));
+            writer.Close();
+        }
+        EXPECT_EQ(FileMode(fresh), test.NewMode) << test.Umask;
+        EXPECT_EQ(FileMode(replaced), 0640) << test.Umask;
+    }
+}

@@ -1,5 +1,6 @@
 #include "FileAccessError.h"
 #include "PathToRunningProgram.h"
+#include "RunLog.h"
 #include "TLogging.h"
 #include "TestSupport.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -182,3 +184,49 @@ TEST(TLogging, DefaultsAndOperationsWithoutInstance) {
 }
 
 } // namespace
+
+// The log of a run: message lines reach its file, and of the files of earlier runs the newest stay.
+TEST(RunLogTest, WritesTheRunsMessagesAndKeepsTheNewestRuns) {
+    QTemporaryDir folder;
+    const QString logs = folder.filePath("state/Freatica");
+    ASSERT_TRUE(QDir().mkpath(logs));
+    // Twelve earlier runs, named by their start time, and a file of someone else that stays.
+    for (int day = 1; day <= 12; ++day) {
+        QFile old(QDir(logs).filePath(
+            QStringLiteral("Freatica_run_202401%1_120000_000_1.log").arg(day, 2, 10, QChar('0'))));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    }
+    QFile other(QDir(logs).filePath("notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    const QString path = TRunLog::Start(logs, 10);
+    ASSERT_FALSE(path.isEmpty());
+    qInfo("message: Fout: het bestand bestaat niet");
+    qWarning("a warning");
+    TRunLog::Stop();
+    qInfo("after the end");
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("info: message: Fout: het bestand bestaat niet")) << text.toStdString();
+    EXPECT_TRUE(text.contains("warning: a warning"));
+    EXPECT_FALSE(text.contains("after the end"));
+
+    const QStringList runs = QDir(logs).entryList({"Freatica_run_*.log"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(runs.size(), 10);
+    EXPECT_EQ(runs.first(), "Freatica_run_20240104_120000_000_1.log");
+    EXPECT_EQ(QDir(logs).filePath(runs.last()), path);
+    EXPECT_TRUE(QFileInfo::exists(QDir(logs).filePath("notes.txt")));
+}
+
+TEST(RunLogTest, AnUnwritableFolderLeavesStandardErrorOnly) {
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_TRUE(TRunLog::Start(folder.filePath("file/logs")).isEmpty());
+    EXPECT_TRUE(TRunLog::FilePath().isEmpty());
+    qInfo("still shown");
+}

@@ -208,23 +208,44 @@ TEST_F(ReportRegistrationTest, PeriodAsProposedForRegistration) {
     }
 }
 
-// A substance without relations, dates or product group; no results anywhere.
-TEST_F(ReportRegistrationTest, SubstanceWithoutRelationsOrResults) {
+// A report that could hold no value is no report: a message names the period, and no file is written.
+// The substance without a date of first authorisation whose authorisation expired in 1994 gets, as
+// proposed for registration, a period from the selection's begin year back to 1994; the substance
+// without results has none in the selection's period.
+TEST_F(ReportRegistrationTest, AReportWithoutAnyValueGivesAMessageNamingThePeriod) {
     OpenFixture();
-    const auto report = Run(TRun(), 90007);
-    const TReportSheet& sheet = report->Sheet();
-    EXPECT_EQ(sheet.Find(4, 0)->Text, QStringLiteral("This substance has no metabolites"));
-    EXPECT_EQ(sheet.Find(5, 0)->Text, QStringLiteral("This substance has no parents"));
-    EXPECT_EQ(sheet.Find(7, 1)->Text, QStringLiteral("No date specified"));
-    EXPECT_EQ(sheet.Find(8, 1)->Text, QStringLiteral("None specified"));
-    EXPECT_EQ(sheet.Find(9, 1)->Text, QStringLiteral("None specified"));
-    const QStringList dump = SheetDump(sheet);
-    for (const char* line :
-         {"B23\tn\t-\t0", "D24\tn\t-\t0", "B25\ts\t-\t*", "C25\ts\t-\t*", "D25\ts\t-\t*", "D26\ts\t-\t*",
-          "D27\ts\t-\t*", "B30\ts\t-\t0/0", "B33\ts\t-\t0/0", "B38\ts\t-\t0", "E39\ts\t-\t0", "G43\ts\t-\t0"})
-        EXPECT_TRUE(dump.contains(QString::fromLatin1(line))) << line;
-    EXPECT_TRUE(dump.contains(
-        QStringLiteral("A38\ts\t-\tLand-use for the sampling points with measurement values (%, n=0)")));
+    const auto date = [](int aYear, int aMonth, int aDay) {
+        return QLocale::system().toString(QDate(aYear, aMonth, aDay), QLocale::ShortFormat);
+    };
+    DB().ExecuteDirect(Format("UPDATE STOF SET TOELATINGBEGINDATUM2 = NULL, TOELATINGEINDDATUM2 = "
+                              "'1994-09-01 00:00:00' WHERE STOFID = %d",
+                              {StofID}));
+    TRun registration;
+    registration.PeriodAsForRegistration = true;
+    struct TCase {
+        TRun Run;
+        int64_t Stof;
+        QString Expected;
+    };
+    const TCase cases[] = {
+        {registration, StofID,
+         Format("The period runs from %s to %s: it ends before it begins, so the report would hold no value "
+                "at all.",
+                {date(2010, 1, 1), date(1994, 9, 1)})},
+        {TRun(), 90007,
+         Format("There are no values of this substance in the period from %s to %s, at any depth: no report "
+                "was made.",
+                {date(2010, 1, 1), date(2015, 12, 31)})},
+    };
+    for (const TCase& c : cases) {
+        try {
+            Run(c.Run, c.Stof);
+            ADD_FAILURE() << "a report was made for " << c.Stof;
+        } catch (const ENothingToReport& e) {
+            EXPECT_EQ(e.Message(), c.Expected);
+        }
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("report.xlsx"))));
+    }
 }
 
 // A layer of zero thickness is accepted as the selection accepts it; the preconditions still hold.

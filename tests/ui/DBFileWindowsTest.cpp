@@ -1,5 +1,6 @@
 #include "TfrmDBPathProvider.h"
 #include "TfrmDBUpdateLog.h"
+#include "UiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -42,6 +43,23 @@ TEST(DBFileWindowsTest, TheChoiceWindowOffersTwoOptions) {
         EXPECT_EQ(form.ItemIndex(), 1);
         EXPECT_FALSE(form.isVisible());
     }
+}
+
+// With a demo to offer, the window has a third option in the user's language.
+TEST(DBFileWindowsTest, TheChoiceWindowOffersTheDemoAsAThirdOption) {
+    LanguageFixture languages(QStringLiteral("Nederlands"));
+    TfrmDBPathProvider form;
+    form.SetNewFileFromTemplate(true);
+    form.SetDemoOffered(true);
+    form.show();
+    const auto options =
+        form.findChild<QGroupBox*>(QStringLiteral("rgDBOption"))->findChildren<QRadioButton*>();
+    ASSERT_EQ(options.size(), 3);
+    EXPECT_EQ(options[2]->text(), QStringLiteral("Een demo-database openen om het programma te verkennen"));
+    options[2]->click();
+    form.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    EXPECT_EQ(form.ModalResult(), QDialog::Accepted);
+    EXPECT_EQ(form.ItemIndex(), 2);
 }
 
 TEST(DBFileWindowsTest, EscapeAndCancelCloseTheChoiceWindowWithoutAChoice) {

@@ -13,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,6 +81,28 @@ TEST_F(ReportRegistrationQryPresenterTest, ContinueNeedsBothChoices) {
     EXPECT_FALSE(user.FilterDiepteAsForRegistration());
 }
 
+// The period as proposed for registration is shown by its days before the report runs; one that ends
+// before it begins (no first authorisation, expired in 1994) holds Continue back with a message naming
+// them, while the selection's period may still be chosen.
+TEST_F(ReportRegistrationQryPresenterTest, TheRegistrationPeriodIsShownAndAnEmptyOneIsRefused) {
+    const auto date = [](int aYear, int aMonth, int aDay) {
+        return QLocale::system().toString(QDate(aYear, aMonth, aDay), QLocale::ShortFormat);
+    };
+    TReportRegistrationQryPresenter presenter(QStringLiteral("atrazine"), 2.5, 12.25, 2000, 2019, u'.');
+    presenter.SetRegistrationPeriod(QDate(2000, 1, 1), QDate(1994, 9, 1));
+    EXPECT_EQ(presenter.PeriodAsForRegistrationText(),
+              QStringLiteral("Period as proposed for the registration of atrazine (%1 to %2)")
+                  .arg(date(2000, 1, 1), date(1994, 9, 1)));
+    const QString problem = presenter.PeriodProblem(true);
+    EXPECT_TRUE(
+        problem.startsWith(QStringLiteral("The period as proposed for registration runs from %1 to %2: ")
+                               .arg(date(2000, 1, 1), date(1994, 9, 1))))
+        << problem.toStdString();
+    EXPECT_TRUE(presenter.PeriodProblem(false).isEmpty());
+    presenter.SetRegistrationPeriod(QDate(2000, 1, 1), QDate(2000, 1, 1));
+    EXPECT_TRUE(presenter.PeriodProblem(true).isEmpty());
+}
+
 using ReportRegistrationQryWindowTest = LanguagesFixture;
 
 TEST_F(ReportRegistrationQryWindowTest, ContinueAfterBothChoicesAndCancelByClosing) {
@@ -119,6 +142,25 @@ TEST_F(ReportRegistrationQryWindowTest, ContinueAfterBothChoicesAndCancelByClosi
     closed.close();
     EXPECT_EQ(closed.result(), QDialog::Rejected);
     EXPECT_EQ(closed.FilterDiepteBeginSelection(), 4.0);
+}
+
+TEST_F(ReportRegistrationQryWindowTest, AnEmptyRegistrationPeriodKeepsTheWindowOpenWithAMessage) {
+    TfrmReportRegistrationQry window(nullptr, QStringLiteral("atrazine"), 4, 9, 2000, 2002);
+    window.SetRegistrationPeriod(QDate(2000, 1, 1), QDate(1994, 9, 1));
+    window.show();
+    EXPECT_TRUE(Control<QRadioButton>(window, "rbPeriodAsForRegistration")
+                    ->text()
+                    .contains(QLocale::system().toString(QDate(1994, 9, 1), QLocale::ShortFormat)));
+    Control<QRadioButton>(window, "rbPeriodAsForRegistration")->click();
+    Control<QRadioButton>(window, "rbDepthsAsForRegistration")->click();
+    Control<QPushButton>(window, "btnContinue")->click();
+    ASSERT_EQ(Scripted().Messages.size(), 1);
+    EXPECT_EQ(Scripted().Messages[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(window.isVisible());
+    Control<QRadioButton>(window, "rbPeriodUserSelected")->click();
+    Control<QPushButton>(window, "btnContinue")->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_FALSE(window.PeriodAsForRegistration());
 }
 
 // The registration item of the main window, on a copy of the demo database.
@@ -212,15 +254,16 @@ TEST_F(RegistrationActionTest, WritesTheReportWithTheEnglishName) {
     QString substance;
     double begin = 0, end = 0;
     int32_t beginJaar = 0, eindJaar = 0;
-    RunRegistrationReport(Args(stofID), [&](QWidget*, const QString& aSubstance, double aBegin, double aEnd,
-                                            int32_t aBeginJaar, int32_t aEindJaar) {
-        substance = aSubstance;
-        begin = aBegin;
-        end = aEnd;
-        beginJaar = aBeginJaar;
-        eindJaar = aEindJaar;
-        return std::optional(TRegistrationChoices{2.5, 20, false, false});
-    });
+    RunRegistrationReport(Args(stofID),
+                          [&](QWidget*, const QString& aSubstance, double aBegin, double aEnd,
+                              int32_t aBeginJaar, int32_t aEindJaar, const TRegistrationPeriod&) {
+                              substance = aSubstance;
+                              begin = aBegin;
+                              end = aEnd;
+                              beginJaar = aBeginJaar;
+                              eindJaar = aEindJaar;
+                              return std::optional(TRegistrationChoices{2.5, 20, false, false});
+                          });
     EXPECT_FALSE(substance.isEmpty());
     EXPECT_EQ(begin, 1.5);
     EXPECT_EQ(end, 30.0);
@@ -242,6 +285,30 @@ TEST_F(RegistrationActionTest, WritesTheReportWithTheEnglishName) {
     ASSERT_EQ(lines.size(), 2) << python.readAllStandardError().toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Registration report"));
     EXPECT_EQ(lines[1], QStringLiteral("Substance"));
+}
+
+// The 1994 case from the main window: the query window is handed the registration period by its days, and
+// a report asked for all the same (as the command-line tool would) is replaced by a message; no file.
+TEST_F(RegistrationActionTest, AnEmptyPeriodGivesAMessageInsteadOfAnEmptyReport) {
+    const int64_t stofID = Stof(true);
+    FDB->ExecuteDirect(Format("UPDATE STOF SET TOELATINGBEGINDATUM2 = NULL, TOELATINGEINDDATUM2 = "
+                              "'1994-09-01 00:00:00' WHERE STOFID = %d",
+                              {stofID}));
+    const QString file = Path(QStringLiteral("leeg.xlsx"));
+    Scripted().FileAnswers.enqueue(file);
+    TRegistrationPeriod shown;
+    RunRegistrationReport(Args(stofID), [&](QWidget*, const QString&, double, double, int32_t, int32_t,
+                                            const TRegistrationPeriod& aPeriod) {
+        shown = aPeriod;
+        return std::optional(TRegistrationChoices{10, 15, true, true});
+    });
+    EXPECT_EQ(shown.Begin, QDate(2005, 1, 1));
+    EXPECT_EQ(shown.Eind, QDate(1994, 9, 1));
+    ASSERT_EQ(Scripted().Messages.size(), 1);
+    EXPECT_EQ(Scripted().Messages[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(Scripted().Messages[0].Text.contains(
+        QLocale::system().toString(QDate(1994, 9, 1), QLocale::ShortFormat)));
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 } // namespace

@@ -15,6 +15,14 @@ TResourcePaths TResourcePaths::InFolder(const QString& aResources) {
             folder.filePath(QStringLiteral("map/Nederland_RD_freatica.txt"))};
 }
 
+TResourcePaths TResourcePaths::BesideProgram(const QString& aProgramFolder) {
+    const QDir folder(aProgramFolder);
+    const QString reference = folder.filePath(QStringLiteral("Database/Reference"));
+    return {reference + QStringLiteral("/Freatica_schema_12.sql"),
+            reference + QStringLiteral("/Freatica_data_12.sql"), reference,
+            folder.filePath(QStringLiteral("Nederland_RD_freatica.txt"))};
+}
+
 const QList<std::pair<QString, QString>>& IDTables() {
     static const QList<std::pair<QString, QString>> tables = {
         {QStringLiteral("PUTEIGENAAR"), QStringLiteral("PUTEIGENAARID")},

@@ -14,6 +14,8 @@ struct TResourcePaths {
     QString FOutline;         // map/Nederland_RD_freatica.txt
 
     static TResourcePaths InFolder(const QString& aResources);
+    // The same files as a program folder holds them: Database/Reference/ and the country outline.
+    static TResourcePaths BesideProgram(const QString& aProgramFolder);
 };
 
 // Tables whose IDs SYSTABLES hands out, with their ID columns.

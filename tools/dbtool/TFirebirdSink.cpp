@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FbDatabaseFile.h"
+#include "FileModes.h"
 #include "Format.h"
 #include "TDatabaseFileHold.h"
 #include "TTerminationSignals.h"
@@ -146,6 +147,7 @@ void BuildDatabaseFile(const QString& aPath, bool aForce, const std::function<vo
         // Held while it is replaced, so no program can open the old file between the check and the
         // rename; the rename swaps the name in one step.
         TDatabaseFileHold hold(target.absoluteFilePath());
+        GiveModeOfReplaced(building, target.absoluteFilePath());
         std::error_code error;
         std::filesystem::rename(QFile::encodeName(building).toStdString(),
                                 QFile::encodeName(target.absoluteFilePath()).toStdString(), error);

@@ -5,6 +5,7 @@
 #include "MissingValues.h"
 #include "SpecialNumberFormatting.h"
 #include "TLanguagesManager.h"
+#include "UserDateText.h"
 
 namespace {
 // The placeholder of a selection value that is not known.
@@ -41,8 +42,26 @@ QString TReportRegistrationQryPresenter::Caption() const {
     return Text("Caption");
 }
 
+void TReportRegistrationQryPresenter::SetRegistrationPeriod(const QDate& aBegin, const QDate& aEind) {
+    FRegistrationBegin = aBegin;
+    FRegistrationEind = aEind;
+}
+
 QString TReportRegistrationQryPresenter::PeriodAsForRegistrationText() const {
-    return Format(Text("rbPeriodAsForRegistration"), {FSubstance});
+    const QString text = Format(Text("rbPeriodAsForRegistration"), {FSubstance});
+    if (!FRegistrationBegin.isValid() || !FRegistrationEind.isValid())
+        return text;
+    return text + QLatin1Char(' ') +
+           Format(Text("PeriodeDatums"),
+                  {UserShortDateText(FRegistrationBegin), UserShortDateText(FRegistrationEind)});
+}
+
+QString TReportRegistrationQryPresenter::PeriodProblem(bool aPeriodAsForRegistration) const {
+    if (!aPeriodAsForRegistration || !FRegistrationBegin.isValid() || !FRegistrationEind.isValid() ||
+        FRegistrationEind >= FRegistrationBegin)
+        return QString();
+    return Format(Text("PeriodeLeeg"),
+                  {UserShortDateText(FRegistrationBegin), UserShortDateText(FRegistrationEind)});
 }
 
 QString TReportRegistrationQryPresenter::PeriodUserSelectedText() const {

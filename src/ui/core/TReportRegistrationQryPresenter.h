@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
                                     double aFilterDiepteEndSelection, int32_t aBeginJaarSelection,
                                     int32_t aEindJaarSelection, QChar aDecimalSeparator);
 
+    // The days of the period as proposed for registration, shown with its choice; unknown until set.
+    void SetRegistrationPeriod(const QDate& aBegin, const QDate& aEind);
+
     QString Caption() const;
     QString PeriodAsForRegistrationText() const;
     QString PeriodUserSelectedText() const;
@@ -33,6 +37,9 @@ public:
     // Continue is enabled exactly when a period choice and a target-layer choice are checked.
     static bool ContinueEnabled(bool aPeriodAsForRegistration, bool aPeriodUserSelected,
                                 bool aDepthsAsForRegistration, bool aDepthsUserSelected);
+    // Why Continue cannot go on with the checked period (it ends before it begins), naming its days;
+    // empty when it can.
+    QString PeriodProblem(bool aPeriodAsForRegistration) const;
     // Takes the checked choices; the modal result becomes OK.
     void Continue(bool aPeriodAsForRegistration, bool aDepthsAsForRegistration);
 
@@ -47,6 +54,8 @@ private:
     QString DepthText(double aDepth) const;
 
     QString FSubstance;
+    QDate FRegistrationBegin;
+    QDate FRegistrationEind;
     int32_t FBeginJaarSelection;
     int32_t FEindJaarSelection;
     QChar FDecimalSeparator;

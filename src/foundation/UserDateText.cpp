@@ -1,0 +1,7 @@
+#include "UserDateText.h"
+
+#include <QLocale>
+
+QString UserShortDateText(const QDate& aDate) {
+    return QLocale::system().toString(aDate, QLocale::ShortFormat);
+}
