@@ -17,7 +17,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <charconv>
 #include <cmath>
@@ -391,8 +390,7 @@ void TExportManager::ExportSelectionCriteria(const QString& aFileName) {
     QStringList lines;
     lines << Text(QStringLiteral("Title"));
     lines << Format("%s: %s", {Text(QStringLiteral("Versie")), VersionText()});
-    lines << Format("%s: %s", {Text(QStringLiteral("Datum")),
-                               QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)});
+    lines << Format("%s: %s", {Text(QStringLiteral("Datum")), ShortDateText(QDate::currentDate())});
     lines << QString();
     lines << Text(QStringLiteral("SelectieCriteria"));
     lines << QString();

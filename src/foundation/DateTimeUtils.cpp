@@ -2,6 +2,8 @@
 
 #include "MissingValues.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -44,4 +46,14 @@ QDate QDateFromDateTime(TDateTime aDateTime) {
 
 TDateTime NowDateTime() {
     return DateTimeFromQDateTime(QDateTime::currentDateTime());
+}
+
+QString ShortDateText(const QDate& aDate) {
+    if (!aDate.isValid())
+        return QString();
+    return QLocale::system().toString(aDate, QLocale::ShortFormat);
+}
+
+QString ShortDateText(TDateTime aDate) {
+    return ShortDateText(QDateFromDateTime(aDate));
 }

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace {
 
@@ -60,10 +59,7 @@ void TfrmAbout::FormActivate() {
     ui->lblGUIVersion2->setText(VersionText());
     ui->lblDBVersion2->setText(connected ? Format("%d", {FDB->DBVersion()}) : notConnected);
     ui->lblDatum2->setText(
-        TVersionInfo::Created()
-            ? QLocale().toString(QDateFromDateTime(TVersionInfo::GetSingleton().BuildDateAsDate()),
-                                 QLocale::ShortFormat)
-            : QString());
+        TVersionInfo::Created() ? ShortDateText(TVersionInfo::GetSingleton().BuildDateAsDate()) : QString());
     for (QLabel* label : {ui->lblGUIVersion2, ui->lblDBVersion2, ui->lblDatum2})
         label->setToolTip(label->text());
 }

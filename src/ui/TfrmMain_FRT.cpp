@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "FreaticaPictures.h"
+#include "LanguageChange.h"
 #include "MainActions.h"
 #include "MainGuards.h"
 #include "MainWindowSizing.h"
@@ -250,6 +251,7 @@ void TfrmMain_FRT::InitialiseState() {
     TVersionInfo::CreateSingleton();
     TLanguagesManager::CreateSingleton(QString::fromLatin1(TLanguagesManager::ApplicationRegistrySubKey),
                                        ProgramFile(QStringLiteral("Freatica_Languages.txt")));
+    LoadToolkitTranslations();
     TFileLock::CreateSingleton();
     FBoundaries.clear();
     FRivers.clear();
@@ -838,12 +840,13 @@ void TfrmMain_FRT::pnlTaalClick() {
         Assert(names.size() == 2,
                Format("%s.%s : %s", {ClassName, "pnlTaalClick", "Two languages expected"}));
         const bool toFirst = languages.CurLanguage() != names.first();
-        languages.SetLanguage(toFirst ? names.first() : names.at(1));
+        // Every open window follows at once, the toolkit's own dialogs and buttons too.
+        SwitchLanguage(toFirst ? names.first() : names.at(1));
         ui->imgTaal->setPixmap(FlagPicture(toFirst ? 1 : 0));
         FCaptionBasic = Text("Caption", "Freatica");
         SetCaptionSuffix(QString());
         ApplyTranslatedTexts();
-        FPresenter->UpdateStofEdit();
+        FPresenter->LanguageChanged();
         ResetChart(true);
         PlotSelection();
         ResetActionCombos();
