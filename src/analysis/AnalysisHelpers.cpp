@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "MissingValues.h"
 #include "SchemaInfo.h"
+#include "ShortDateText.h"
 #include "TVersionInfo.h"
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "PlatformServices.h"
 #include "SchemaInfo.h"
+#include "ShortDateText.h"
 #include "SpecialStrUtils.h"
 #include "StofLookups.h"
 #include "TDACDatabase.h"

@@ -2,8 +2,6 @@
 
 #include "MissingValues.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace {
@@ -46,14 +44,4 @@ QDate QDateFromDateTime(TDateTime aDateTime) {
 
 TDateTime NowDateTime() {
     return DateTimeFromQDateTime(QDateTime::currentDateTime());
-}
-
-QString ShortDateText(const QDate& aDate) {
-    if (!aDate.isValid())
-        return QString();
-    return QLocale::system().toString(aDate, QLocale::ShortFormat);
-}
-
-QString ShortDateText(TDateTime aDate) {
-    return ShortDateText(QDateFromDateTime(aDate));
 }

@@ -8,6 +8,7 @@
 #include "FreaticaPictures.h"
 #include "PlatformServices.h"
 #include "SchemaInfo.h"
+#include "ShortDateText.h"
 #include "TDACDatabase.h"
 #include "TVersionInfo.h"
 #include "UiTexts.h"

@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "MissingValues.h"
+#include "ShortDateText.h"
 #include "TDACDatabase.h"
 #include "TdcPut.h"
 #include "UiTexts.h"

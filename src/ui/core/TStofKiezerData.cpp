@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
+#include "ShortDateText.h"
 #include "StofLookups.h"
 #include "TDACDatabase.h"
 #include "TLanguagesManager.h"
