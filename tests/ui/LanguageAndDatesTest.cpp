@@ -51,6 +51,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextDocument>
 
@@ -159,6 +160,8 @@ QStringList VisibleTexts(QWidget& aWindow) {
             }
         else if (auto* view = qobject_cast<QChartView*>(widget))
             AddChartTexts(view->chart(), texts);
+        else if (auto* bar = qobject_cast<QStatusBar*>(widget))
+            texts << bar->currentMessage();
     }
     for (QMenuBar* bar : aWindow.findChildren<QMenuBar*>())
         for (QAction* menu : bar->actions()) {

@@ -13,6 +13,7 @@
 #include "TLanguagesManager.h"
 #include "TMeetWaardenCached.h"
 
+#include <QAbstractAxis>
 #include <QApplication>
 #include <QChartView>
 #include <QKeyEvent>
