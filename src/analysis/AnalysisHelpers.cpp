@@ -6,9 +6,8 @@
 #include "Format.h"
 #include "MissingValues.h"
 #include "SchemaInfo.h"
+#include "ShortDateText.h"
 #include "TVersionInfo.h"
-
-#include <QLocale>
 
 #include <cmath>
 
@@ -38,8 +37,7 @@ bool IsP90Meaningful(double aP90, double aMax, int32_t aCount) {
 QString AnalysisFooterText(const QString& aVersionText, const QDate& aBuildDate) {
     return Format("%s, %s %s (%s %s)",
                   {AnalysisText({"TfrmMain_FRT", "Caption"}), AnalysisText({"TfrmSplash", "Version"}),
-                   aVersionText, AnalysisText({"TfrmAbout", "lblDatum1"}),
-                   QLocale::system().toString(aBuildDate, QLocale::ShortFormat)});
+                   aVersionText, AnalysisText({"TfrmAbout", "lblDatum1"}), ShortDateText(aBuildDate)});
 }
 
 QString AnalysisFooterText() {

@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "PlatformServices.h"
 #include "SchemaInfo.h"
+#include "ShortDateText.h"
 #include "SpecialStrUtils.h"
 #include "StofLookups.h"
 #include "TDACDatabase.h"
@@ -17,7 +18,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <charconv>
 #include <cmath>
@@ -391,8 +391,7 @@ void TExportManager::ExportSelectionCriteria(const QString& aFileName) {
     QStringList lines;
     lines << Text(QStringLiteral("Title"));
     lines << Format("%s: %s", {Text(QStringLiteral("Versie")), VersionText()});
-    lines << Format("%s: %s", {Text(QStringLiteral("Datum")),
-                               QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)});
+    lines << Format("%s: %s", {Text(QStringLiteral("Datum")), ShortDateText(QDate::currentDate())});
     lines << QString();
     lines << Text(QStringLiteral("SelectieCriteria"));
     lines << QString();

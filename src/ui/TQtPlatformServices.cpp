@@ -3,6 +3,7 @@
 #include "DialogFolders.h"
 #include "Format.h"
 #include "TTerminationSignals.h"
+#include "UiTexts.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -68,16 +69,20 @@ QMessageBox::Icon IconOf(TMsgDlgType aType) {
     return QMessageBox::NoIcon;
 }
 
+// The box's title in the program's language; the English word without a language file.
 QString DefaultCaption(TMsgDlgType aType) {
     switch (aType) {
     case TMsgDlgType::mtWarning:
-        return QStringLiteral("Warning");
+        return LanguageText({QStringLiteral("MessageDlg"), QStringLiteral("Warning")},
+                            QStringLiteral("Warning"));
     case TMsgDlgType::mtError:
-        return QStringLiteral("Error");
+        return LanguageText({QStringLiteral("MessageDlg"), QStringLiteral("Error")}, QStringLiteral("Error"));
     case TMsgDlgType::mtInformation:
-        return QStringLiteral("Information");
+        return LanguageText({QStringLiteral("MessageDlg"), QStringLiteral("Information")},
+                            QStringLiteral("Information"));
     case TMsgDlgType::mtConfirmation:
-        return QStringLiteral("Confirm");
+        return LanguageText({QStringLiteral("MessageDlg"), QStringLiteral("Confirm")},
+                            QStringLiteral("Confirm"));
     case TMsgDlgType::mtCustom:
         break;
     }

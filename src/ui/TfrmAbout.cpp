@@ -8,6 +8,7 @@
 #include "FreaticaPictures.h"
 #include "PlatformServices.h"
 #include "SchemaInfo.h"
+#include "ShortDateText.h"
 #include "TDACDatabase.h"
 #include "TVersionInfo.h"
 #include "UiTexts.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace {
 
@@ -61,10 +61,7 @@ void TfrmAbout::FormActivate() {
     ui->lblGUIVersion2->setText(VersionText());
     ui->lblDBVersion2->setText(connected ? Format("%d", {FDB->DBVersion()}) : notConnected);
     ui->lblDatum2->setText(
-        TVersionInfo::Created()
-            ? QLocale().toString(QDateFromDateTime(TVersionInfo::GetSingleton().BuildDateAsDate()),
-                                 QLocale::ShortFormat)
-            : QString());
+        TVersionInfo::Created() ? ShortDateText(TVersionInfo::GetSingleton().BuildDateAsDate()) : QString());
     ui->lblLogFolder->setText(Format(Text("lblLogFolder", "Log files: %s"), {UserLogFolder()}));
     for (QLabel* label : {ui->lblGUIVersion2, ui->lblDBVersion2, ui->lblDatum2, ui->lblLogFolder})
         label->setToolTip(label->text());

@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "FreaticaPictures.h"
+#include "LanguageChange.h"
 #include "MainActions.h"
 #include "MainMap.h"
 #include "MainRunServices.h"
@@ -193,6 +194,7 @@ void TfrmMain_FRT::ApplyTranslatedTexts() {
 void TfrmMain_FRT::InitialiseState() {
     FPresenter->SetStateQuerying(true);
     FRunServices.Begin(ProgramFile(QStringLiteral("Freatica_Languages.txt")), *ui->pbStofSelectie);
+    LoadToolkitTranslations();
     FMap->ClearLayers();
     FSampleSitesSelectedCount = FSampleSitesTotalCount = MissingInteger;
     ui->sbChart->clearMessage();
@@ -538,12 +540,13 @@ void TfrmMain_FRT::pnlTaalClick() {
         Assert(names.size() == 2,
                Format("%s.%s : %s", {ClassName, "pnlTaalClick", "Two languages expected"}));
         const bool toFirst = languages.CurLanguage() != names.first();
-        languages.SetLanguage(toFirst ? names.first() : names.at(1));
+        // Every open window follows at once, the toolkit's own dialogs and buttons too.
+        SwitchLanguage(toFirst ? names.first() : names.at(1));
         ui->imgTaal->setPixmap(FlagPicture(toFirst ? 1 : 0));
         FCaptionBasic = Text("Caption", "Freatica");
         SetCaptionSuffix(QString());
         ApplyTranslatedTexts();
-        FPresenter->UpdateStofEdit();
+        FPresenter->LanguageChanged();
         ResetChart(true);
         PlotSelection();
         FPanel->ResetActionCombos();

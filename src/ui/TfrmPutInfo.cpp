@@ -7,13 +7,13 @@
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "MissingValues.h"
+#include "ShortDateText.h"
 #include "TDACDatabase.h"
 #include "TdcPut.h"
 #include "UiTexts.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLocale>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -106,9 +106,28 @@ TfrmPutInfo::TfrmPutInfo(QWidget* aParent)
 TfrmPutInfo::~TfrmPutInfo() = default;
 
 void TfrmPutInfo::FormCreate() {
+    ApplyTranslatedTexts();
+}
+
+void TfrmPutInfo::ApplyTranslatedTexts() {
+    FLanguage.Translated();
     setWindowTitle(LanguageText({QString::fromLatin1(ClassName), QStringLiteral("Caption")},
                                 QStringLiteral("Well details")));
     TranslateForm(this, QString::fromLatin1(ClassName));
+    if (FTypeBron < 0)
+        return;
+    for (int row = 0; row < RowCount; ++row)
+        ui->grdPut->item(row, 0)->setText(
+            LanguageText({QString::fromLatin1(ClassName), Format("row_%d", {row})},
+                         QString::fromLatin1(DefaultRowLabels[row])));
+    SetValue(3, LanguageText({QStringLiteral("TExportManager"), Format("typebron%d", {FTypeBron})},
+                             FTypeBron == 1 ? QStringLiteral("Spring") : QStringLiteral("Well")));
+}
+
+void TfrmPutInfo::changeEvent(QEvent* aEvent) {
+    QDialog::changeEvent(aEvent);
+    if (FLanguage.Changed(aEvent))
+        ApplyTranslatedTexts();
 }
 
 void TfrmPutInfo::SetValue(int aRow, const QString& aText) {
@@ -118,22 +137,18 @@ void TfrmPutInfo::SetValue(int aRow, const QString& aText) {
 void TfrmPutInfo::SetPutInfo(const TdciPut* aPut, const QString& aPutEigenaar,
                              const QStringList& aMeetnetCodes, bool aWaterbedrijfPut) {
     Assert(aPut != nullptr, Format("%s.%s : %s", {ClassName, "SetPutInfo", "aPut not assigned"}));
-    for (int row = 0; row < RowCount; ++row) {
-        ui->grdPut->item(row, 0)->setText(
-            LanguageText({QString::fromLatin1(ClassName), Format("row_%d", {row})},
-                         QString::fromLatin1(DefaultRowLabels[row])));
+    for (int row = 0; row < RowCount; ++row)
         SetValue(row, QString());
-    }
     SetValue(0, aPut->Code());
     SetValue(1, aPut->CodeTNO());
     SetValue(2, aPut->PutGroep());
     // A well without a type is a well, as the map counts it.
-    const int32_t typeBron = IsMissingInteger(aPut->TypeBron()) ? 0 : aPut->TypeBron();
-    SetValue(3, LanguageText({QStringLiteral("TExportManager"), Format("typebron%d", {typeBron})},
-                             typeBron == 1 ? QStringLiteral("Spring") : QStringLiteral("Well")));
+    FTypeBron = IsMissingInteger(aPut->TypeBron()) ? 0 : aPut->TypeBron();
+    // The labels and the type are texts of the language.
+    ApplyTranslatedTexts();
     const TDateTime datum = aPut->DatumInrichting();
     if (datum > 0 && QDateFromDateTime(datum).year() > 1900)
-        SetValue(4, QLocale().toString(QDateFromDateTime(datum), QLocale::ShortFormat));
+        SetValue(4, ShortDateText(datum));
     SetValue(5, IntegerText(aPut->JaarInrichting()));
     SetValue(6, aPutEigenaar);
     SetValue(7, MeetnetCodesCommaText(aMeetnetCodes));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LanguageChange.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -31,11 +33,19 @@ public:
     void SetPutInfo(const TdciPut* aPut, const QString& aPutEigenaar, const QStringList& aMeetnetCodes,
                     bool aWaterbedrijfPut);
 
+protected:
+    // A language switch re-translates the labels and the location type.
+    void changeEvent(QEvent* aEvent) override;
+
 private:
     void FormCreate();
+    void ApplyTranslatedTexts();
     void SetValue(int aRow, const QString& aText);
 
     std::unique_ptr<Ui::TfrmPutInfo> ui;
+    // The well's location type once a well is shown; -1 before.
+    int32_t FTypeBron = -1;
+    TLanguageFollower FLanguage;
 };
 
 // The network codes as one comma text: a code holding a blank, a comma or a double quote is enclosed

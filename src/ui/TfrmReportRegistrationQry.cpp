@@ -23,14 +23,7 @@ TfrmReportRegistrationQry::TfrmReportRegistrationQry(QWidget* aOwner, const QStr
                  aEindJaarSelection, SystemDecimalSeparator()) {
     ui->setupUi(this);
     setFixedSize(size());
-    // The group boxes and the label by their names; the four choices carry tag 1 and get their
-    // formatted texts below.
-    TranslateForm(this);
-    setWindowTitle(FPresenter.Caption());
-    ui->rbPeriodAsForRegistration->setText(FPresenter.PeriodAsForRegistrationText());
-    ui->rbPeriodUserSelected->setText(FPresenter.PeriodUserSelectedText());
-    ui->rbDepthsAsForRegistration->setText(FPresenter.DepthsAsForRegistrationText());
-    ui->rbDepthsUserSelected->setText(FPresenter.DepthsUserSelectedText());
+    ApplyTranslatedTexts();
     ui->rbPeriodUserSelected->setEnabled(FPresenter.PeriodUserSelectedEnabled());
     ui->rbDepthsUserSelected->setEnabled(FPresenter.DepthsUserSelectedEnabled());
     for (QRadioButton* button : {ui->rbPeriodAsForRegistration, ui->rbPeriodUserSelected,
@@ -47,6 +40,24 @@ TfrmReportRegistrationQry::~TfrmReportRegistrationQry() = default;
 void TfrmReportRegistrationQry::SetRegistrationPeriod(const QDate& aBegin, const QDate& aEind) {
     FPresenter.SetRegistrationPeriod(aBegin, aEind);
     ui->rbPeriodAsForRegistration->setText(FPresenter.PeriodAsForRegistrationText());
+}
+
+void TfrmReportRegistrationQry::ApplyTranslatedTexts() {
+    FLanguage.Translated();
+    // The group boxes and the label by their names; the four choices carry tag 1 and get their
+    // formatted texts below.
+    TranslateForm(this);
+    setWindowTitle(FPresenter.Caption());
+    ui->rbPeriodAsForRegistration->setText(FPresenter.PeriodAsForRegistrationText());
+    ui->rbPeriodUserSelected->setText(FPresenter.PeriodUserSelectedText());
+    ui->rbDepthsAsForRegistration->setText(FPresenter.DepthsAsForRegistrationText());
+    ui->rbDepthsUserSelected->setText(FPresenter.DepthsUserSelectedText());
+}
+
+void TfrmReportRegistrationQry::changeEvent(QEvent* aEvent) {
+    QDialog::changeEvent(aEvent);
+    if (FLanguage.Changed(aEvent))
+        ApplyTranslatedTexts();
 }
 
 void TfrmReportRegistrationQry::rbSelectedClick() {

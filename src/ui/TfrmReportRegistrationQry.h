@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LanguageChange.h"
 #include "core/TReportRegistrationQryPresenter.h"
 
 #include <QDialog>
@@ -34,12 +35,15 @@ public:
 protected:
     // Closing by the title bar (or Esc) hands back cancel unless Continue was pressed.
     void closeEvent(QCloseEvent* aEvent) override;
+    void changeEvent(QEvent* aEvent) override;
 
 private:
     void rbSelectedClick();
     void btnContinueClick();
     void FormClose();
+    void ApplyTranslatedTexts();
 
     std::unique_ptr<Ui::TfrmReportRegistrationQry> ui;
     TReportRegistrationQryPresenter FPresenter;
+    TLanguageFollower FLanguage;
 };

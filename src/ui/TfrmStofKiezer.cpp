@@ -41,12 +41,41 @@ void TfrmStofKiezer::FormCreate() {
     FStateActivating = true;
     setResult(QDialog::Rejected);
     FItemOldIDSet = false;
+    ApplyTranslatedTexts();
+    resize(967, 522);
+}
+
+void TfrmStofKiezer::ApplyTranslatedTexts() {
+    FLanguage.Translated();
     TranslateForm(this, QString::fromLatin1(ClassName));
     setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("Choose a substance")));
     // Plain buttons keep their design text in the translation; these carry words.
     ui->btnOK->setText(Text(QStringLiteral("btnOK"), QStringLiteral("OK")));
     ui->btnCancel->setText(Text(QStringLiteral("btnCancel"), QStringLiteral("Cancel")));
-    resize(967, 522);
+}
+
+void TfrmStofKiezer::changeEvent(QEvent* aEvent) {
+    QDialog::changeEvent(aEvent);
+    if (!FLanguage.Changed(aEvent))
+        return;
+    ApplyTranslatedTexts();
+    if (FStateActivating)
+        return;
+    SetGridHeaders();
+    // Names, product groups and authorisations are read in the language; the current substance and
+    // the filter stay.
+    const int row = ui->grid->currentRow();
+    const QTableWidgetItem* idCell = row >= 0 ? ui->grid->item(row, IDColumn) : nullptr;
+    if (!FRowsGiven && FDBNotOwned)
+        FData.Load(FDBNotOwned);
+    FData.ApplyFilter(ui->edtFilter->text());
+    const bool hadCurrent = idCell != nullptr;
+    const int64_t current = hadCurrent ? idCell->text().toLongLong() : 0;
+    FillGrid();
+    UpdateCount();
+    if (hadCurrent)
+        if (const int again = FData.SelectionRowOf(current); again >= 0)
+            ui->grid->setCurrentCell(again, 0);
 }
 
 void TfrmStofKiezer::SetDB(TDACDatabase* aDB) {
@@ -80,11 +109,7 @@ void TfrmStofKiezer::FormActivate() {
     UpdateCount();
     QTableWidget& grid = *ui->grid;
     grid.setColumnCount(9);
-    QStringList headers;
-    for (int column = 0; column < 8; ++column)
-        headers.append(Text(QStringLiteral("grid.col%1").arg(column, 2, 10, QLatin1Char('0')), QString()));
-    headers.append(QStringLiteral("ID"));
-    grid.setHorizontalHeaderLabels(headers);
+    SetGridHeaders();
     for (int column = 0; column < 8; ++column)
         grid.setColumnWidth(column, ColumnWidths[column]);
     grid.setColumnHidden(IDColumn, true);
@@ -98,6 +123,14 @@ void TfrmStofKiezer::FormActivate() {
     ui->edtFilter->setFocus();
     FStateActivating = false;
     UpdateCount();
+}
+
+void TfrmStofKiezer::SetGridHeaders() {
+    QStringList headers;
+    for (int column = 0; column < 8; ++column)
+        headers.append(Text(QStringLiteral("grid.col%1").arg(column, 2, 10, QLatin1Char('0')), QString()));
+    headers.append(QStringLiteral("ID"));
+    ui->grid->setHorizontalHeaderLabels(headers);
 }
 
 void TfrmStofKiezer::edtFilterChange(const QString& aText) {

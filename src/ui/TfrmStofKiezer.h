@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LanguageChange.h"
 #include "TStofKiezerData.h"
 
 #include <QDialog>
@@ -32,10 +33,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
+    // A language switch re-translates the window and reads the substances in the new language.
+    void changeEvent(QEvent* aEvent) override;
 
 private:
     void FormCreate();
     void FormActivate();
+    void ApplyTranslatedTexts();
+    void SetGridHeaders();
     void edtFilterChange(const QString& aText);
     void gridSelectCell(int aRow, int aColumn);
     void gridDblClick();
@@ -52,4 +57,5 @@ private:
     int64_t FItemNewID = 0;
     TDACDatabase* FDBNotOwned = nullptr;
     bool FRowsGiven = false;
+    TLanguageFollower FLanguage;
 };

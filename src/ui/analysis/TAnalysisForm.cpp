@@ -13,6 +13,7 @@
 #include "TLanguagesManager.h"
 #include "TMeetWaardenCached.h"
 
+#include <QAbstractAxis>
 #include <QApplication>
 #include <QChartView>
 #include <QKeyEvent>
@@ -100,18 +101,8 @@ void TAnalysisForm::FormCreate() {
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
-        if (FCanStart) {
-            setWindowTitle(LanguageText({FClassName, QStringLiteral("Caption")}, FClassName));
-            if (TLanguagesManager::Created())
-                TranslateForm(this, FClassName);
-            if (auto* footnote = findChild<QLabel*>(QStringLiteral("lblOnvoldoendeGegevens"))) {
-                footnote->setText(Format(
-                    "* = %s",
-                    {LanguageText({QStringLiteral("Application"), QStringLiteral("OnvoldoendeGegevens")},
-                                  QStringLiteral("too few measured values for a reliable P90"))}));
-                footnote->hide();
-            }
-        }
+        if (FCanStart)
+            ApplyTranslatedTexts();
     }
     if (!FCanStart) {
         const QString notCanStart =
@@ -125,6 +116,50 @@ void TAnalysisForm::FormCreate() {
                                     : Format("%s %s. %s(%s)", {title, notCanStart, "\r\r", failure});
         PlatformServices::Get().MessageDlg(message, TMsgDlgType::mtError, mbOK);
     }
+}
+
+void TAnalysisForm::ApplyTranslatedTexts() {
+    FLanguage.Translated();
+    setWindowTitle(LanguageText({FClassName, QStringLiteral("Caption")}, FClassName));
+    if (TLanguagesManager::Created())
+        TranslateForm(this, FClassName);
+    if (auto* footnote = findChild<QLabel*>(QStringLiteral("lblOnvoldoendeGegevens"))) {
+        footnote->setText(Format(
+            "* = %s", {LanguageText({QStringLiteral("Application"), QStringLiteral("OnvoldoendeGegevens")},
+                                    QStringLiteral("too few measured values for a reliable P90"))}));
+        // The grid shows it again when it writes a "*".
+        footnote->hide();
+    }
+}
+
+void TAnalysisForm::changeEvent(QEvent* aEvent) {
+    QDialog::changeEvent(aEvent);
+    if (FCanStart && FLanguage.Changed(aEvent))
+        Retranslate();
+}
+
+void TAnalysisForm::Retranslate() {
+    TBusyCursorGuard busy;
+    ApplyTranslatedTexts();
+    if (!FActivated)
+        return;
+    try {
+        FillHeader();
+        RetranslateContent();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TAnalysisForm::RetranslateContent() {
+    if (QChart* chart = Chart()) {
+        chart->removeAllSeries();
+        for (QAbstractAxis* axis : chart->axes()) {
+            chart->removeAxis(axis);
+            delete axis;
+        }
+    }
+    FillContent();
 }
 
 void TAnalysisForm::showEvent(QShowEvent* aEvent) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LanguageChange.h"
+
 #include <QDialog>
 #include <QSize>
 #include <QString>
@@ -36,6 +38,9 @@ struct TAnalysisFormDef {
 //
 // A window class builds its content in Content() (its .ui form), then calls FormCreate() at the end
 // of its constructor, and computes its figures in FillContent().
+//
+// A language switch (a LanguageChange event) re-translates an open window at once: caption, controls,
+// menus, header and selection panel, and the content through RetranslateContent().
 class TAnalysisForm : public QDialog {
     Q_OBJECT
 
@@ -86,6 +91,11 @@ protected:
     virtual void FillContent() = 0;
     // Called with true just before the picture of the window is taken and with false afterwards.
     virtual void PrepareCapture(bool aCapturing) {}
+    // Shows the computed content in the current language. The content's texts (titles, axes, legends,
+    // grid headers, class names) are made while it is filled, so by default the chart's series and
+    // axes are removed and FillContent() runs again; a window that keeps more items of its own on the
+    // chart removes those first and calls this.
+    virtual void RetranslateContent();
 
     // The chart of a chart window, or nullptr for a grid window.
     QChart* Chart() const;
@@ -93,12 +103,16 @@ protected:
     void ShowError(const std::exception& aException) const;
 
     void showEvent(QShowEvent* aEvent) override;
+    void changeEvent(QEvent* aEvent) override;
     void keyPressEvent(QKeyEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
     void FormActivate();
     void FillHeader();
+    // Caption, controls and footnote in the current language.
+    void ApplyTranslatedTexts();
+    void Retranslate();
 
     QString FClassName;
     QString FInternalErrorGuid;
@@ -110,6 +124,7 @@ private:
     const TMeetWaardenCached* FMeetWaardenCached = nullptr;
     double refWaarde = 0.0;
     QString refText;
+    TLanguageFollower FLanguage;
 
     QVBoxLayout* FLayout = nullptr;
     QMenuBar* FMenuBar = nullptr;

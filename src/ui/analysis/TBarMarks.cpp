@@ -13,6 +13,11 @@ TBarMarks::TBarMarks(QChart* aChart, QBarSeries* aSeries)
     connect(FChart, &QChart::plotAreaChanged, this, &TBarMarks::Reposition);
 }
 
+TBarMarks::~TBarMarks() {
+    for (const TMark& mark : FMarks)
+        delete mark.Item;
+}
+
 QStringList TBarMarks::Texts(int aSet) const {
     const QList<QBarSet*> sets = FSeries->barSets();
     QStringList texts;

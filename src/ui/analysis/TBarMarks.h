@@ -15,6 +15,8 @@ class TBarMarks : public QObject {
 
 public:
     TBarMarks(QChart* aChart, QBarSeries* aSeries);
+    // The marks go with their series (when a chart is filled again they must not stay behind).
+    ~TBarMarks() override;
 
     // The marks of bar set aSet, one per category; empty where no mark is shown.
     QStringList Texts(int aSet) const;

@@ -87,8 +87,12 @@ void TSpatialPlotForm::FillContent() {
         legend->setAlignment(Qt::AlignLeft);
     }
     legend->show();
-    FLegendTitle = new TLegendTitle(
-        chart, LanguageText({ClassName(), QStringLiteral("ChartLegendTitle")}, QStringLiteral("Legend")));
+    const QString legendTitle =
+        LanguageText({ClassName(), QStringLiteral("ChartLegendTitle")}, QStringLiteral("Legend"));
+    if (FLegendTitle)
+        FLegendTitle->Item()->setText(legendTitle);
+    else
+        FLegendTitle = new TLegendTitle(chart, legendTitle);
 
     QGraphicsSimpleTextItem* label = FChart->FootText();
     QFont font = label->font();
@@ -114,6 +118,11 @@ void TSpatialPlotForm::FillContent() {
         chart.legend()->update();
     }
     FLegendTitle->Reposition();
+}
+
+void TSpatialPlotForm::RetranslateContent() {
+    FChart->chart()->removeAllSeries();
+    FillContent();
 }
 
 void TSpatialPlotForm::FitMap() {

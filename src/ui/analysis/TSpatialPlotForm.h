@@ -68,6 +68,8 @@ protected:
     virtual std::vector<TSpatialPlotClass> Classes(const TPuttenList& aPutten) const = 0;
 
     void FillContent() override;
+    // The map keeps its axes and legend title; its layers and classes are drawn again.
+    void RetranslateContent() override;
     void PrepareCapture(bool aCapturing) override;
     void showEvent(QShowEvent* aEvent) override;
     void resizeEvent(QResizeEvent* aEvent) override;

@@ -8,11 +8,20 @@
 #include "TMeetWaardenCached.h"
 #include "UiTexts.h"
 
+namespace {
+
+// The word between the two ends of a range ("t/m" in Dutch, "to" in English).
+QString TotEnMet() {
+    return LanguageText({QStringLiteral("Application"), QStringLiteral("TotEnMet")}, QStringLiteral("to"));
+}
+
+} // namespace
+
 QString PeriodeText(int32_t aBeginJaar, int32_t aEindJaar) {
     const auto year = [](int32_t aJaar) {
         return IsMissingInteger(aJaar) ? QString() : Format("%d", {aJaar});
     };
-    return Format("%s t/m %s", {year(aBeginJaar), year(aEindJaar)});
+    return Format("%s %s %s", {year(aBeginJaar), TotEnMet(), year(aEindJaar)});
 }
 
 QString TypeMeetlocatieText(int32_t aPutType) {
@@ -26,7 +35,7 @@ QString FilterdiepteText(int32_t aPutType, double aBegin, double aEnd, const QSt
         const auto depth = [](double aDepth) {
             return IsMissingDouble(aDepth) ? QString() : Format("%3.2f", {aDepth});
         };
-        return Format("%s t/m %s", {depth(aBegin), depth(aEnd)});
+        return Format("%s %s %s", {depth(aBegin), TotEnMet(), depth(aEnd)});
     }
     if (aPutType == PutTypeBron)
         return LanguageText(

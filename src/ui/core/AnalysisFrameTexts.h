@@ -9,11 +9,12 @@ class TMeetWaardenCached;
 // The texts of the analysis windows' header and selection panel, and the commands they share that need
 // no widgets.
 
-// "<begin> t/m <end>"; a missing year leaves its part empty.
+// "<begin> t/m <end>" ("to" in English); a missing year leaves its part empty.
 QString PeriodeText(int32_t aBeginJaar, int32_t aEindJaar);
 // The language text of the location type, "TypeMeetlocatie.<type>".
 QString TypeMeetlocatieText(int32_t aPutType);
-// The depth range of wells ("%3.2f t/m %3.2f", a missing depth left empty) or the springs' text of
+// The depth range of wells ("%3.2f t/m %3.2f", "to" in English, a missing
+// depth left empty) or the springs' text of
 // aClassName; any other type raises the internal error aInternalErrorGuid.
 QString FilterdiepteText(int32_t aPutType, double aBegin, double aEnd, const QString& aClassName,
                          const QString& aInternalErrorGuid);

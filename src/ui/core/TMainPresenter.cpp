@@ -373,6 +373,12 @@ void TMainPresenter::CollectMeetnetIDUserList() {
         FMeetnetIDUserList.Add(id);
 }
 
+void TMainPresenter::LanguageChanged() {
+    UpdateStofEdit();
+    if (FMeetWaardenCached && FMeetnetTree.Count() > 0)
+        FMeetWaardenCached->SetSelectionMeetnetID(&FMeetnetIDUserList, MeetnetSelectionText());
+}
+
 QString TMainPresenter::MeetnetSelectionText() const {
     return FMeetnetTree.SelectionText(Text(QStringLiteral("msgAlle"), QStringLiteral("all")));
 }

@@ -115,6 +115,9 @@ public:
     void KiesStof();
     void ApplyUserSelection();
     void UpdateStofEdit();
+    // After a language switch: the substance names and the readable network criterion the analysis
+    // windows and the export show are made again in the new language.
+    void LanguageChanged();
     void FillJaarCombos();
     void FillFilterDiepteEdits();
     int32_t SelectedPutType() const;

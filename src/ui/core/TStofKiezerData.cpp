@@ -4,21 +4,14 @@
 #include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
+#include "ShortDateText.h"
 #include "StofLookups.h"
 #include "TDACDatabase.h"
 #include "TLanguagesManager.h"
 #include "TdcStof.h"
 #include "TdcsProductGroep.h"
 
-#include <QLocale>
-
 namespace {
-
-QString DateText(TDateTime aDate) {
-    if (IsMissingDateTime(aDate))
-        return QString();
-    return QLocale::system().toString(QDateFromDateTime(aDate), QLocale::ShortFormat);
-}
 
 bool Dutch() {
     return !TLanguagesManager::Created() || TLanguagesManager::GetSingleton().LanguageIndex() == 0;
@@ -42,8 +35,8 @@ void TStofKiezerData::Load(TDACDatabase* aDB) {
         row.CASNr = stof->CASNr();
         row.ProductGroep =
             TdcsProductGroep::Created() ? ProductGroepOmschrijving(stof->ProductGroepCode()) : QString();
-        row.ToelatingBeginDatum2 = DateText(stof->TOELATINGBEGINDATUM2());
-        row.ToelatingEindDatum2 = DateText(stof->TOELATINGEINDDATUM2());
+        row.ToelatingBeginDatum2 = ShortDateText(stof->TOELATINGBEGINDATUM2());
+        row.ToelatingEindDatum2 = ShortDateText(stof->TOELATINGEINDDATUM2());
         row.ToelatingGewasbescherming = stof->TOELATINGGEWASBESCHERMING();
         row.ToelatingBiocide = stof->TOELATINGBIOCIDE();
         row.AantalMeetWaarden = QString::number(stof->AantalMeetwaarden());
