@@ -16,7 +16,6 @@
 #include "MapChartRoutines.h"
 #include "MapSelection.h"
 #include "PlatformServices.h"
-#include "TDACDatabase.h"
 #include "TLanguagesManager.h"
 #include "TMapChartView.h"
 #include "TMeetWaardenCached.h"
@@ -35,9 +34,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScopeGuard>
-#include <QStatusBar>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QUrl>
 
 namespace {
@@ -575,8 +572,6 @@ void TfrmMain_FRT::actAboutExecute() {
         about.exec();
     });
 }
-
-// ---- file commands
 
 void TfrmMain_FRT::actFileOpenDBExecute() {
     Guarded([this] { FConnection->OpenOther(); });
