@@ -18,7 +18,6 @@
 #include "MapSelection.h"
 #include "NoMeasurementsNote.h"
 #include "PlatformServices.h"
-#include "TDACDatabase.h"
 #include "TLanguagesManager.h"
 #include "TMapChartView.h"
 #include "TMeetWaardenCached.h"
@@ -37,9 +36,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScopeGuard>
-#include <QStatusBar>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QUrl>
 
 namespace {
@@ -579,8 +576,6 @@ void TfrmMain_FRT::actAboutExecute() {
         about.exec();
     });
 }
-
-// ---- file commands
 
 void TfrmMain_FRT::actFileOpenDBExecute() {
     Guarded([this] { FConnection->OpenOther(); });

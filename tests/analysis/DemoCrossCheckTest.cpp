@@ -29,8 +29,7 @@ struct TCriteria {
 class DemoCrossCheckTest : public DbTempDirTest {
 protected:
     void SetUp() override {
-        FDB = ConnectDatabase(
-            CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), {.Values = 20000, .Seed = 7}));
+        FDB = ConnectDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), TDemoDatabase(20000, 7)));
         FSource = std::make_unique<TDACAnalysisDataSource>(FDB.get());
         FStofID =
             Scalar("SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, STOFID");

@@ -35,8 +35,7 @@ using ClassWells = std::map<QString, std::set<int64_t>>;
 class SpatialPlotDemoCrossCheckTest : public DbTempDirTest {
 protected:
     void SetUp() override {
-        FDB = ConnectDatabase(
-            CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), {.Values = 20000, .Seed = 11}));
+        FDB = ConnectDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), TDemoDatabase(20000, 11)));
         FSource = std::make_unique<TDACAnalysisDataSource>(FDB.get());
         std::unique_ptr<TDACQuery> query = FDB->OpenQuery(QStringLiteral(
             "SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, STOFID"));

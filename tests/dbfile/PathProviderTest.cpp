@@ -107,11 +107,12 @@ TEST_F(PathProviderTest, TheReasonAndCaptionFollowTheRememberedState) {
         EXPECT_TRUE(Provider().GetLastOpened().isEmpty());
         ASSERT_EQ(Recorder().Choices.size(), 1);
         EXPECT_EQ(Recorder().Choices[0].Caption, c.Caption);
-        if (c.Reason.endsWith(QLatin1String("causes:\r\n")))
+        if (c.Reason.endsWith(QLatin1String("causes:\r\n"))) {
             EXPECT_TRUE(Recorder().Choices[0].Reason.startsWith(c.Reason))
                 << Recorder().Choices[0].Reason.toStdString();
-        else
+        } else {
             EXPECT_EQ(Recorder().Choices[0].Reason, c.Reason);
+        }
         // Without a template the first option offers a copy of an existing file.
         EXPECT_FALSE(Recorder().Choices[0].NewFileFromTemplate);
         EXPECT_TRUE(Scripted().Messages.isEmpty());

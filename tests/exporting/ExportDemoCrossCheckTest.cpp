@@ -22,7 +22,7 @@ class ExportDemoCrossCheckTest : public ExportDbTest {
 protected:
     void SetUp() override {
         ExportDbTest::SetUp();
-        OpenDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), {.Values = 300000, .Seed = 11}));
+        OpenDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), TDemoDatabase(300000, 11)));
     }
 
     // A cell as the read-back gives it: kind letter and value, numbers compared as numbers.

@@ -368,10 +368,12 @@ TEST(ExportCellKindTest, TextsReadAsIntegersNumbersOrText) {
         double number = 0;
         const TCellKind kind = ExportCellKind(QString::fromUtf8(c.Text), integer, number);
         EXPECT_EQ(kind, c.Kind);
-        if (kind == TCellKind::ckInteger)
+        if (kind == TCellKind::ckInteger) {
             EXPECT_EQ(double(integer), c.Value);
-        if (kind == TCellKind::ckNumber)
+        }
+        if (kind == TCellKind::ckNumber) {
             EXPECT_EQ(number, c.Value);
+        }
     }
 }
 

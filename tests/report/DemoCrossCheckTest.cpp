@@ -142,10 +142,11 @@ TEST_F(DemoCrossCheckTest, EveryFigureEqualsIndependentSql) {
                 const double maximum = *std::max_element(concentrations.begin(), concentrations.end());
                 EXPECT_DOUBLE_EQ(maxima[group], maximum) << group;
                 const double p90 = Percentile90(concentrations);
-                if (concentrations.size() >= 2 && p90 < maximum && ++percentilesShown)
+                if (concentrations.size() >= 2 && p90 < maximum && ++percentilesShown) {
                     EXPECT_NEAR(p90s[group], p90, 1e-9 * std::max(1.0, maximum)) << group;
-                else
+                } else {
                     EXPECT_TRUE(IsMissingDouble(p90s[group])) << group;
+                }
             }
 
             // Land use: the target-layer tubes with a complete record of at least 5 % agriculture, each

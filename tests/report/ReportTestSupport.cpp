@@ -86,7 +86,7 @@ TDACDatabase& ReportDbTest::OpenFixture(const QStringList& aStatements, bool aWi
 }
 
 TDACDatabase& ReportDbTest::OpenDemo() {
-    return OpenCopy(SharedDemoDatabase({.Values = 20000, .Seed = 1}), {});
+    return OpenCopy(SharedDemoDatabase(TDemoDatabase(20000, 1)), {});
 }
 
 TDACDatabase& ReportDbTest::OpenCopy(const QString& aOriginal, const QStringList& aStatements) {

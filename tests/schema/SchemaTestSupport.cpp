@@ -55,7 +55,7 @@ TDACDatabase& SchemaDbTest::OpenTemplate() {
 }
 
 TDACDatabase& SchemaDbTest::OpenDemo() {
-    return OpenCopy(SharedDemoDatabase({.Values = DemoValues, .Seed = 1}));
+    return OpenCopy(SharedDemoDatabase(TDemoDatabase(DemoValues, 1)));
 }
 
 TDACDatabase& SchemaDbTest::OpenCopy(const QString& aOriginal) {

@@ -7,8 +7,11 @@
 
 // A demo database as the database builder makes it (`freatica-dbtool demo`).
 struct TDemoDatabase {
-    int64_t Values = 20000;
-    int Seed = 7;
+    TDemoDatabase(int64_t aValues = 20000, int aSeed = 7, const QStringList& aExtra = {})
+        : Values(aValues), Seed(aSeed), Extra(aExtra) {}
+
+    int64_t Values;
+    int Seed;
     // Further arguments of the builder, such as "--wells" "10000".
     QStringList Extra;
 };

@@ -97,9 +97,10 @@ TEST(CommandLineStartTest, ARefusedFileGivesTheMessagesOfOpenOtherAndNoDialog) {
         for (const auto& message : Scripted().Messages)
             fromCommandLine.append(message.Text);
         EXPECT_EQ(fromCommandLine, fromMenu) << c.Name;
-        if (c.TooNew)
+        if (c.TooNew) {
             EXPECT_TRUE(fromCommandLine.join(QLatin1Char('\n')).contains(QStringLiteral("is too high")))
                 << fromCommandLine.join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_TRUE(Scripted().FileDialogs.isEmpty()) << c.Name;
         EXPECT_FALSE(window->DBConnected()) << c.Name;
         EXPECT_FALSE(window->StateQuerying()) << c.Name;

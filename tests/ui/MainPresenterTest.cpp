@@ -410,23 +410,33 @@ TEST(IsomerRelationsTest, GroupsGrowButNeverMerge) {
 
 TEST(StofKiezerDataTest, FilterSearchesNamesCasGroupAndDatesOnly) {
     TStofKiezerData data;
+    // Every field named: the fields a row leaves empty are part of what the filter must skip.
     data.SetAll({{.ItemID = 5000000000,
                   .Naam = QStringLiteral("Atrazine"),
                   .CASNr = QStringLiteral("1912-24-9"),
                   .ProductGroep = QStringLiteral("Herbiciden"),
                   .ToelatingBeginDatum2 = QStringLiteral("1/2/03"),
+                  .ToelatingEindDatum2 = QString(),
                   .ToelatingGewasbescherming = QStringLiteral("Y"),
+                  .ToelatingBiocide = QString(),
                   .AantalMeetWaarden = QStringLiteral("12")},
                  {.ItemID = 2,
                   .Naam = QStringLiteral("Bentazon"),
                   .CASNr = QStringLiteral("25057-89-0AB"),
                   .ProductGroep = QStringLiteral("Herbiciden"),
+                  .ToelatingBeginDatum2 = QString(),
+                  .ToelatingEindDatum2 = QString(),
+                  .ToelatingGewasbescherming = QString(),
                   .ToelatingBiocide = QStringLiteral("Y"),
                   .AantalMeetWaarden = QStringLiteral("7")},
                  {.ItemID = 3,
                   .Naam = QStringLiteral("Chloridazon"),
                   .CASNr = QStringLiteral("1698-60-8"),
                   .ProductGroep = QStringLiteral("Overig"),
+                  .ToelatingBeginDatum2 = QString(),
+                  .ToelatingEindDatum2 = QString(),
+                  .ToelatingGewasbescherming = QString(),
+                  .ToelatingBiocide = QString(),
                   .AantalMeetWaarden = QStringLiteral("1")}});
     struct TCase {
         QString Filter;

@@ -49,8 +49,9 @@ private:
 TEST(SingleInstanceTest, SecondStartAsksTheFirstToComeForwardAndEnds) {
     const TOwnInstanceUser user;
     TSingleInstance first;
-    if (!first.Listen())
+    if (!first.Listen()) {
         GTEST_SKIP() << "a running program holds this user's instance name";
+    }
     int raiseRequests = 0;
     QObject::connect(&first, &TSingleInstance::RaiseRequested, [&] { ++raiseRequests; });
 
@@ -78,8 +79,9 @@ TEST(SingleInstanceTest, SecondStartAsksTheFirstToComeForwardAndEnds) {
 TEST(SingleInstanceTest, SecondStartHandsItsDatabaseFileToTheFirst) {
     const TOwnInstanceUser user;
     TSingleInstance first;
-    if (!first.Listen())
+    if (!first.Listen()) {
         GTEST_SKIP() << "a running program holds this user's instance name";
+    }
     int raiseRequests = 0;
     QStringList openRequests;
     QObject::connect(&first, &TSingleInstance::RaiseRequested, [&] { ++raiseRequests; });

@@ -157,9 +157,10 @@ void TMainConnectionPresenter::CloseDatabaseState() {
 
 void TMainConnectionPresenter::OpenLastOpened() {
     OpenDatabase(cmLastOpened);
-    FMain.UpdateControlsAccess();
     if (DBConnected())
         ShowOpenedDatabase();
+    // The controls follow the store the file brought.
+    FMain.UpdateControlsAccess();
 }
 
 void TMainConnectionPresenter::OpenOther() {
