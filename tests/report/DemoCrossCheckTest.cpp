@@ -84,8 +84,16 @@ TEST_F(DemoCrossCheckTest, EveryFigureEqualsIndependentSql) {
                 Format("substance %d, registration %d", {stofID, option.Registration ? 1 : 0}).toStdString());
             TReportRegistration report(&DB());
             report.SetToday(QDate(2020, 6, 30));
-            report.Report(Path(QStringLiteral("demo.xlsx")), QStringLiteral("Report"), stofID, option.Boven,
-                          option.Onder, 2005, 2020, option.Registration, option.Registration);
+            try {
+                report.Report(Path(QStringLiteral("demo.xlsx")), QStringLiteral("Report"), stofID,
+                              option.Boven, option.Onder, 2005, 2020, option.Registration,
+                              option.Registration);
+            } catch (const ENothingToReport&) {
+                // A substance whose authorisation expired before 2005 has, as proposed for registration,
+                // a period that ends before it begins: refused instead of counted as zero.
+                EXPECT_TRUE(option.Registration);
+                continue;
+            }
             const QDate begin = QDateFromDateTime(report.DateBegin());
             const QDate eind = QDateFromDateTime(report.DateEind());
             const QString base =
