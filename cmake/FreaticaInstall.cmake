@@ -12,6 +12,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(freatica_desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS Freatica RUNTIME DESTINATION ${FREATICA_INSTALL_DIR})
+# The command-line tool for scripted reports and exports; beside the program it reads the program's
+# language file when its build's resources are not there.
+install(TARGETS freatica-dbtool RUNTIME DESTINATION ${FREATICA_INSTALL_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/resources/completion/freatica-dbtool
+    DESTINATION share/bash-completion/completions)
 install(FILES
         ${FREATICA_BIN_DIR}/Freatica_Languages.txt
         ${FREATICA_BIN_DIR}/Nederland_RD_freatica.txt
@@ -36,6 +41,7 @@ install(CODE "
     endif()
     file(CREATE_LINK \"\${client}\" \"\${root}/${FREATICA_INSTALL_DIR}/Bin/libfbclient.so\" SYMBOLIC)
     file(CREATE_LINK \"../${FREATICA_INSTALL_DIR}/Freatica\" \"\${root}/bin/freatica\" SYMBOLIC)
+    file(CREATE_LINK \"../${FREATICA_INSTALL_DIR}/freatica-dbtool\" \"\${root}/bin/freatica-dbtool\" SYMBOLIC)
     message(STATUS \"Installing: \${root}/bin/freatica\")")
 
 # Icons in the sizes desktops look for, drawn from the one SVG at build time.

@@ -31,7 +31,8 @@ done
 [ "$(readlink "$prefix/bin/freatica")" = "../lib/freatica/Freatica" ] || fail "bin/freatica is not a relative link"
 for file in share/applications/freatica.desktop share/metainfo/nl.orvalis.freatica.metainfo.xml \
     share/icons/hicolor/scalable/apps/freatica.svg share/icons/hicolor/48x48/apps/freatica.png \
-    share/icons/hicolor/256x256/apps/freatica.png share/mime/packages/freatica.xml share/man/man1/freatica.1.gz; do
+    share/icons/hicolor/256x256/apps/freatica.png share/mime/packages/freatica.xml share/man/man1/freatica.1.gz \
+    share/bash-completion/completions/freatica-dbtool; do
     [ -f "$prefix/$file" ] || fail "missing $prefix/$file"
 done
 file "$prefix/share/icons/hicolor/48x48/apps/freatica.png" | grep -q '48 x 48' || fail "the 48 pixel icon has another size"
