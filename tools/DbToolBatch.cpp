@@ -380,11 +380,16 @@ public:
             for (; FReported < FEnded.size(); ++FReported)
                 aProgress.Finished(FTasks[FEnded[FReported]], ++FFinished);
             if (const int signal = TTerminationSignals::ReceivedSignal()) {
-                // The files at work go and the summary is printed while the workers are held at the
-                // lock; they end with the process.
-                for (const TTask& task : FTasks)
-                    if (task.State == TTask::tsAtWork)
-                        RemoveTemporaryFiles(FJob, task.Output);
+                // The files at work go, with the part of an output already in place (the export's
+                // workbook before its criteria file), and the summary is printed while the workers are
+                // held at the lock; they end with the process.
+                for (const TTask& task : FTasks) {
+                    if (task.State != TTask::tsAtWork)
+                        continue;
+                    RemoveTemporaryFiles(FJob, task.Output);
+                    for (const QString& file : QStringList{task.Output} + FJob.CompanionFiles(task.Output))
+                        QFile::remove(file);
+                }
                 aProgress.End();
                 PrintSummary(FTasks, signal);
                 ::_exit(128 + signal);

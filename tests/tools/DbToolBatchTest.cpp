@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,23 @@
 
 namespace {
 
-// Above the engine's own files (its lock tables), below the workbook of the substance with the most values.
-constexpr rlim_t kFileSizeLimit = 2 << 20;
+// Above the engine's own files (its lock table of 1 MB), below the worksheet of the substances with the
+// most values of the demo (2 MB), above the others' (0.4 MB).
+constexpr rlim_t kFileSizeLimit = 1536 << 10;
+
+// Every cell of a workbook as openpyxl reads it: place, type, value, format and weight.
+QStringList Cells(const QString& aPath) {
+    const TReadWorkbook book = ReadWorkbook(aPath);
+    QStringList cells;
+    for (auto it = book.Cells.cbegin(); it != book.Cells.cend(); ++it)
+        cells << QStringLiteral("%1!%2,%3 %4 %5 %6 %7")
+                     .arg(std::get<0>(it.key()))
+                     .arg(std::get<1>(it.key()))
+                     .arg(std::get<2>(it.key()))
+                     .arg(it->Type, it->Value, it->Format)
+                     .arg(it->Bold);
+    return cells;
+}
 
 struct TRun {
     int ExitCode;
@@ -33,7 +50,7 @@ protected:
     static void SetUpTestSuite() {
         FShared = new QTemporaryDir;
         const TRun demo = Tool({QStringLiteral("demo"), Database(), QStringLiteral("--values"),
-                                QStringLiteral("20000"), QStringLiteral("--seed"), QStringLiteral("3"),
+                                QStringLiteral("40000"), QStringLiteral("--seed"), QStringLiteral("3"),
                                 QStringLiteral("--resources"), SourceDir() + QStringLiteral("/resources")});
         ASSERT_EQ(demo.ExitCode, 0) << demo.Err.toStdString();
         FStoffen =
@@ -193,23 +210,39 @@ TEST_F(DbToolBatchTest, ListFileFormsAndTheSingleFormUnchanged) {
     const QStringList named = files.filter(
         QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(FStoffen[0][1].left(3))));
     ASSERT_EQ(named.size(), 1) << files.join(' ').toStdString();
-    EXPECT_EQ(ReadWorkbook(QDir(out).filePath(named.front())).Cells, ReadWorkbook(single).Cells);
+    EXPECT_EQ(Cells(QDir(out).filePath(named.front())), Cells(single));
 }
 
-// Names made safe for a file: what a file system or a shell would trip on becomes "_".
+// Names made safe for a file: what a file system or a shell would trip on becomes "_"; names equal but
+// for case, and names with nothing left, are told apart by the ID.
 TEST_F(DbToolBatchTest, OutputNamesAreSafeAndNamesThatCollideGetTheID) {
-    const std::vector<QStringList> odd =
-        Query(Database(),
-              "SELECT FIRST 1 STOFID, NAAMUK FROM STOF WHERE NAAMUK CONTAINING ',' OR NAAMUK CONTAINING ' '");
-    ASSERT_EQ(odd.size(), 1u);
+    const QString database = FTemp.filePath(QStringLiteral("renamed.fdb"));
+    ASSERT_TRUE(QFile::copy(Database(), database));
+    {
+        std::unique_ptr<TFbAttachment> db = TFbClient::Load(QString()).Attach(
+            database, {QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
+        std::shared_ptr<TFbTransaction> transaction = db->StartTransaction(false);
+        for (const QString& statement :
+             {Format("UPDATE STOF SET NAAMUK = 'BENALAXYL' WHERE STOFID = %s", {FStoffen[3][0]}),
+              Format("UPDATE STOF SET NAAMUK = 'benalaxyl' WHERE STOFID = %s", {FStoffen[4][0]}),
+              Format("UPDATE STOF SET NAAMUK = ' a/b: c*d?..' WHERE STOFID = %s", {FStoffen[5][0]}),
+              Format("UPDATE STOF SET NAAMUK = '../' WHERE STOFID = %s", {FStoffen[6][0]})})
+            db->ExecuteImmediate(*transaction, statement);
+        transaction->Commit();
+    }
     const QString out = Folder(QStringLiteral("odd"));
-    const TRun run = Tool(Export(out, odd[0][0]));
+    QStringList arguments = Export(out, IDs(7).section(u',', 3));
+    arguments[1] = database;
+    const TRun run = Tool(arguments);
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    QString expected = odd[0][1];
-    expected.replace(QRegularExpression(QStringLiteral("[^\\w\\-(),+]+")), QStringLiteral("_"));
-    expected.remove(QRegularExpression(QStringLiteral("^_+|_+$")));
-    EXPECT_EQ(Files(out),
-              (QStringList{expected + QStringLiteral(".txt"), expected + QStringLiteral(".xlsx")}));
+    QStringList expected{QStringLiteral("BENALAXYL_") + FStoffen[3][0],
+                         QStringLiteral("benalaxyl_") + FStoffen[4][0], QStringLiteral("a_b_c_d"),
+                         FStoffen[6][0]};
+    QStringList files;
+    for (const QString& name : expected)
+        files << name + QStringLiteral(".txt") << name + QStringLiteral(".xlsx");
+    files.sort();
+    EXPECT_EQ(Files(out), files);
 }
 
 // Two workers on connections of their own write exactly the cells one worker writes.
@@ -228,8 +261,7 @@ TEST_F(DbToolBatchTest, TwoJobsWriteTheSameCellsAsOne) {
         for (const QString& name : Files(one)) {
             SCOPED_TRACE(name.toStdString());
             if (name.endsWith(QStringLiteral(".xlsx")))
-                EXPECT_EQ(ReadWorkbook(QDir(one).filePath(name)).Cells,
-                          ReadWorkbook(QDir(two).filePath(name)).Cells);
+                EXPECT_EQ(Cells(QDir(one).filePath(name)), Cells(QDir(two).filePath(name)));
             else
                 EXPECT_EQ(ReadFile(QDir(one).filePath(name)), ReadFile(QDir(two).filePath(name)));
         }
@@ -369,8 +401,11 @@ TEST_F(DbToolBatchTest, AFullDiskFailsTheSubstanceAtWorkCleanly) {
     const QString summary = QString::fromUtf8(ReadFile(output.fileName()));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << summary.toStdString();
-    EXPECT_TRUE(summary.contains(QStringLiteral("failed: "))) << summary.toStdString();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("done: 1, skipped: 0, failed: 2\n")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("of the workbook is incomplete"))) << summary.toStdString();
     EXPECT_EQ(HiddenFiles(out), QStringList());
+    EXPECT_EQ(Files(out).size(), 2) << Files(out).join(' ').toStdString();
 }
 
 } // namespace
