@@ -56,7 +56,7 @@ protected:
         FStoffen =
             Query(Database(), "SELECT STOFID, NAAMUK, CASNR FROM STOF WHERE TOELATINGGEWASBESCHERMING = "
                               "'Y' AND AANTALMEETWAARDEN > 0 ORDER BY AANTALMEETWAARDEN DESC, STOFID");
-        ASSERT_GE(FStoffen.size(), 6);
+        ASSERT_GE(FStoffen.size(), 8u);
     }
     static void TearDownTestSuite() {
         delete FShared;
@@ -252,8 +252,10 @@ TEST_F(DbToolBatchTest, TwoJobsWriteTheSameCellsAsOne) {
         const QString one = Folder(report ? QStringLiteral("r1") : QStringLiteral("e1"));
         const QString two = Folder(report ? QStringLiteral("r2") : QStringLiteral("e2"));
         const auto arguments = report ? Report : Export;
-        const TRun first = Tool(arguments(one, IDs(6), {QStringLiteral("--jobs"), QStringLiteral("1")}));
-        const TRun second = Tool(arguments(two, IDs(6), {QStringLiteral("--jobs"), QStringLiteral("2")}));
+        // The exports of the two largest take long to read back; the others have rows enough.
+        const QString ids = report ? IDs(6) : IDs(8).section(u',', 2);
+        const TRun first = Tool(arguments(one, ids, {QStringLiteral("--jobs"), QStringLiteral("1")}));
+        const TRun second = Tool(arguments(two, ids, {QStringLiteral("--jobs"), QStringLiteral("2")}));
         ASSERT_EQ(first.ExitCode, 0) << first.Out.toStdString();
         ASSERT_EQ(second.ExitCode, 0) << second.Out.toStdString();
         EXPECT_EQ(second.Out, QStringLiteral("done: 6, skipped: 0, failed: 0\n"));
@@ -385,7 +387,7 @@ TEST_F(DbToolBatchTest, AFullDiskFailsTheSubstanceAtWorkCleanly) {
         rlimit limit{kFileSizeLimit, kFileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
         ::dup2(output.handle(), STDOUT_FILENO);
-        const QStringList arguments = Export(out, IDs(2), {QStringLiteral("--quiet")});
+        const QStringList arguments = Export(out, IDs(3), {QStringLiteral("--quiet")});
         std::vector<QByteArray> bytesOf;
         std::vector<char*> argv{const_cast<char*>(FREATICA_DBTOOL_PATH)};
         for (const QString& argument : arguments)
