@@ -33,9 +33,10 @@ struct TBatchCommand {
     // The options of the command that take no value, so the form of a command line can be told
     // without knowing every option.
     QStringList Flags;
+    // The values --format takes, the default first ("xlsx"; "json" for commands that compute figures).
+    QStringList Formats;
     // Makes the job from the command's own options (the batch's removed; --language and --resources
-    // kept) and --format's value (empty: the command's default). Raises on what the command does not
-    // take, before any work starts.
+    // kept) and the chosen format. Raises on what the command does not take, before any work starts.
     std::function<std::unique_ptr<TBatchJob>(const QStringList& aOptions, const QString& aDefaultResources,
                                              const QString& aFormat)>
         MakeJob;

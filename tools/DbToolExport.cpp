@@ -291,8 +291,6 @@ int RunExportCommand(const QStringList& aArguments, const QString& aDefaultResou
 }
 
 std::unique_ptr<TBatchJob> MakeExportBatchJob(const QStringList& aOptions, const QString& aDefaultResources,
-                                              const QString& aFormat) {
-    if (!aFormat.isEmpty() && aFormat != QLatin1String("xlsx"))
-        throw Exception(Format("export writes workbooks only, not --format %s", {aFormat}));
+                                              const QString&) {
     return std::make_unique<TExportBatchJob>(ParseExport(aOptions, aDefaultResources, true));
 }

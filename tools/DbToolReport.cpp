@@ -148,8 +148,6 @@ int RunReportCommand(const QStringList& aArguments, const QString& aDefaultResou
 }
 
 std::unique_ptr<TBatchJob> MakeReportBatchJob(const QStringList& aOptions, const QString& aDefaultResources,
-                                              const QString& aFormat) {
-    if (!aFormat.isEmpty() && aFormat != QLatin1String("xlsx"))
-        throw Exception(Format("report writes workbooks only, not --format %s", {aFormat}));
+                                              const QString&) {
     return std::make_unique<TReportBatchJob>(ParseReport(aOptions, aDefaultResources, true));
 }

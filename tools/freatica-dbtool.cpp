@@ -235,8 +235,12 @@ int main(int argc, char** argv) {
         static const TBatchCommand batchCommands[] = {
             {QStringLiteral("report"),
              {QStringLiteral("--period-as-registration"), QStringLiteral("--depth-as-registration")},
+             {QStringLiteral("xlsx")},
              MakeReportBatchJob},
-            {QStringLiteral("export"), {QStringLiteral("--all-depths")}, MakeExportBatchJob},
+            {QStringLiteral("export"),
+             {QStringLiteral("--all-depths")},
+             {QStringLiteral("xlsx")},
+             MakeExportBatchJob},
         };
         for (const TBatchCommand& command : batchCommands)
             if (arguments.first() == command.Name && IsBatchForm(command, arguments.mid(1)))

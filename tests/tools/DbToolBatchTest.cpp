@@ -358,7 +358,7 @@ TEST_F(DbToolBatchTest, BadInputsAreRefusedBeforeAnyWork) {
              TCase{Report(out, IDs(2), {"--jobs", "0"}),
                    QStringLiteral("--jobs needs a whole number from 1 to 64, not \"0\"")},
              TCase{Report(out, IDs(2), {"--format", "json"}),
-                   QStringLiteral("report writes workbooks only, not --format json")},
+                   QStringLiteral("report writes xlsx, not --format json")},
              TCase{Report(out, QStringLiteral("@") + FTemp.filePath(QStringLiteral("none.txt"))),
                    QStringLiteral("Cannot read the substance list ")},
              TCase{Export(out, QStringLiteral("all"), {"--kind", "4"}),
