@@ -523,8 +523,11 @@ bool IsBatchForm(const TBatchCommand& aCommand, const QStringList& aArguments) {
 int RunBatchCommand(const TBatchCommand& aCommand, const QStringList& aArguments,
                     const QString& aDefaultResources) {
     const TBatchLine line = ParseBatch(aCommand, aArguments, aDefaultResources);
-    const std::unique_ptr<TBatchJob> job =
-        aCommand.MakeJob(line.FJobOptions, aDefaultResources, line.FFormat);
+    const QString format = line.FFormat.isEmpty() ? aCommand.Formats.value(0) : line.FFormat;
+    if (!aCommand.Formats.contains(format))
+        throw Exception(Format("%s writes %s, not --format %s",
+                               {aCommand.Name, aCommand.Formats.join(QStringLiteral(" or ")), format}));
+    const std::unique_ptr<TBatchJob> job = aCommand.MakeJob(line.FJobOptions, aDefaultResources, format);
     CheckOutDir(line.FOutDir);
     if (line.FStof.startsWith(u'@'))
         ReadSubstanceListFile(line.FStof.mid(1)); // a list that cannot be read stops the run before work
