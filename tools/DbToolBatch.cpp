@@ -62,11 +62,7 @@ TBatchLine ParseBatch(const TBatchCommand& aCommand, const QStringList& aArgumen
     QStringList positional;
     for (qsizetype i = 0; i < aArguments.size(); ++i) {
         const QString& argument = aArguments[i];
-        const auto next = [&]() {
-            if (i + 1 >= aArguments.size())
-                throw Exception(Format("%s needs a value", {argument}));
-            return aArguments[++i];
-        };
+        const auto next = [&]() { return OptionValue(aArguments, i); };
         if (argument == QLatin1String("--stof")) {
             line.FStof = next().trimmed();
         } else if (argument == QLatin1String("--jobs")) {

@@ -2,6 +2,7 @@
 #include "DbToolBatch.h"
 #include "DbToolExport.h"
 #include "DbToolReport.h"
+#include "DbToolSession.h"
 #include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
@@ -84,11 +85,7 @@ TCommandLine Parse(const QStringList& aArguments) {
     QStringList positional;
     for (qsizetype i = 0; i < aArguments.size(); ++i) {
         const QString& argument = aArguments[i];
-        const auto next = [&]() {
-            if (i + 1 >= aArguments.size())
-                throw Exception(Format("%s needs a value", {argument}));
-            return aArguments[++i];
-        };
+        const auto next = [&]() { return OptionValue(aArguments, i); };
         if (argument == QLatin1String("--force")) {
             line.FForce = true;
         } else if (argument == QLatin1String("--resources")) {
