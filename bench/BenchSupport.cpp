@@ -22,6 +22,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"analysis_windows", RunAnalysisWindowsBenchmark},
         {"per_jaar_windows", RunPerJaarWindowsBenchmark},
         {"spatial_windows", RunSpatialWindowsBenchmark},
+        {"batch", RunBatchBenchmark},
     };
     return benchmarks;
 }

@@ -56,3 +56,4 @@ void RunUpgradeBenchmark();
 void RunAnalysisWindowsBenchmark();
 void RunPerJaarWindowsBenchmark();
 void RunSpatialWindowsBenchmark();
+void RunBatchBenchmark();

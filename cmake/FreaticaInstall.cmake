@@ -11,7 +11,12 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(freatica_desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
 
-install(TARGETS Freatica freatica-dbtool RUNTIME DESTINATION ${FREATICA_INSTALL_DIR})
+install(TARGETS Freatica RUNTIME DESTINATION ${FREATICA_INSTALL_DIR})
+# The command-line tool for scripted reports and exports; beside the program it reads the program's
+# language file when its build's resources are not there.
+install(TARGETS freatica-dbtool RUNTIME DESTINATION ${FREATICA_INSTALL_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/resources/completion/freatica-dbtool
+    DESTINATION share/bash-completion/completions)
 install(FILES
         ${FREATICA_BIN_DIR}/Freatica_Languages.txt
         ${FREATICA_BIN_DIR}/Nederland_RD_freatica.txt

@@ -1,5 +1,6 @@
 #include "DbToolExport.h"
 
+#include "DbToolBatch.h"
 #include "DbToolSession.h"
 #include "Exception.h"
 #include "Format.h"
@@ -7,11 +8,17 @@
 #include "TDACQuery.h"
 #include "TExportManager.h"
 #include "TLanguagesManager.h"
+#include "TWorkbookWriter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -43,17 +50,14 @@ std::vector<int64_t> ParseIDs(const QString& aOption, const QString& aText) {
     return ids;
 }
 
-TExportLine ParseExport(const QStringList& aArguments, const QString& aDefaultResources) {
+// aBatch: the options of the batch form, without positional arguments and --stof.
+TExportLine ParseExport(const QStringList& aArguments, const QString& aDefaultResources, bool aBatch) {
     TExportLine line;
     line.FResources = aDefaultResources;
     QStringList positional;
     for (qsizetype i = 0; i < aArguments.size(); ++i) {
         const QString& argument = aArguments[i];
-        const auto next = [&]() {
-            if (i + 1 >= aArguments.size())
-                throw Exception(Format("%s needs a value", {argument}));
-            return aArguments[++i];
-        };
+        const auto next = [&]() { return OptionValue(aArguments, i); };
         const auto integer = [&](const QString& aText) {
             bool ok = false;
             const int value = aText.trimmed().toInt(&ok);
@@ -98,13 +102,15 @@ TExportLine ParseExport(const QStringList& aArguments, const QString& aDefaultRe
             positional.append(argument);
         }
     }
-    if (positional.size() != 2)
-        throw Exception(QStringLiteral("export needs a database and an output file"));
-    line.FDatabase = positional[0];
-    line.FOutput = positional[1];
+    if (!aBatch) {
+        if (positional.size() != 2)
+            throw Exception(QStringLiteral("export needs a database and an output file"));
+        line.FDatabase = positional[0];
+        line.FOutput = positional[1];
+    }
     if (line.FKind == 0)
         throw Exception(QStringLiteral("export needs --kind 1, 2 or 3"));
-    if (line.FStofIDs.empty())
+    if (line.FStofIDs.empty() && !aBatch)
         throw Exception(QStringLiteral("export needs --stof ID[,ID...]"));
     if (!line.FYears)
         throw Exception(QStringLiteral("export needs --years FROM-TO"));
@@ -196,36 +202,33 @@ void SelectionText(const std::vector<TNetworkNode>& aNodes, const QString& aAll,
     }
 }
 
-} // namespace
-
-int RunExportCommand(const QStringList& aArguments, const QString& aDefaultResources) {
-    const TExportLine line = ParseExport(aArguments, aDefaultResources);
-    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
-    TDACDatabase& db = session.DB();
-
-    TExportManager manager(&db);
-    manager.SetStofSelection(line.FStofIDs);
-    manager.SetSelectionPeriode(line.FYears->first, line.FYears->second);
-    manager.SetSelectionTypeMeetlocatie(*line.FType);
-    if (line.FDepth) {
-        manager.SetSelectionFilterDiepte(line.FDepth->first, line.FDepth->second, !line.FAllDepths);
+// Writes the criteria file and then the workbook of the export for aStofIDs on aDB; the number of rows.
+int32_t WriteExport(TDACDatabase& aDB, const TExportLine& aLine, const std::vector<int64_t>& aStofIDs,
+                    const QString& aWorkbook, const QString& aCriteria) {
+    TExportManager manager(&aDB);
+    manager.SetStofSelection(aStofIDs);
+    manager.SetSelectionPeriode(aLine.FYears->first, aLine.FYears->second);
+    manager.SetSelectionTypeMeetlocatie(*aLine.FType);
+    if (aLine.FDepth) {
+        manager.SetSelectionFilterDiepte(aLine.FDepth->first, aLine.FDepth->second, !aLine.FAllDepths);
     } else {
         // No depth criterion: the range of every tube, as the panel shows it before the user narrows it.
-        const std::unique_ptr<TDACQuery> query = db.OpenQuery(QStringLiteral(
+        const std::unique_ptr<TDACQuery> query = aDB.OpenQuery(QStringLiteral(
             "SELECT COALESCE(MIN(FILTERDIEPTEBOVENM), 0), COALESCE(MAX(FILTERDIEPTEONDERM), 0) FROM BUIS"));
         const double top = query->AsFloat(0), bottom = query->AsFloat(1);
         query->Close();
         manager.SetSelectionFilterDiepte(top, bottom, false);
     }
-    std::vector<TNetworkNode> tree = NetworkTree(db);
-    SetStates(tree, line.FNetworks ? &*line.FNetworks : nullptr);
+    std::vector<TNetworkNode> tree = NetworkTree(aDB);
+    SetStates(tree, aLine.FNetworks ? &*aLine.FNetworks : nullptr);
     QStringList parts;
     SelectionText(tree,
-                  session.Languages().GetText({QStringLiteral("TfrmMain_FRT"), QStringLiteral("msgAlle")}),
+                  TLanguagesManager::GetSingleton().GetText(
+                      {QStringLiteral("TfrmMain_FRT"), QStringLiteral("msgAlle")}),
                   parts);
     std::vector<int64_t> ids;
-    if (line.FNetworks)
-        ids = *line.FNetworks;
+    if (aLine.FNetworks)
+        ids = *aLine.FNetworks;
     else
         CollectIDs(tree, ids);
     TInt64List networks;
@@ -233,11 +236,57 @@ int RunExportCommand(const QStringList& aArguments, const QString& aDefaultResou
         networks.Add(id);
     manager.SetSelectionMeetnetID(&networks, parts.join(QStringLiteral(", ")));
 
+    manager.ExportSelectionCriteria(aCriteria);
+    return aLine.FKind == 1   ? manager.ExportSelection1(aWorkbook)
+           : aLine.FKind == 2 ? manager.ExportSelection2(aWorkbook)
+                              : manager.ExportSelection3(aWorkbook);
+}
+
+// One workbook with its criteria file per substance. The criteria file is written under a temporary
+// name and takes its own name only after the workbook, so an output whose criteria file exists is whole.
+class TExportBatchJob : public TBatchJob {
+public:
+    explicit TExportBatchJob(TExportLine aLine) : FLine(std::move(aLine)) {}
+    QString Extension() const override { return QStringLiteral(".xlsx"); }
+    QStringList CompanionFiles(const QString& aOutput) const override {
+        return {TExportManager::CriteriaFileName(aOutput)};
+    }
+    bool IsComplete(const QString& aOutput) const override { return IsFinishedWorkbook(aOutput); }
+    void Run(TDACDatabase& aDB, int64_t aStofID, const QString& aOutput) const override {
+        const QFileInfo criteria(TExportManager::CriteriaFileName(aOutput));
+        const QString partial =
+            criteria.dir().filePath(QStringLiteral(".") + criteria.fileName() + QStringLiteral(".partial"));
+        try {
+            WriteExport(aDB, FLine, {aStofID}, aOutput, partial);
+            std::error_code error;
+            std::filesystem::rename(QFile::encodeName(partial).toStdString(),
+                                    QFile::encodeName(criteria.filePath()).toStdString(), error);
+            if (error)
+                throw Exception(
+                    Format("Cannot rename %s: %s", {partial, QString::fromLocal8Bit(error.message())}));
+        } catch (...) {
+            QFile::remove(partial);
+            throw;
+        }
+    }
+
+private:
+    TExportLine FLine;
+};
+
+} // namespace
+
+int RunExportCommand(const QStringList& aArguments, const QString& aDefaultResources) {
+    const TExportLine line = ParseExport(aArguments, aDefaultResources, false);
+    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
     const QString workbook = TExportManager::WorkbookFileName(line.FOutput);
-    manager.ExportSelectionCriteria(TExportManager::CriteriaFileName(workbook));
-    const int32_t rows = line.FKind == 1   ? manager.ExportSelection1(workbook)
-                         : line.FKind == 2 ? manager.ExportSelection2(workbook)
-                                           : manager.ExportSelection3(workbook);
+    const int32_t rows =
+        WriteExport(session.DB(), line, line.FStofIDs, workbook, TExportManager::CriteriaFileName(workbook));
     std::printf("rows: %d\n", rows);
     return 0;
+}
+
+std::unique_ptr<TBatchJob> MakeExportBatchJob(const QStringList& aOptions, const QString& aDefaultResources,
+                                              const QString&) {
+    return std::make_unique<TExportBatchJob>(ParseExport(aOptions, aDefaultResources, true));
 }

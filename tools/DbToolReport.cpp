@@ -1,5 +1,6 @@
 #include "DbToolReport.h"
 
+#include "DbToolBatch.h"
 #include "DbToolSession.h"
 #include "Exception.h"
 #include "Format.h"
@@ -7,6 +8,7 @@
 #include "TDACDatabase.h"
 #include "TLanguagesManager.h"
 #include "TReportRegistration.h"
+#include "TWorkbookWriter.h"
 
 #include <QDate>
 #include <QLocale>
@@ -30,17 +32,14 @@ struct TReportLine {
     QString FResources;
 };
 
-TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultResources) {
+// aBatch: the options of the batch form, without positional arguments and --stof.
+TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultResources, bool aBatch) {
     TReportLine line;
     line.FResources = aDefaultResources;
     QStringList positional;
     for (qsizetype i = 0; i < aArguments.size(); ++i) {
         const QString& argument = aArguments[i];
-        const auto next = [&]() {
-            if (i + 1 >= aArguments.size())
-                throw Exception(Format("%s needs a value", {argument}));
-            return aArguments[++i];
-        };
+        const auto next = [&]() { return OptionValue(aArguments, i); };
         const auto integer = [&](const QString& aText) {
             bool ok = false;
             const qlonglong value = aText.trimmed().toLongLong(&ok);
@@ -87,12 +86,14 @@ TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultRe
             positional.append(argument);
         }
     }
-    if (positional.size() != 2)
-        throw Exception(QStringLiteral("report needs a database and an output file"));
-    line.FDatabase = positional[0];
-    line.FOutput = positional[1];
-    if (!line.FStofID)
-        throw Exception(QStringLiteral("report needs --stof ID"));
+    if (!aBatch) {
+        if (positional.size() != 2)
+            throw Exception(QStringLiteral("report needs a database and an output file"));
+        line.FDatabase = positional[0];
+        line.FOutput = positional[1];
+        if (!line.FStofID)
+            throw Exception(QStringLiteral("report needs --stof ID"));
+    }
     if (!line.FYears)
         throw Exception(QStringLiteral("report needs --years FROM-TO"));
     if (line.FYears->second < line.FYears->first)
@@ -107,22 +108,42 @@ TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultRe
     return line;
 }
 
+void WriteReport(TDACDatabase& aDB, const TReportLine& aLine, int64_t aStofID, const QString& aOutput) {
+    const TRegistrationStof stof = CheckRegistrationStof(&aDB, aStofID);
+    if (!stof.Refusal.isEmpty())
+        throw Exception(stof.Refusal);
+    TReportRegistration report(&aDB);
+    if (aLine.FToday.isValid())
+        report.SetToday(aLine.FToday);
+    report.Report(aOutput, RegistrationReportName(1), aStofID, aLine.FDepth->first, aLine.FDepth->second,
+                  aLine.FYears->first, aLine.FYears->second, aLine.FPeriodAsRegistration,
+                  aLine.FDepthAsRegistration);
+}
+
+class TReportBatchJob : public TBatchJob {
+public:
+    explicit TReportBatchJob(TReportLine aLine) : FLine(std::move(aLine)) {}
+    QString Extension() const override { return QStringLiteral(".xlsx"); }
+    bool IsComplete(const QString& aOutput) const override { return IsFinishedWorkbook(aOutput); }
+    void Run(TDACDatabase& aDB, int64_t aStofID, const QString& aOutput) const override {
+        WriteReport(aDB, FLine, aStofID, aOutput);
+    }
+
+private:
+    TReportLine FLine;
+};
+
 } // namespace
 
 int RunReportCommand(const QStringList& aArguments, const QString& aDefaultResources) {
-    const TReportLine line = ParseReport(aArguments, aDefaultResources);
+    const TReportLine line = ParseReport(aArguments, aDefaultResources, false);
     const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
-    TDACDatabase& db = session.DB();
-
-    const TRegistrationStof stof = CheckRegistrationStof(&db, *line.FStofID);
-    if (!stof.Refusal.isEmpty())
-        throw Exception(stof.Refusal);
-    TReportRegistration report(&db);
-    if (line.FToday.isValid())
-        report.SetToday(line.FToday);
-    report.Report(line.FOutput, RegistrationReportName(1), *line.FStofID, line.FDepth->first,
-                  line.FDepth->second, line.FYears->first, line.FYears->second, line.FPeriodAsRegistration,
-                  line.FDepthAsRegistration);
+    WriteReport(session.DB(), line, *line.FStofID, line.FOutput);
     std::printf("report: %s\n", line.FOutput.toUtf8().constData());
     return 0;
+}
+
+std::unique_ptr<TBatchJob> MakeReportBatchJob(const QStringList& aOptions, const QString& aDefaultResources,
+                                              const QString&) {
+    return std::make_unique<TReportBatchJob>(ParseReport(aOptions, aDefaultResources, true));
 }

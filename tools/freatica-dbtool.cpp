@@ -1,6 +1,8 @@
 #include "DatabaseContent.h"
+#include "DbToolBatch.h"
 #include "DbToolExport.h"
 #include "DbToolReport.h"
+#include "DbToolSession.h"
 #include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
@@ -44,6 +46,18 @@ const char* const kUsage =
     "export    a workbook export with its criteria file, as the main window's export items make it;\n"
     "          prints \"rows: N\"\n"
     "report    the registration report of one substance, as the main window's registration item makes it\n"
+    "\n"
+    "Batch form of report and export, one output per substance:\n"
+    "  freatica-dbtool report|export DB OUTDIR --stof all|ID,ID,...|@FILE [--jobs N] [--resume|--force]\n"
+    "                  [--quiet] [--format xlsx] <the command's other options>\n"
+    "          chosen when OUTDIR is an existing folder (or ends with /), --stof is all or @FILE, or one of\n"
+    "          --jobs, --resume, --quiet, --format is given; the output is named after the substance\n"
+    "--stof    all: every substance with values; a list of IDs or names; @FILE: one ID or name a line,\n"
+    "          # starts a comment\n"
+    "--jobs N  N substances at once, each on a connection of its own\n"
+    "--resume  skip the substances whose output is complete; --force replaces existing outputs\n"
+    "--quiet   no progress; the summary is printed all the same (exit 0: none failed, 1: some failed,\n"
+    "          130/143: stopped by SIGINT/SIGTERM)\n"
     "--resources DIR  the folder holding database/ and map/ (default: the source tree's resources;\n"
     "                 installed, the files beside the program)\n";
 
@@ -84,11 +98,7 @@ TCommandLine Parse(const QStringList& aArguments) {
     QStringList positional;
     for (qsizetype i = 0; i < aArguments.size(); ++i) {
         const QString& argument = aArguments[i];
-        const auto next = [&]() {
-            if (i + 1 >= aArguments.size())
-                throw Exception(Format("%s needs a value", {argument}));
-            return aArguments[++i];
-        };
+        const auto next = [&]() { return OptionValue(aArguments, i); };
         if (argument == QLatin1String("--force")) {
             line.FForce = true;
         } else if (argument == QLatin1String("--resources")) {
@@ -227,6 +237,20 @@ int main(int argc, char** argv) {
         return arguments.isEmpty() ? 2 : 0;
     }
     try {
+        // The batch form of each command that writes one output per substance.
+        static const TBatchCommand batchCommands[] = {
+            {QStringLiteral("report"),
+             {QStringLiteral("--period-as-registration"), QStringLiteral("--depth-as-registration")},
+             {QStringLiteral("xlsx")},
+             MakeReportBatchJob},
+            {QStringLiteral("export"),
+             {QStringLiteral("--all-depths")},
+             {QStringLiteral("xlsx")},
+             MakeExportBatchJob},
+        };
+        for (const TBatchCommand& command : batchCommands)
+            if (arguments.first() == command.Name && IsBatchForm(command, arguments.mid(1)))
+                return RunBatchCommand(command, arguments.mid(1), DefaultResources());
         if (arguments.first() == QLatin1String("export"))
             return RunExportCommand(arguments.mid(1), DefaultResources());
         if (arguments.first() == QLatin1String("report"))

@@ -9,9 +9,22 @@ TDACDatabaseConnection::TDACDatabaseConnection() : FDACDatabase(std::make_unique
 
 TDACDatabaseConnection::~TDACDatabaseConnection() = default;
 
+namespace {
+thread_local TDACDatabase* tThreadDatabase = nullptr;
+} // namespace
+
 TDACDatabase* TDACDatabaseConnection::DACDatabase() const {
+    if (tThreadDatabase)
+        return tThreadDatabase;
     Assert(FDACDatabase != nullptr, QStringLiteral("internal error: no connection object"));
     return FDACDatabase.get();
+}
+
+TDACDatabaseConnection::TThreadDatabase::TThreadDatabase(TDACDatabase* aDB)
+    : FPrevious(std::exchange(tThreadDatabase, aDB)) {}
+
+TDACDatabaseConnection::TThreadDatabase::~TThreadDatabase() {
+    tThreadDatabase = FPrevious;
 }
 
 bool TDACDatabaseConnection::GetDBConnection(

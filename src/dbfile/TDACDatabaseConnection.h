@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 enum TDBConnectionMode { cmLastOpened, cmOpenOther, cmCreateNew, cmSaveAs, cmClose };
 
@@ -28,6 +29,19 @@ public:
                          TDBBeforeCloseEvent aDBBeforeCloseEvent = nullptr);
 
     TDACDatabase* DACDatabase() const;
+
+    // For its lifetime DACDatabase answers the calling thread with aDB, a connection of that thread's
+    // own: work on several connections at once (the command-line tool's batch) then never shares one.
+    class TThreadDatabase {
+    public:
+        explicit TThreadDatabase(TDACDatabase* aDB);
+        ~TThreadDatabase();
+        TThreadDatabase(const TThreadDatabase&) = delete;
+        TThreadDatabase& operator=(const TThreadDatabase&) = delete;
+
+    private:
+        TDACDatabase* FPrevious;
+    };
 
 private:
     TDACDatabaseConnection();

@@ -211,6 +211,25 @@ int64_t CountXlsxPartRows(const QString& aXlsxFile, const QString& aPartName, co
     return rows;
 }
 
+bool IsFinishedWorkbook(const QString& aXlsxFile) {
+    try {
+        QFile file(aXlsxFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        int sheets = 0;
+        for (;; ++sheets) {
+            const QString part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheets + 1);
+            TZipEntry entry;
+            if (!FindZipEntry(file, part.toUtf8(), entry))
+                break;
+            CountXlsxPartRows(aXlsxFile, part, QByteArrayLiteral("</worksheet>"));
+        }
+        return sheets > 0;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 TWorkbookWriter::TWorkbookWriter(const QString& aFileName) : FFileName(aFileName) {
     if (aFileName.trimmed().isEmpty())
         throw EAssertionFailed(QStringLiteral("TWorkbookWriter.Create : the file name is empty."));

@@ -78,3 +78,8 @@ private:
 // holds, raising when the part is missing or does not end with aClosingTag. Used by TWorkbookWriter
 // after closing; available to tests.
 int64_t CountXlsxPartRows(const QString& aXlsxFile, const QString& aPartName, const QByteArray& aClosingTag);
+
+// Whether aXlsxFile is a workbook this writer finished: a whole zip container whose worksheet parts
+// (at least one) each inflate completely and end as a worksheet ends. A file cut short, or written by a
+// process that was stopped, is not.
+bool IsFinishedWorkbook(const QString& aXlsxFile);

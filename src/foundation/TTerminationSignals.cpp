@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class TMode { tmNone, tmEventLoop, tmRemoveFile };
+enum class TMode { tmNone, tmEventLoop, tmRemoveFile, tmNote };
 
 #ifdef Q_OS_UNIX
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -23,19 +23,30 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 TMode gMode = TMode::tmNone;
 int gPipe[2] = {-1, -1};
 std::atomic<bool> gReceived{false};
+std::atomic<int> gSignal{0};
 std::function<void()> gOnSignal;
 bool gHandling = false;
 // The handler may only use what is safe in a signal handler: the path is kept as bytes up front.
 char gFileToRemove[4096] = {};
 
-void EventLoopHandler(int aSignal) {
+void NoteSignal(int aSignal) {
+    int none = 0;
+    gSignal.compare_exchange_strong(none, aSignal);
     gReceived = true;
+}
+
+void NotingHandler(int aSignal) {
+    NoteSignal(aSignal);
+}
+
+void EventLoopHandler(int aSignal) {
+    NoteSignal(aSignal);
     const unsigned char byte = static_cast<unsigned char>(aSignal);
     [[maybe_unused]] const ssize_t written = ::write(gPipe[1], &byte, 1);
 }
 
 void RemovingHandler(int aSignal) {
-    gReceived = true;
+    NoteSignal(aSignal);
     if (gFileToRemove[0] != '\0')
         ::unlink(gFileToRemove);
     ::_exit(128 + aSignal);
@@ -43,7 +54,9 @@ void RemovingHandler(int aSignal) {
 
 void Apply() {
     struct sigaction action {};
-    action.sa_handler = gMode == TMode::tmEventLoop ? EventLoopHandler : RemovingHandler;
+    action.sa_handler = gMode == TMode::tmEventLoop    ? EventLoopHandler
+                        : gMode == TMode::tmRemoveFile ? RemovingHandler
+                                                       : NotingHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signalNumber : kSignals)
@@ -85,6 +98,13 @@ void TTerminationSignals::InstallRemovingFile() {
 #endif
 }
 
+void TTerminationSignals::InstallNoting() {
+#ifdef Q_OS_UNIX
+    gMode = TMode::tmNote;
+    Apply();
+#endif
+}
+
 void TTerminationSignals::SetFileToRemove(const QString& aPath) {
 #ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(aPath);
@@ -115,5 +135,13 @@ bool TTerminationSignals::Received() {
     return gReceived;
 #else
     return false;
+#endif
+}
+
+int TTerminationSignals::ReceivedSignal() {
+#ifdef Q_OS_UNIX
+    return gSignal;
+#else
+    return 0;
 #endif
 }

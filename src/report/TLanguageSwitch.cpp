@@ -2,20 +2,17 @@
 
 #include "TLanguagesManager.h"
 
+// The switch holds for the calling thread only and is never stored as the user's choice, so reports
+// made side by side (the command-line tool's batch) cannot change each other's language.
 TLanguageSwitch::TLanguageSwitch(const QString& aLanguage)
     : FPrevious(TLanguagesManager::GetSingleton().CurLanguage()) {
-    if (FPrevious != aLanguage)
-        TLanguagesManager::GetSingleton().SetLanguage(aLanguage);
+    TLanguagesManager& languages = TLanguagesManager::GetSingleton();
+    const int index = static_cast<int>(languages.GetLanguages().indexOf(aLanguage, Qt::CaseInsensitive));
+    if (index < 0)
+        languages.SetLanguage(aLanguage); // raises the manager's own "Could not locate language" text
+    FPreviousThreadIndex = languages.SetThreadLanguageIndex(index);
 }
 
 TLanguageSwitch::~TLanguageSwitch() {
-    TLanguagesManager& languages = TLanguagesManager::GetSingleton();
-    if (languages.CurLanguage() != FPrevious) {
-        try {
-            languages.SetLanguage(FPrevious);
-        } catch (...) {
-            // The previous language came from the same manager, so it exists; a destructor must not
-            // throw while another failure may be on its way out.
-        }
-    }
+    TLanguagesManager::GetSingleton().SetThreadLanguageIndex(FPreviousThreadIndex);
 }

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Switches the languages manager to another language for its lifetime and back to the language it
-// found on every path out, failures included.
+// Switches the languages manager to another language for the calling thread, for its lifetime, and back
+// to the language it found on every path out, failures included.
 class TLanguageSwitch {
 public:
     explicit TLanguageSwitch(const QString& aLanguage);
@@ -15,6 +15,7 @@ public:
 
 private:
     QString FPrevious;
+    int FPreviousThreadIndex = -1;
 };
 
 // The language of the report's fixed texts and of the report name.

@@ -44,7 +44,8 @@ done
 [ "$(readlink -f "$prefix/bin/freatica-dbtool")" = "$(readlink -f "$lib/freatica-dbtool")" ] || fail "no bin/freatica-dbtool"
 for file in share/applications/freatica.desktop share/metainfo/nl.orvalis.freatica.metainfo.xml \
     share/icons/hicolor/scalable/apps/freatica.svg share/icons/hicolor/48x48/apps/freatica.png \
-    share/icons/hicolor/256x256/apps/freatica.png share/mime/packages/freatica.xml share/man/man1/freatica.1.gz; do
+    share/icons/hicolor/256x256/apps/freatica.png share/mime/packages/freatica.xml share/man/man1/freatica.1.gz \
+    share/bash-completion/completions/freatica-dbtool; do
     [ -f "$prefix/$file" ] || fail "missing $prefix/$file"
 done
 file "$prefix/share/icons/hicolor/48x48/apps/freatica.png" | grep -q '48 x 48' || fail "the 48 pixel icon has another size"

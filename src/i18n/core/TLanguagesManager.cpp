@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -181,7 +182,8 @@ QString TLanguagesManager::GetText(const QString& aID) {
         throw Exception(Format("%s.%s : ID empty.", {ClassName, "GetText"}));
     const int row = LocateRow(aID);
     if (row >= 0)
-        return FData[row][FLanguageIndex + 1];
+        return FData[row][LanguageIndex() + 1];
+    const std::lock_guard<std::mutex> lock(FNotFoundLock);
     const bool known = std::any_of(FIDsNotFound.begin(), FIDsNotFound.end(), [&](const QString& aMissing) {
         return aMissing.compare(aID, Qt::CaseInsensitive) == 0;
     });
@@ -235,7 +237,22 @@ QString TLanguagesManager::GetLanguageByIndex(int aLanguageIndex) const {
 
 QString TLanguagesManager::CurLanguage() const {
     Assert(!FLanguages.isEmpty(), Format("%s.%s : No languages.", {ClassName, "CurLanguage"}));
-    return FLanguages[FLanguageIndex];
+    return FLanguages[LanguageIndex()];
+}
+
+namespace {
+thread_local int tThreadLanguageIndex = -1;
+} // namespace
+
+int TLanguagesManager::LanguageIndex() const {
+    return tThreadLanguageIndex >= 0 ? tThreadLanguageIndex : FLanguageIndex;
+}
+
+int TLanguagesManager::SetThreadLanguageIndex(int aLanguageIndex) {
+    Assert(aLanguageIndex >= -1 && aLanguageIndex < FLanguages.size(),
+           Format("%s.%s : Language index %d out of range.",
+                  {ClassName, "SetThreadLanguageIndex", aLanguageIndex}));
+    return std::exchange(tThreadLanguageIndex, aLanguageIndex);
 }
 
 QStringList TLanguagesManager::IDs() const {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 // Every text the user sees is looked up by an ID in the language file beside the program, which holds
@@ -36,8 +37,12 @@ public:
     QStringList GetLanguages() const { return FLanguages; }
     void SetLanguage(const QString& aLanguage);
     QString GetLanguageByIndex(int aLanguageIndex) const;
-    int LanguageIndex() const { return FLanguageIndex; }
+    int LanguageIndex() const;
     QString CurLanguage() const;
+    // A language for the calling thread only, neither stored nor seen by other threads, so work running
+    // side by side can each switch for a moment (TLanguageSwitch); -1 returns the thread to the
+    // manager's language. Returns the thread's previous setting.
+    int SetThreadLanguageIndex(int aLanguageIndex);
     // A language for this run only (the command line's choice): a manager created afterwards starts
     // in it without storing it as the user's choice. Empty: the stored choice.
     static void SetRunLanguage(const QString& aLanguage);
@@ -76,5 +81,7 @@ private:
     QHash<QString, int> FRowIndex;
     QString FRegistrySubKey;
     QStringList FIDsNotFound;
+    // Look-ups may come from several threads; only a miss changes anything.
+    std::mutex FNotFoundLock;
     QString FFilePath;
 };
