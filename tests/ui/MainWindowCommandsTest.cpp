@@ -221,10 +221,15 @@ TEST_F(MainWindowCommandsTest, ZCaptionsFollowTheFileCommands) {
 TEST(StofKiezerTest, ListsFiltersCountsAndPreselects) {
     LanguageFixture languages;
     TfrmStofKiezer chooser;
-    chooser.SetRows(
-        {{.ItemID = 5000000001, .Naam = QStringLiteral("Atrazine"), .CASNr = QStringLiteral("1912-24-9")},
-         {.ItemID = 5000000002, .Naam = QStringLiteral("Bentazon"), .CASNr = QStringLiteral("25057-89-0")},
-         {.ItemID = 3, .Naam = QStringLiteral("Chloridazon"), .CASNr = QStringLiteral("1698-60-8")}});
+    const auto row = [](int64_t aID, const char* aNaam, const char* aCASNr) {
+        TData data;
+        data.ItemID = aID;
+        data.Naam = QString::fromLatin1(aNaam);
+        data.CASNr = QString::fromLatin1(aCASNr);
+        return data;
+    };
+    chooser.SetRows({row(5000000001, "Atrazine", "1912-24-9"), row(5000000002, "Bentazon", "25057-89-0"),
+                     row(3, "Chloridazon", "1698-60-8")});
     chooser.SetItemOld(5000000002);
     chooser.show();
     EXPECT_EQ(chooser.size(), QSize(967, 522));
