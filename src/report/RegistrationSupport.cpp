@@ -4,7 +4,7 @@
 #include "StofLookups.h"
 #include "TLanguageSwitch.h"
 #include "TLanguagesManager.h"
-#include "UserDateText.h"
+#include "ShortDateText.h"
 
 namespace {
 const QString MainClassName = QStringLiteral("TfrmMain_FRT");
@@ -52,11 +52,11 @@ TRegistrationPeriod RegistrationPeriod(TDateTime aBeginDatum, TDateTime aEindDat
 QString EmptyPeriodText(const TRegistrationPeriod& aPeriod) {
     return Format(TLanguagesManager::GetSingleton().GetText(
                       {QStringLiteral("TReportRegistration"), QStringLiteral("PeriodeLeeg")}),
-                  {UserShortDateText(aPeriod.Begin), UserShortDateText(aPeriod.Eind)});
+                  {ShortDateText(aPeriod.Begin), ShortDateText(aPeriod.Eind)});
 }
 
 QString NoValuesText(const TRegistrationPeriod& aPeriod) {
     return Format(TLanguagesManager::GetSingleton().GetText(
                       {QStringLiteral("TReportRegistration"), QStringLiteral("GeenMeetwaarden")}),
-                  {UserShortDateText(aPeriod.Begin), UserShortDateText(aPeriod.Eind)});
+                  {ShortDateText(aPeriod.Begin), ShortDateText(aPeriod.Eind)});
 }

@@ -5,7 +5,7 @@
 #include "MissingValues.h"
 #include "SpecialNumberFormatting.h"
 #include "TLanguagesManager.h"
-#include "UserDateText.h"
+#include "ShortDateText.h"
 
 namespace {
 // The placeholder of a selection value that is not known.
@@ -53,7 +53,7 @@ QString TReportRegistrationQryPresenter::PeriodAsForRegistrationText() const {
         return text;
     return text + QLatin1Char(' ') +
            Format(Text("PeriodeDatums"),
-                  {UserShortDateText(FRegistrationBegin), UserShortDateText(FRegistrationEind)});
+                  {ShortDateText(FRegistrationBegin), ShortDateText(FRegistrationEind)});
 }
 
 QString TReportRegistrationQryPresenter::PeriodProblem(bool aPeriodAsForRegistration) const {
@@ -61,7 +61,7 @@ QString TReportRegistrationQryPresenter::PeriodProblem(bool aPeriodAsForRegistra
         FRegistrationEind >= FRegistrationBegin)
         return QString();
     return Format(Text("PeriodeLeeg"),
-                  {UserShortDateText(FRegistrationBegin), UserShortDateText(FRegistrationEind)});
+                  {ShortDateText(FRegistrationBegin), ShortDateText(FRegistrationEind)});
 }
 
 QString TReportRegistrationQryPresenter::PeriodUserSelectedText() const {

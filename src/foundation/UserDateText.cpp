@@ -1,7 +1,0 @@
-#include "UserDateText.h"
-
-#include <QLocale>
-
-QString UserShortDateText(const QDate& aDate) {
-    return QLocale::system().toString(aDate, QLocale::ShortFormat);
-}
