@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "FreaticaPictures.h"
+#include "CensoredStatisticsAction.h"
 #include "MainActions.h"
 #include "MainGuards.h"
 #include "MainWindowSizing.h"
@@ -128,6 +129,9 @@ TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
     connect(ui->Chart, &TMapChartView::Resized, this, &TfrmMain_FRT::ChartResize);
     connect(ui->actFileExit, &QAction::triggered, this, &QWidget::close);
     ConnectHandlers();
+    AddCensoredStatisticsAction(this, ui->mnuAnalysis, [this](const TMainAction& aAction) {
+        Guarded([&] { FPresenter->RunMenuAction(aAction); });
+    });
     FormCreate();
 }
 
@@ -521,6 +525,8 @@ void TfrmMain_FRT::ApplyControlStates(const TMainControlStates& aStates) {
                              ui->cbxSpatialDistribution, ui->cbxTemporalDistribution, ui->cbxExport})
         SetControlAccess(control, aStates.Selection);
     SetControlAccess(ui->cbxRegistration, aStates.Registration);
+    for (QAction* action : ui->mnuAnalysis->actions())
+        action->setEnabled(aStates.Selection == TControlAccess::caEditable);
     ui->ActionMainMenuBar1->setEnabled(aStates.MenuEnabled);
     ui->pnlTaal->setEnabled(aStates.MenuEnabled);
 }
