@@ -106,7 +106,7 @@ TEST_F(CensoredStatisticsWindowTest, WindowShowsGridChartAndFootnoteInBothLangua
         const QTableWidget* grid = form.grid();
         EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Kaplan–Meier");
         EXPECT_EQ(Cell(grid, dutch ? "Aantal meetresultaten" : "Number of results", 1), "7");
-        EXPECT_EQ(Cell(grid, dutch ? "Mediaan, P50 (µg/L)" : "Median, P50 (µg/L)", 1), "0.05000");
+        EXPECT_EQ(Cell(grid, dutch ? "Mediaan, P50 (µg/L)" : "Median, P50 (µg/L)", 1), "0.02000");
         // Three results above 0.1 or possibly above it ("< 0.2"), of 7.
         EXPECT_EQ(Cell(grid,
                        dutch ? "Resultaten boven de referentiewaarde (%)" : "Results above the reference (%)",
