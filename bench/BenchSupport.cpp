@@ -23,6 +23,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"analysis_windows", RunAnalysisWindowsBenchmark},
         {"per_jaar_windows", RunPerJaarWindowsBenchmark},
         {"spatial_windows", RunSpatialWindowsBenchmark},
+        {"censored_stats", RunCensoredStatsBenchmark},
     };
     return benchmarks;
 }

@@ -54,5 +54,6 @@ void RunMapBenchmark();
 void RunExportBenchmark();
 void RunUpgradeBenchmark();
 void RunAnalysisWindowsBenchmark();
+void RunCensoredStatsBenchmark();
 void RunPerJaarWindowsBenchmark();
 void RunSpatialWindowsBenchmark();
