@@ -23,6 +23,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"per_jaar_windows", RunPerJaarWindowsBenchmark},
         {"spatial_windows", RunSpatialWindowsBenchmark},
         {"batch", RunBatchBenchmark},
+        {"censored_stats", RunCensoredStatsBenchmark},
     };
     return benchmarks;
 }

@@ -54,6 +54,7 @@ void RunMapBenchmark();
 void RunExportBenchmark();
 void RunUpgradeBenchmark();
 void RunAnalysisWindowsBenchmark();
+void RunCensoredStatsBenchmark();
 void RunPerJaarWindowsBenchmark();
 void RunSpatialWindowsBenchmark();
 void RunBatchBenchmark();

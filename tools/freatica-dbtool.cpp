@@ -3,6 +3,7 @@
 #include "DbToolExport.h"
 #include "DbToolReport.h"
 #include "DbToolSession.h"
+#include "DbToolStats.h"
 #include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
@@ -34,6 +35,8 @@ const char* const kUsage =
     "DIR]\n"
     "  freatica-dbtool report DB OUT.xlsx --stof ID --depth T-B --years F-L [--period-as-registration]\n"
     "                  [--depth-as-registration] [--language nl|en] [--today YYYY-MM-DD] [--resources DIR]\n"
+    "  freatica-dbtool stats DB --stof ID [--years F-L] [--type 0|1] [--depth T-B] [--networks ID,...]\n"
+    "                  [--reference X] [--format text|csv|json] [--language nl|en] [--resources DIR]\n"
     "\n"
     "template  a new, empty version-12 database with the reference data\n"
     "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
@@ -46,6 +49,7 @@ const char* const kUsage =
     "export    a workbook export with its criteria file, as the main window's export items make it;\n"
     "          prints \"rows: N\"\n"
     "report    the registration report of one substance, as the main window's registration item makes it\n"
+    "stats     the statistics of all results of one substance, those below a limit included\n"
     "\n"
     "Batch form of report and export, one output per substance:\n"
     "  freatica-dbtool report|export DB OUTDIR --stof all|ID,ID,...|@FILE [--jobs N] [--resume|--force]\n"
@@ -255,6 +259,8 @@ int main(int argc, char** argv) {
             return RunExportCommand(arguments.mid(1), DefaultResources());
         if (arguments.first() == QLatin1String("report"))
             return RunReportCommand(arguments.mid(1), DefaultResources());
+        if (arguments.first() == QLatin1String("stats"))
+            return RunStatsCommand(arguments.mid(1), DefaultResources());
         return Run(Parse(arguments));
     } catch (const Exception& e) {
         std::fprintf(stderr, "freatica-dbtool: %s\n",

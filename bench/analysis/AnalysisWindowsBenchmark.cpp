@@ -1,4 +1,5 @@
 #include "../BenchSupport.h"
+#include "AnalysisWindowOpen.h"
 
 #include "DescriptiveFigures.h"
 #include "Exception.h"
@@ -22,79 +23,9 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-// Seconds from showing the window to its content, offscreen.
-template <class TForm> double OpenSeconds(const TMeetWaardenCached& aStore) {
-    TForm form;
-    form.TAnalysisForm::SetMeetWaarden(&aStore);
-    form.SetReferentie(0.1, QStringLiteral("Norm"));
-    bool ready = false;
-    QObject::connect(&form, &TAnalysisForm::ContentReady, [&] { ready = true; });
-    QElapsedTimer timer;
-    timer.start();
-    form.show();
-    while (!ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    form.close();
-    QCoreApplication::processEvents();
-    return seconds;
-}
-
-template <class TForm> void PrintOpen(const char* aName, TMeetWaardenCached& aStore) {
-    const int32_t beginJaar = aStore.MonsterJaarMin();
-    const int32_t eindJaar = aStore.MonsterJaarMax();
-    // The whole substance, or a period without samples.
-    const auto select = [&](bool aNothing) {
-        aStore.SetSelectionPeriode(aNothing ? 1800 : beginJaar, aNothing ? 1800 : eindJaar);
-        aStore.ApplySelection();
-    };
-    double full = 1e300;
-    double empty = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        select(false);
-        full = std::min(full, OpenSeconds<TForm>(aStore));
-        select(true);
-        empty = std::min(empty, OpenSeconds<TForm>(aStore));
-    }
-    PrintFigure(QStringLiteral("%1_open_ms").arg(QLatin1String(aName)), full * 1000.0);
-    PrintFigure(QStringLiteral("%1_open_vs_empty_ratio").arg(QLatin1String(aName)), full / empty);
-    select(false);
-}
-
-} // namespace
-
 void RunAnalysisWindowsBenchmark() {
-    const QString path = DemoDatabaseOf(BenchDemoValues("FREATICA_BENCH_DEMO_VALUES"));
-    auto db = std::make_unique<TDACDatabase>();
-    db->Connect(dtDBXFirebirdEmbedded, QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"),
-                false, QString());
-    int64_t stofID = 0;
-    {
-        std::unique_ptr<TDACQuery> query = db->OpenQuery(
-            QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
-        stofID = query->ValInt64(0);
-    }
-    std::vector<int64_t> meetnetIDs;
-    {
-        std::unique_ptr<TDACQuery> query =
-            db->OpenQuery(QStringLiteral("SELECT MEETNETID FROM MEETNET ORDER BY MEETNETID"));
-        for (; !query->Eof(); query->Next())
-            meetnetIDs.push_back(query->ValInt64(0));
-    }
-    TDACAnalysisDataSource source(db.get());
-    TMeetWaardenCached store(&source);
-    store.AddSelectionStof(stofID);
-    store.SetPutTypeSelection(0);
-    store.ApplySelection(); // loads the substance
-    // The selection as the main window makes it for wells: the whole period and every network.
-    TInt64List networks;
-    for (int64_t id : meetnetIDs)
-        networks.Add(id);
-    store.SetSelectionPeriode(store.MonsterJaarMin(), store.MonsterJaarMax());
-    store.SetSelectionMeetnetID(&networks, QStringLiteral("all"));
-    store.ApplySelection();
+    TLargestSubstanceSelection selection;
+    TMeetWaardenCached& store = *selection.Store;
     PrintFigure(QStringLiteral("analysis_windows_records"), store.Count());
     PrintFigure(QStringLiteral("analysis_windows_selected_records"), store.CountSelected());
 

@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "FreaticaPictures.h"
+#include "CensoredStatisticsAction.h"
 #include "LanguageChange.h"
 #include "MainActions.h"
 #include "MainMap.h"
@@ -84,6 +85,9 @@ TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
     connect(ui->Chart, &TMapChartView::Resized, this, &TfrmMain_FRT::ChartResize);
     connect(ui->actFileExit, &QAction::triggered, this, &QWidget::close);
     ConnectHandlers();
+    AddCensoredStatisticsAction(this, ui->mnuAnalysis, [this](const TMainAction& aAction) {
+        Guarded([&] { FPresenter->RunMenuAction(aAction); });
+    });
     FormCreate();
 }
 
@@ -320,6 +324,8 @@ void TfrmMain_FRT::UpdateControlsAccess() {
 
 void TfrmMain_FRT::ApplyControlStates(const TMainControlStates& aStates) {
     FPanel->ApplyControlStates(aStates);
+    for (QAction* action : ui->mnuAnalysis->actions())
+        action->setEnabled(aStates.Selection == TControlAccess::caEditable);
 }
 
 // ---- the view side of the selection panel

@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -237,6 +239,44 @@ TEST_F(DbToolDatabaseTest, TheDemoHasAboutTheValuesAskedForAndEveryJoinResolves)
               QStringLiteral("FREATICA|12|302"));
 }
 
+TEST_F(DbToolDatabaseTest, StatsOfASubstanceInEveryFormat) {
+    const QString stof =
+        Single(FDemo, "SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID");
+    // The wells' values of the substance: the records the command counts without other criteria.
+    const int wellValues =
+        Single(FDemo, "SELECT COUNT(*) FROM MEETWAARDE W JOIN ANALYSE A ON A.ANALYSEID = "
+                      "W.ANALYSEID JOIN MONSTER M ON M.MONSTERID = A.MONSTERID JOIN BUIS B "
+                      "ON B.BUISID = M.BUISID JOIN PUT P ON P.PUTID = B.PUTID WHERE "
+                      "W.STOFID = " +
+                          stof + " AND COALESCE(P.TYPEBRON, 0) = 0")
+            .toInt();
+    const QStringList common = {"stats",       FDemo, "--stof",      stof,
+                                "--reference", "0.1", "--resources", Resources()};
+
+    const TToolRun json = RunTool(common + QStringList{"--format", "json"});
+    ASSERT_EQ(json.FExitCode, 0) << json.FErr.toStdString();
+    const QJsonObject figures = QJsonDocument::fromJson(json.FOut.toUtf8()).object();
+    EXPECT_EQ(figures.value("records").toInt(), wellValues);
+    EXPECT_EQ(figures.value("detects").toInt() + figures.value("censored_d").toInt() +
+                  figures.value("censored_q").toInt() + figures.value("censored_r").toInt(),
+              wellValues);
+    const QJsonObject p50 = figures.value("p50").toObject();
+    for (const char* method : {"kaplan_meier", "ros", "lognormal_mle"})
+        EXPECT_TRUE(p50.contains(QLatin1String(method))) << method;
+    EXPECT_TRUE(figures.value("wells_above").isObject());
+
+    const TToolRun csv = RunTool(common + QStringList{"--format", "csv", "--language", "en"});
+    ASSERT_EQ(csv.FExitCode, 0) << csv.FErr.toStdString();
+    const QStringList lines = csv.FOut.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), "key,figure,kaplan_meier,ros,lognormal_mle");
+    EXPECT_EQ(lines.value(1), QStringLiteral("records,Number of results,%1,,").arg(wellValues));
+
+    const TToolRun text = RunTool(common + QStringList{"--language", "nl", "--years", "1900-1901"});
+    ASSERT_EQ(text.FExitCode, 0) << text.FErr.toStdString();
+    EXPECT_TRUE(text.FOut.contains("Aantal meetresultaten: 0\n")) << text.FOut.toStdString();
+    EXPECT_TRUE(text.FOut.contains("geen meetresultaten in de selectie")) << text.FOut.toStdString();
+}
+
 TEST_F(DbToolDatabaseTest, TheSameSeedGivesTheSameContents) {
     const QString again = FFolder->filePath(QStringLiteral("demo-again.fdb"));
     const TToolRun run =
@@ -305,6 +345,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"template", "%dir/new.fdb", "--wells", "5"},
                    "--wells belongs to the demo command"},
         TErrorCase{"MissingFolder", {"template", "%dir/no/such/folder/x.fdb"}, "does not exist"},
+        TErrorCase{"StatsWithoutSubstance", {"stats", "%dir/existing.fdb"}, "stats needs --stof ID"},
+        TErrorCase{"StatsFormat",
+                   {"stats", "%dir/existing.fdb", "--stof", "1", "--format", "xml"},
+                   "--format needs text, csv or json"},
+        TErrorCase{"StatsReference",
+                   {"stats", "%dir/existing.fdb", "--stof", "1", "--reference", "0"},
+                   "--reference needs a number above 0"},
         TErrorCase{"UnknownCommand", {"renovate", "%dir/new.fdb"}, "Unknown command \"renovate\""},
         TErrorCase{"ForcedBuildThatFails",
                    {"template", "%dir/existing.fdb", "--force", "--resources", "%dir/nothing"},

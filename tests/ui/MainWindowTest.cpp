@@ -116,6 +116,12 @@ TEST_F(MainWindowStartedTest, WithoutSubstanceTheSelectionAndCommandsAreReadOnly
     EXPECT_TRUE(Control<QWidget>(*FWindow, "pnlTaal")->isEnabled());
     EXPECT_FALSE(Control<QAction>(*FWindow, "actFileCloseDB")->isEnabled());
     EXPECT_FALSE(Control<QComboBox>(*FWindow, "cbxLandUseCoupling")->isVisible());
+    // The Analysis menu between File and Help, its items off like the action boxes.
+    QStringList menus;
+    for (QAction* menu : Control<QMenuBar>(*FWindow, "ActionMainMenuBar1")->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"&Bestand", "&Analyse", "&Help"}));
+    EXPECT_FALSE(Control<QAction>(*FWindow, "actCensoredStatistics")->isEnabled());
 }
 
 TEST_F(MainWindowStartedTest, MapKeepsItsScaleAndZoomRulesTheFootText) {

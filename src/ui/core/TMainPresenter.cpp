@@ -488,13 +488,8 @@ void TMainPresenter::ActionBoxCloseUp(TActionBox aBox, int aIndex) {
     });
     if (aIndex <= 0)
         return;
-    if (!FMeetWaardenCached || FMeetWaardenCached->SelectionIndex() < 0 ||
-        FMeetWaardenCached->CountSelected() < 1) {
-        PlatformServices::Get().MessageDlg(
-            Text(QStringLiteral("NoPointsSelected"), QStringLiteral("No results have been selected.")),
-            TMsgDlgType::mtError, mbOK);
+    if (!HasSelectedResults())
         return;
-    }
     const TMainAction action = FActionFinder ? FActionFinder(aBox, aIndex) : TMainAction();
     TMainActionArgs args;
     try {
@@ -505,6 +500,20 @@ void TMainPresenter::ActionBoxCloseUp(TActionBox aBox, int aIndex) {
     }
     if (action)
         action(args);
+}
+
+bool TMainPresenter::HasSelectedResults() const {
+    if (FMeetWaardenCached && FMeetWaardenCached->SelectionIndex() >= 0 && FMeetWaardenCached->CountSelected() > 0)
+        return true;
+    PlatformServices::Get().MessageDlg(
+        Text(QStringLiteral("NoPointsSelected"), QStringLiteral("No results have been selected.")),
+        TMsgDlgType::mtError, mbOK);
+    return false;
+}
+
+void TMainPresenter::RunMenuAction(const TMainAction& aAction) {
+    if (HasSelectedResults())
+        aAction(MakeActionArgs(TActionBox::abDescriptiveStatistics, 0));
 }
 
 TMainActionArgs TMainPresenter::MakeActionArgs(TActionBox aBox, int aIndex) {

@@ -146,6 +146,8 @@ public:
     // A change of an action box acts at once unless its list is dropped down.
     void ActionBoxChange(TActionBox aBox, int aIndex, bool aDroppedDown);
     void ActionBoxCloseUp(TActionBox aBox, int aIndex);
+    // Runs an item of the Analysis menu on the selection, with the checks of the action boxes.
+    void RunMenuAction(const TMainAction& aAction);
     // Whether item aIndex of a box has an action (the others are disabled).
     bool ActionExists(TActionBox aBox, int aIndex) const;
 
@@ -169,6 +171,8 @@ private:
     void SelectStoredCriteria(bool aWithUserCriteria);
     int32_t& IndexOld(TActionBox aBox);
     TMainActionArgs MakeActionArgs(TActionBox aBox, int aIndex);
+    // Whether the selection holds results; else says so.
+    bool HasSelectedResults() const;
     TAnalysisDataSource* DataSource() const;
 
     TMainView& FView;

@@ -1,0 +1,128 @@
+#include "CensoredLognormalMle.h"
+
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/special_functions/erf.hpp>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int MaxIterations = 200;
+constexpr double StepTolerance = 1e-10;
+
+// The log-likelihood in (mu, tau = ln sigma) with its gradient and Hessian, summed over the distinct
+// detects and limits with their counts.
+struct TLikelihood {
+    double Value = 0.0;
+    double G[2] = {0.0, 0.0};
+    double H[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    bool Finite = true;
+};
+
+TLikelihood Evaluate(const TCensoredSample& aSample, double aMu, double aTau) {
+    TLikelihood l;
+    const double sigma = std::exp(aTau);
+    for (const TCensoredLevel& detect : aSample.Detects) {
+        const double w = static_cast<double>(detect.Count);
+        const double z = (std::log(detect.Value) - aMu) / sigma;
+        l.Value += w * (-aTau - 0.5 * z * z);
+        l.G[0] += w * z / sigma;
+        l.G[1] += w * (z * z - 1.0);
+        l.H[0][0] += w * (-1.0 / (sigma * sigma));
+        l.H[0][1] += w * (-2.0 * z / sigma);
+        l.H[1][1] += w * (-2.0 * z * z);
+    }
+    for (const TCensoredLevel& limit : aSample.Limits) {
+        const double w = static_cast<double>(limit.Count);
+        const double z = (std::log(limit.Value) - aMu) / sigma;
+        const double cdf = 0.5 * boost::math::erfc(-z / std::numbers::sqrt2);
+        if (!(cdf > 0.0)) {
+            l.Finite = false;
+            return l;
+        }
+        // h = phi(z) / Phi(z), the inverse Mills ratio of the lower tail; dh/dz = -h (z + h).
+        const double h = std::exp(-0.5 * z * z) / std::sqrt(2.0 * std::numbers::pi) / cdf;
+        const double dh = -h * (z + h);
+        l.Value += w * std::log(cdf);
+        l.G[0] += w * (-h / sigma);
+        l.G[1] += w * (-h * z);
+        l.H[0][0] += w * (dh / (sigma * sigma));
+        l.H[0][1] += w * ((dh * z + h) / sigma);
+        l.H[1][1] += w * (dh * z * z + h * z);
+    }
+    l.H[1][0] = l.H[0][1];
+    l.Finite = std::isfinite(l.Value);
+    return l;
+}
+
+} // namespace
+
+std::variant<TLognormalFit, TLognormalFailure> CensoredLognormalMle(const TCensoredSample& aSample) {
+    if (aSample.Detects.size() < 2)
+        return TLognormalFailure::TooFewDetects;
+
+    // Start from the detects' own log mean and deviation.
+    double sum = 0.0, count = 0.0;
+    for (const TCensoredLevel& detect : aSample.Detects) {
+        sum += static_cast<double>(detect.Count) * std::log(detect.Value);
+        count += static_cast<double>(detect.Count);
+    }
+    double mu = sum / count;
+    double squares = 0.0;
+    for (const TCensoredLevel& detect : aSample.Detects) {
+        const double d = std::log(detect.Value) - mu;
+        squares += static_cast<double>(detect.Count) * d * d;
+    }
+    double tau = std::log(std::sqrt(squares / count));
+
+    // Newton's method with step halving; where the Hessian is not negative definite, a gradient step.
+    TLikelihood current = Evaluate(aSample, mu, tau);
+    if (!current.Finite)
+        return TLognormalFailure::NotConverged;
+    for (int iteration = 1; iteration <= MaxIterations; ++iteration) {
+        const double det = current.H[0][0] * current.H[1][1] - current.H[0][1] * current.H[1][0];
+        double step[2];
+        if (current.H[0][0] < 0.0 && det > 0.0) {
+            step[0] = -(current.H[1][1] * current.G[0] - current.H[0][1] * current.G[1]) / det;
+            step[1] = -(-current.H[1][0] * current.G[0] + current.H[0][0] * current.G[1]) / det;
+        } else {
+            const double scale = 0.1 / std::max(1.0, std::hypot(current.G[0], current.G[1]));
+            step[0] = scale * current.G[0];
+            step[1] = scale * current.G[1];
+        }
+        bool improved = false;
+        for (int halving = 0; halving < 40; ++halving) {
+            const TLikelihood next = Evaluate(aSample, mu + step[0], tau + step[1]);
+            if (next.Finite && next.Value >= current.Value - 1e-12 * std::fabs(current.Value)) {
+                mu += step[0];
+                tau += step[1];
+                current = next;
+                improved = true;
+                break;
+            }
+            step[0] *= 0.5;
+            step[1] *= 0.5;
+        }
+        if (!improved || !std::isfinite(mu) || !std::isfinite(tau) || tau < -30.0 || tau > 10.0)
+            return TLognormalFailure::NotConverged;
+        if (std::hypot(step[0], step[1]) < StepTolerance) {
+            const double sigma = std::exp(tau);
+            const boost::math::normal normal;
+            const auto percentile = [&](double aP) {
+                return std::exp(mu + sigma * boost::math::quantile(normal, aP));
+            };
+            const TLognormalFit fit{mu,
+                                    sigma,
+                                    std::exp(mu + 0.5 * sigma * sigma),
+                                    std::exp(mu),
+                                    percentile(0.90),
+                                    percentile(0.95),
+                                    iteration};
+            if (!std::isfinite(fit.Mean) || !std::isfinite(fit.P95))
+                return TLognormalFailure::NotConverged;
+            return fit;
+        }
+    }
+    return TLognormalFailure::NotConverged;
+}

@@ -1,0 +1,111 @@
+#include "TCensoredStatistics.h"
+
+#include "TMeetWaardenCached.h"
+#include "TValueRelationships.h"
+
+namespace {
+
+bool Above(double aValue, double aReference) {
+    // The tolerance of the descriptive statistics' comparisons, so both windows count the same results.
+    return CompareValue(aValue, aReference, ReferenceEpsilon) == GreaterThanValue;
+}
+
+int64_t CountWhere(const std::vector<TCensoredLevel>& aLevels, auto aCondition) {
+    int64_t count = 0;
+    for (const TCensoredLevel& level : aLevels)
+        if (aCondition(level.Value))
+            count += level.Count;
+    return count;
+}
+
+TCensoredExceedance ResultsAgainst(const TCensoredSample& aSample, double aReference) {
+    TCensoredExceedance e;
+    e.Reference = aReference;
+    const auto n = static_cast<double>(aSample.Count());
+    const auto above = [&](double aValue) { return Above(aValue, aReference); };
+    const int64_t detectsAbove = CountWhere(aSample.Detects, above);
+    const int64_t unplaced = CountWhere(aSample.Limits, above);
+    if (n > 0) {
+        e.ShareLower = static_cast<double>(detectsAbove) / n;
+        e.ShareUpper = static_cast<double>(detectsAbove + unplaced) / n;
+    }
+    e.NotAssessable = CountWhere(aSample.Limits, [&](double aLimit) {
+        return CompareValue(aLimit, aReference, ReferenceEpsilon) != LessThanValue;
+    });
+    e.LimitsAbovePerformance =
+        CountWhere(aSample.Limits, [&](double aLimit) { return Above(aLimit, 0.3 * aReference); });
+    return e;
+}
+
+void SetProportion(int64_t aAbove, int64_t aCount, int64_t& aAboveField, int64_t& aCountField,
+                   std::optional<TProportionBounds>& aBounds) {
+    aAboveField = aAbove;
+    aCountField = aCount;
+    if (aCount > 0)
+        aBounds = ClopperPearsonOneSided(aAbove, aCount);
+}
+
+TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference) {
+    TCensoredStatistics s;
+    s.Records = aSample.Count();
+    s.Detects = aSample.DetectCount();
+    s.DistinctLimits = static_cast<int64_t>(aSample.Limits.size());
+    s.LimitLevels = aSample.Limits;
+    if (!aSample.Limits.empty()) {
+        s.LowestLimit = aSample.Limits.front().Value;
+        s.HighestLimit = aSample.Limits.back().Value;
+    }
+    const TCensoredSample positive = aSample.Positive();
+    s.NonPositive = aSample.Count() - positive.Count();
+    s.KaplanMeier = KaplanMeier(aSample);
+    s.Ros = RegressionOnOrderStatistics(positive);
+    s.Lognormal = CensoredLognormalMle(positive);
+    if (aReference > 0.0 && aReference != MissingDouble)
+        s.Exceedance = ResultsAgainst(aSample, aReference);
+    return s;
+}
+
+} // namespace
+
+TCensoredStatistics CensoredStatisticsOfValues(std::vector<double>& aDetects, std::vector<double>& aLimits,
+                                               double aReference) {
+    TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(aDetects, aLimits), aReference);
+    s.CensoredByType[0] = static_cast<int64_t>(aLimits.size());
+    return s;
+}
+
+TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, double aReference) {
+    using enum TConcentratieType;
+    std::vector<double> detects;
+    std::vector<double> limits;
+    std::array<int64_t, 3> byType{};
+    for (const TMeetWaarde& record : aSelection.Records()) {
+        if (!record.Selected)
+            continue;
+        switch (record.ConcentratieType) {
+        case ctMeasured_V:
+            detects.push_back(record.Concentratie);
+            break;
+        case ctBelowDetection_D:
+        case ctBelowquantification_Q:
+        case ctBelowReporting_R:
+            limits.push_back(record.Concentratie);
+            ++byType[static_cast<size_t>(record.ConcentratieType) - 1];
+            break;
+        case ctUnknown:
+            break;
+        }
+    }
+    TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(detects, limits), aReference);
+    s.CensoredByType = byType;
+    if (s.Exceedance) {
+        const TValueRelationships greater{GreaterThanValue};
+        SetProportion(aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
+                      aSelection.CountSelectedPutten(), s.Exceedance->WellsAbove, s.Exceedance->Wells,
+                      s.Exceedance->WellBounds);
+        SetProportion(aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
+                      aSelection.CountSelectedBuizen(), s.Exceedance->TubesAbove, s.Exceedance->Tubes,
+                      s.Exceedance->TubeBounds);
+    }
+    return s;
+}

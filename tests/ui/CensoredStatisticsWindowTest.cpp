@@ -1,0 +1,161 @@
+#include "AnalysisGrid.h"
+#include "AnalysisTestSupport.h"
+#include "TCensoredStatisticsPresenter.h"
+#include "TfrmCensoredStatistics.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMenuBar>
+#include <QScatterSeries>
+#include <QTableWidget>
+
+namespace {
+
+class RecordingCensoredView : public ICensoredStatisticsView {
+public:
+    void ShowTable(const TCensoredTable& aTable) override { Tables.push_back(aTable); }
+    void ShowChart(const TCensoredChart& aChart) override { Charts.push_back(aChart); }
+    std::vector<TCensoredTable> Tables;
+    std::vector<TCensoredChart> Charts;
+};
+
+class CensoredStatisticsWindowTest : public AnalysisWindowTest {
+protected:
+    // Wells 1-5: detects 0.02, 0.05, 0.3, 0.8 and results below 0.01 (twice) and 0.2.
+    void LoadSample() {
+        const struct {
+            double Value;
+            const char* Code;
+        } results[] = {{0.02, "V"}, {0.05, "V"}, {0.3, "V"}, {0.8, "V"},
+                       {0.01, "D"}, {0.01, "Q"}, {0.2, "R"}};
+        std::vector<Value> values;
+        int64_t id = 0;
+        for (const auto& r : results) {
+            ++id;
+            values.push_back({.PutID = 1 + id % 5,
+                              .BuisID = 10 + id % 5,
+                              .MonsterID = id,
+                              .Concentratie = r.Value,
+                              .Code = QString::fromLatin1(r.Code)});
+        }
+        Load(values);
+    }
+    QStringList Labels(const QTableWidget* aGrid) {
+        QStringList labels;
+        for (int row = 0; row < aGrid->rowCount(); ++row)
+            labels << GridCell(aGrid, row, 0);
+        return labels;
+    }
+    QString Cell(const QTableWidget* aGrid, const QString& aLabel, int aColumn) {
+        return GridCell(aGrid, static_cast<int>(Labels(aGrid).indexOf(aLabel)), aColumn);
+    }
+};
+
+TEST_F(CensoredStatisticsWindowTest, PresenterHandsTheViewItsTableAndChart) {
+    LoadSample();
+    RecordingCensoredView view;
+    TCensoredStatisticsPresenter(view).Fill(FStore, 0.1);
+    ASSERT_EQ(view.Tables.size(), 1u);
+    ASSERT_EQ(view.Charts.size(), 1u);
+    const TCensoredChart& chart = view.Charts[0];
+    // A rise at every detect but the lowest: 4 detects, 7 points; F only grows.
+    ASSERT_EQ(chart.Steps.size(), 7u);
+    for (size_t i = 1; i < chart.Steps.size(); ++i) {
+        EXPECT_GE(chart.Steps[i].x(), chart.Steps[i - 1].x());
+        EXPECT_GE(chart.Steps[i].y(), chart.Steps[i - 1].y());
+    }
+    EXPECT_DOUBLE_EQ(chart.Steps.back().y(), 100.0);
+    ASSERT_EQ(chart.Detects.size(), 4u);
+    // The limits at the estimate's level there: 0.01 below the lowest detect, 0.2 on the step of 0.05.
+    ASSERT_EQ(chart.Censored.size(), 2u);
+    EXPECT_EQ(chart.Censored[0].x(), 0.01);
+    EXPECT_EQ(chart.Censored[1].x(), 0.2);
+    EXPECT_DOUBLE_EQ(chart.Censored[1].y(), chart.Detects[1].y());
+    EXPECT_LT(chart.Censored[0].y(), chart.Detects[0].y());
+    EXPECT_EQ(chart.Reference, (std::vector<QPointF>{{0.1, 0.0}, {0.1, 100.0}}));
+    EXPECT_EQ(chart.Reference75, (std::vector<QPointF>{{0.075, 0.0}, {0.075, 100.0}}));
+    EXPECT_EQ(chart.XRange.Min, 0.01);
+    EXPECT_EQ(chart.XRange.Max, 1.0);
+}
+
+TEST_F(CensoredStatisticsWindowTest, ThinsTheMarkersButKeepsEveryStep) {
+    std::vector<double> detects, limits;
+    for (int i = 1; i <= 5000; ++i)
+        detects.push_back(0.001 * i);
+    const TCensoredStatistics statistics = CensoredStatisticsOfValues(detects, limits, 0.0);
+    const TCensoredChart chart = TCensoredStatisticsPresenter::Chart(statistics);
+    EXPECT_EQ(chart.Steps.size(), 2u * 5000 - 1);
+    EXPECT_LE(chart.Detects.size(), TCensoredChart::MaxMarkers);
+    EXPECT_EQ(chart.Detects.back(), chart.Steps.back());
+    EXPECT_TRUE(chart.Reference.empty());
+}
+
+TEST_F(CensoredStatisticsWindowTest, WindowShowsGridChartAndFootnoteInBothLanguages) {
+    LoadSample();
+    for (const char* language : {"Nederlands", "English, UK"}) {
+        SCOPED_TRACE(language);
+        TLanguagesManager::GetSingleton().SetLanguage(QString::fromLatin1(language));
+        const bool dutch = QLatin1String(language) == QLatin1String("Nederlands");
+        TfrmCensoredStatistics form;
+        Show(form, 0.1, "Norm");
+        const QTableWidget* grid = form.grid();
+        EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Kaplan–Meier");
+        EXPECT_EQ(Cell(grid, dutch ? "Aantal meetresultaten" : "Number of results", 1), "7");
+        EXPECT_EQ(Cell(grid, dutch ? "Mediaan, P50 (µg/L)" : "Median, P50 (µg/L)", 1), "0.02000");
+        // Three results above 0.1 or possibly above it ("< 0.2"), of 7.
+        EXPECT_EQ(Cell(grid,
+                       dutch ? "Resultaten boven de referentiewaarde (%)" : "Results above the reference (%)",
+                       1),
+                  "28.6 – 42.9 %");
+        EXPECT_TRUE(form.findChild<QLabel*>("lblVoetnoot")
+                        ->text()
+                        .contains(dutch ? "licht te hoog" : "biased slightly high"));
+
+        QChart* chart = form.findChild<QChartView*>("Chart")->chart();
+        ASSERT_NE(qobject_cast<QLogValueAxis*>(chart->axes(Qt::Horizontal).value(0)), nullptr);
+        QStringList names;
+        for (QAbstractSeries* series : chart->series())
+            names << series->objectName();
+        EXPECT_EQ(names, (QStringList{"Series1", "Series2", "Series3", "Series4", "Series5"}));
+        const auto* censored = static_cast<QScatterSeries*>(chart->series()[2]);
+        EXPECT_EQ(censored->count(), 2);
+        EXPECT_EQ(censored->brush().style(), Qt::NoBrush);
+        EXPECT_EQ(chart->series()[3]->name(), "Norm");
+        EXPECT_EQ(TLanguagesManager::GetSingleton().IDsNotFound(), QStringList());
+
+        // The frame's own picture of the window.
+        const QString picture = Path(QStringLiteral("censored_%1.png").arg(dutch ? "nl" : "en"));
+        Scripted().FileAnswers.enqueue(picture);
+        form.actSaveAsPictureExecute();
+        EXPECT_TRUE(QFile::exists(picture));
+        EXPECT_TRUE(Scripted().Messages.isEmpty());
+    }
+}
+
+TEST_F(CensoredStatisticsWindowTest, EmptySelectionShowsARemarkAndEscCloses) {
+    LoadSample();
+    FStore.SetSelectionPeriode(1800, 1800);
+    FStore.ApplySelection();
+    TfrmCensoredStatistics form;
+    Show(form);
+    const QTableWidget* grid = form.grid();
+    EXPECT_EQ(Cell(grid, "Opmerking", 1), "geen meetresultaten in de selectie");
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 1; column < grid->columnCount(); ++column) {
+            const QString text = GridCell(grid, row, column);
+            EXPECT_FALSE(text.contains("nan", Qt::CaseInsensitive) ||
+                         text.contains("inf", Qt::CaseInsensitive))
+                << text.toStdString();
+        }
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form.grid(), &escape);
+    EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "DbToolStats.h"
+
+#include "CensoredStatisticsTable.h"
+#include "DbToolSelection.h"
+#include "DbToolSession.h"
+#include "Exception.h"
+#include "Format.h"
+#include "TDACAnalysisDataSource.h"
+#include "TInt64List.h"
+#include "TLanguagesManager.h"
+#include "TMeetWaardenCached.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+
+// Enough digits for scripts to compare with other packages; the window shows 4.
+constexpr int CommandDigits = 7;
+
+enum class TStatsFormat { Text, Csv, Json };
+
+struct TStatsLine {
+    QString FDatabase;
+    TDbToolSelection FSelection;
+    double FReference = 0.1;
+    TStatsFormat FFormat = TStatsFormat::Text;
+    QString FLanguage;
+    QString FResources;
+};
+
+TStatsLine ParseStats(const QStringList& aArguments, const QString& aDefaultResources) {
+    TStatsLine line;
+    line.FResources = aDefaultResources;
+    QStringList positional;
+    TDbToolOptions options(aArguments);
+    while (options.Next()) {
+        if (ParseSelectionOption(options, line.FSelection))
+            continue;
+        if (options.Is("--reference")) {
+            line.FReference = options.Real(options.Value());
+            if (!(line.FReference > 0.0))
+                throw Exception(QStringLiteral("--reference needs a number above 0"));
+        } else if (options.Is("--format")) {
+            const QString format = options.Value();
+            if (format == QLatin1String("text"))
+                line.FFormat = TStatsFormat::Text;
+            else if (format == QLatin1String("csv"))
+                line.FFormat = TStatsFormat::Csv;
+            else if (format == QLatin1String("json"))
+                line.FFormat = TStatsFormat::Json;
+            else
+                throw Exception(QStringLiteral("--format needs text, csv or json"));
+        } else if (options.Is("--language")) {
+            line.FLanguage = options.Language();
+        } else if (options.Is("--resources")) {
+            line.FResources = options.Value();
+        } else if (options.Argument().startsWith(QLatin1String("--"))) {
+            throw Exception(Format("Unknown option %s", {options.Argument()}));
+        } else {
+            positional.append(options.Argument());
+        }
+    }
+    const TDbToolSelection& selection = line.FSelection;
+    if (positional.size() != 1)
+        throw Exception(QStringLiteral("stats needs a database"));
+    line.FDatabase = positional[0];
+    if (selection.StofIDs.size() != 1)
+        throw Exception(QStringLiteral("stats needs --stof ID"));
+    if (selection.Type && *selection.Type != 0 && *selection.Type != 1)
+        throw Exception(QStringLiteral("--type needs 0 or 1"));
+    if (selection.Years && selection.Years->first > selection.Years->second)
+        throw Exception(QStringLiteral("--years needs the first year at or before the last"));
+    if (selection.Depth && selection.Type.value_or(0) != 0)
+        throw Exception(QStringLiteral("--depth belongs to wells (--type 0)"));
+    if (selection.AllDepths)
+        throw Exception(QStringLiteral("Unknown option --all-depths"));
+    return line;
+}
+
+void Select(TMeetWaardenCached& aStore, TDACDatabase& aDB, TLanguagesManager& aLanguages,
+            const TDbToolSelection& aSelection) {
+    aStore.AddSelectionStof(aSelection.StofIDs.front());
+    aStore.SetPutTypeSelection(aSelection.Type.value_or(0));
+    if (aSelection.Years)
+        aStore.SetSelectionPeriode(aSelection.Years->first, aSelection.Years->second);
+    if (aSelection.Depth)
+        aStore.SetSelectionFilterDiepte(aSelection.Depth->first, aSelection.Depth->second);
+    if (aSelection.Networks) {
+        const TDbToolNetworks networks =
+            SelectedNetworks(aDB, aSelection.Networks,
+                             aLanguages.GetText({QStringLiteral("TfrmMain_FRT"), QStringLiteral("msgAlle")}));
+        TInt64List ids;
+        for (const int64_t id : networks.IDs)
+            ids.Add(id);
+        aStore.SetSelectionMeetnetID(&ids, networks.Text);
+    }
+    aStore.ApplySelection();
+}
+
+QString CsvField(const QString& aText) {
+    if (!aText.contains(QLatin1Char(',')) && !aText.contains(QLatin1Char('"')))
+        return aText;
+    QString quoted = aText;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString TextOutput(const TCensoredTable& aTable) {
+    QStringList lines;
+    for (const TCensoredRow& row : aTable.Rows) {
+        if (row.General) {
+            lines << Format("%s: %s", {row.Label, CensoredCellText(row.Cells[0], CommandDigits)});
+            continue;
+        }
+        QStringList cells;
+        for (int method = 0; method < CensoredMethodCount; ++method)
+            if (row.Cells[method].Kind != TCensoredCell::TKind::Empty)
+                cells << Format(
+                    "%s %s", {aTable.Header[method + 1], CensoredCellText(row.Cells[method], CommandDigits)});
+        if (!cells.isEmpty())
+            lines << Format("%s: %s", {row.Label, cells.join(QStringLiteral("; "))});
+    }
+    lines << aTable.Footnote;
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString CsvOutput(const TCensoredTable& aTable) {
+    QStringList lines;
+    lines << QStringLiteral("key,figure,kaplan_meier,ros,lognormal_mle");
+    for (const TCensoredRow& row : aTable.Rows) {
+        QStringList fields{QString::fromLatin1(row.Key), CsvField(row.Label)};
+        for (const TCensoredCell& cell : row.Cells)
+            fields << CsvField(CensoredCellText(cell, CommandDigits));
+        lines << fields.join(QLatin1Char(','));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// A number as a JSON number, a figure "< L" as {"below": L}, a range as {"lower", "upper"}, a text as
+// a string, an empty cell as null.
+QJsonValue JsonCell(const TCensoredCell& aCell) {
+    using TKind = TCensoredCell::TKind;
+    switch (aCell.Kind) {
+    case TKind::Empty:
+        return QJsonValue::Null;
+    case TKind::Number:
+    case TKind::Count:
+        return aCell.A;
+    case TKind::Percent:
+        return 100.0 * aCell.A;
+    case TKind::Below:
+        return QJsonObject{{QStringLiteral("below"), aCell.A}};
+    case TKind::PercentAtMost:
+        return QJsonObject{{QStringLiteral("lower"), 0.0}, {QStringLiteral("upper"), 100.0 * aCell.B}};
+    case TKind::PercentRange:
+        return QJsonObject{{QStringLiteral("lower"), 100.0 * aCell.A},
+                           {QStringLiteral("upper"), 100.0 * aCell.B}};
+    case TKind::CountOf:
+        return QJsonObject{{QStringLiteral("count"), aCell.A}, {QStringLiteral("of"), aCell.B}};
+    case TKind::Text:
+        return aCell.Text;
+    }
+    return QJsonValue::Null;
+}
+
+QString JsonOutput(const TCensoredTable& aTable) {
+    const char* methods[CensoredMethodCount] = {"kaplan_meier", "ros", "lognormal_mle"};
+    QJsonObject root;
+    for (const TCensoredRow& row : aTable.Rows) {
+        if (row.General) {
+            root.insert(QString::fromLatin1(row.Key), JsonCell(row.Cells[0]));
+            continue;
+        }
+        QJsonObject perMethod;
+        for (int method = 0; method < CensoredMethodCount; ++method)
+            perMethod.insert(QString::fromLatin1(methods[method]), JsonCell(row.Cells[method]));
+        root.insert(QString::fromLatin1(row.Key), perMethod);
+    }
+    return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+} // namespace
+
+int RunStatsCommand(const QStringList& aArguments, const QString& aDefaultResources) {
+    const TStatsLine line = ParseStats(aArguments, aDefaultResources);
+    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    TDACAnalysisDataSource source(&session.DB());
+    TMeetWaardenCached store(&source);
+    Select(store, session.DB(), session.Languages(), line.FSelection);
+    const TCensoredTable table = CensoredStatisticsTable(CensoredStatistics(store, line.FReference));
+    const QString output = line.FFormat == TStatsFormat::Csv    ? CsvOutput(table)
+                           : line.FFormat == TStatsFormat::Json ? JsonOutput(table)
+                                                                : TextOutput(table);
+    std::fputs(output.toUtf8().constData(), stdout);
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// "freatica-dbtool stats DB --stof ID [--years F-L] [--type 0|1] [--depth T-B] [--networks ID,...]
+//  [--reference X] [--format text|csv|json] [--language nl|en] [--resources DIR]": the statistics of all
+// results of one substance, those below a limit included (Kaplan–Meier, ROS, lognormal maximum
+// likelihood, the shares above the reference), from the routine the window uses, printed to stdout.
+// Without --years every year, without --type wells (0), without --depth every depth, without
+// --networks every record, without --reference 0.1 µg/L (the main window's first reference value).
+// aArguments start after "stats"; failures raise.
+int RunStatsCommand(const QStringList& aArguments, const QString& aDefaultResources);
