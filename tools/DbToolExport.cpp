@@ -49,11 +49,7 @@ TExportLine ParseExport(const QStringList& aArguments, const QString& aDefaultRe
     QStringList positional;
     for (qsizetype i = 0; i < aArguments.size(); ++i) {
         const QString& argument = aArguments[i];
-        const auto next = [&]() {
-            if (i + 1 >= aArguments.size())
-                throw Exception(Format("%s needs a value", {argument}));
-            return aArguments[++i];
-        };
+        const auto next = [&]() { return OptionValue(aArguments, i); };
         const auto integer = [&](const QString& aText) {
             bool ok = false;
             const int value = aText.trimmed().toInt(&ok);

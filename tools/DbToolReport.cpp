@@ -36,18 +36,8 @@ TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultRe
     QStringList positional;
     for (qsizetype i = 0; i < aArguments.size(); ++i) {
         const QString& argument = aArguments[i];
-        const auto next = [&]() {
-            if (i + 1 >= aArguments.size())
-                throw Exception(Format("%s needs a value", {argument}));
-            return aArguments[++i];
-        };
-        const auto integer = [&](const QString& aText) {
-            bool ok = false;
-            const qlonglong value = aText.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw Exception(Format("%s needs a whole number, not \"%s\"", {argument, aText}));
-            return value;
-        };
+        const auto next = [&]() { return OptionValue(aArguments, i); };
+        const auto integer = [&](const QString& aText) { return WholeNumber(argument, aText); };
         const auto real = [&](const QString& aText) {
             bool ok = false;
             const double value = QLocale::c().toDouble(aText.trimmed(), &ok);

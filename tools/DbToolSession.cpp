@@ -74,3 +74,17 @@ std::pair<QString, QString> SplitRange(const QString& aOption, const QString& aT
         throw Exception(Format("%s needs a range FROM-TO, not \"%s\"", {aOption, aText}));
     return {match.captured(1), match.captured(2)};
 }
+
+QString OptionValue(const QStringList& aArguments, qsizetype& aIndex) {
+    if (aIndex + 1 >= aArguments.size())
+        throw Exception(Format("%s needs a value", {aArguments[aIndex]}));
+    return aArguments[++aIndex];
+}
+
+qlonglong WholeNumber(const QString& aOption, const QString& aText) {
+    bool ok = false;
+    const qlonglong value = aText.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Exception(Format("%s needs a whole number, not \"%s\"", {aOption, aText}));
+    return value;
+}

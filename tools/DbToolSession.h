@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -30,3 +31,9 @@ private:
 // "F-L" of a command-line option: two numbers; the first may carry a minus sign of its own. Raises
 // "<option> needs a range FROM-TO" otherwise.
 std::pair<QString, QString> SplitRange(const QString& aOption, const QString& aText);
+
+// The value after the option at aArguments[aIndex], moving aIndex onto it; raises "<option> needs a
+// value" at the end of the line.
+QString OptionValue(const QStringList& aArguments, qsizetype& aIndex);
+// A whole number of option aOption; raises "<option> needs a whole number, not "<text>"" otherwise.
+qlonglong WholeNumber(const QString& aOption, const QString& aText);

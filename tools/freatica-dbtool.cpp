@@ -1,6 +1,7 @@
 #include "DatabaseContent.h"
 #include "DbToolExport.h"
 #include "DbToolReport.h"
+#include "DbToolTrend.h"
 #include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
@@ -31,6 +32,8 @@ const char* const kUsage =
     "DIR]\n"
     "  freatica-dbtool report DB OUT.xlsx --stof ID --depth T-B --years F-L [--period-as-registration]\n"
     "                  [--depth-as-registration] [--language nl|en] [--today YYYY-MM-DD] [--resources DIR]\n"
+    "  freatica-dbtool trend DB --stof ID (--put ID | --all) [--seasonal] [--format csv|json]\n"
+    "                  [--language nl|en] [--resources DIR]\n"
     "\n"
     "template  a new, empty version-12 database with the reference data\n"
     "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
@@ -43,6 +46,9 @@ const char* const kUsage =
     "export    a workbook export with its criteria file, as the main window's export items make it;\n"
     "          prints \"rows: N\"\n"
     "report    the registration report of one substance, as the main window's registration item makes it\n"
+    "trend     the trend test and slope of every tube of a well (--put) or of every tube with results of\n"
+    "          the substance (--all), as the time-series window shows them; --seasonal sums the test over\n"
+    "          November-April and May-October\n"
     "--resources DIR  the folder holding database/ and map/ (default: the source tree's resources)\n";
 
 struct TCommandLine {
@@ -214,6 +220,8 @@ int main(int argc, char** argv) {
             return RunExportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
         if (arguments.first() == QLatin1String("report"))
             return RunReportCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
+        if (arguments.first() == QLatin1String("trend"))
+            return RunTrendCommand(arguments.mid(1), QStringLiteral(FREATICA_RESOURCES_DIR));
         return Run(Parse(arguments));
     } catch (const Exception& e) {
         std::fprintf(stderr, "freatica-dbtool: %s\n",

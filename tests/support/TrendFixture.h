@@ -5,7 +5,7 @@
 
 // The rows of a small monitoring data set for the trend of substance 1 per tube:
 // - well 1, tube 1 (10-12 m): "< 0.1" three times, then 0.3, 0.5, 0.8 (S 12); tube 2 (20-22 m): three
-//   results; a result of substance 2 that must stay out;
+//   results; a result of substance 3 that must stay out;
 // - well 2 without tubes; well 3, tube 1 without depth, one result of five without a date;
 // - well 4 with a tube but no results of substance 1.
 inline QStringList TrendFixtureRows() {
@@ -34,16 +34,16 @@ inline QStringList TrendFixtureRows() {
         {11, "'2001-03-01'", 1, 0.1, "D"}, {11, "'2002-03-01'", 1, 0.1, "Q"},
         {11, "'2003-03-01'", 1, 0.1, "R"}, {11, "'2004-03-01'", 1, 0.3, "V"},
         {11, "'2005-03-01'", 1, 0.5, "V"}, {11, "'2006-03-01'", 1, 0.8, "V"},
-        {11, "'2006-03-01'", 2, 9.0, "V"}, {12, "'2001-06-01'", 1, 0.2, "V"},
+        {11, "'2006-03-01'", 3, 9.0, "V"}, {12, "'2001-06-01'", 1, 0.2, "V"},
         {12, "'2002-06-01'", 1, 0.1, "D"}, {12, "'2003-06-01'", 1, 0.4, "V"},
         {31, "'2010-01-15'", 1, 0.2, "V"}, {31, "'2011-01-15'", 1, 0.3, "V"},
         {31, "NULL", 1, 0.9, "V"},         {31, "'2012-01-15'", 1, 0.25, "V"},
-        {31, "'2013-01-15'", 1, 0.6, "V"}, {41, "'2010-01-15'", 2, 0.2, "V"},
+        {31, "'2013-01-15'", 1, 0.6, "V"}, {41, "'2010-01-15'", 3, 0.2, "V"},
     };
     int id = 100;
     for (const TRow& row : results) {
         ++id;
-        rows << QStringLiteral("INSERT INTO MONSTER (MONSTERID, BUISID, MONSTERDATUM) VALUES (%1, %2, %3)")
+        rows << QStringLiteral("INSERT INTO MONSTER (MONSTERID, MONSTERNR, BUISID, MONSTERDATUM) VALUES (%1, 'M%1', %2, %3)")
                     .arg(id)
                     .arg(row.Buis)
                     .arg(QString::fromLatin1(row.Date));
@@ -65,7 +65,7 @@ inline QStringList TrendFixtureTables() {
         "CREATE TABLE BUIS (BUISID BIGINT, PUTID BIGINT, BUISNR INTEGER, FILTERDIEPTEBOVENM DOUBLE "
         "PRECISION, "
         "FILTERDIEPTEONDERM DOUBLE PRECISION)",
-        "CREATE TABLE MONSTER (MONSTERID BIGINT, BUISID BIGINT, MONSTERDATUM TIMESTAMP)",
+        "CREATE TABLE MONSTER (MONSTERID BIGINT, MONSTERNR VARCHAR(50), BUISID BIGINT, MONSTERDATUM TIMESTAMP)",
         "CREATE TABLE ANALYSE (ANALYSEID BIGINT, MONSTERID BIGINT)",
         "CREATE TABLE MEETWAARDE (MEETWAARDEID BIGINT, ANALYSEID BIGINT, STOFID BIGINT, CONCENTRATIE DOUBLE "
         "PRECISION, CONCENTRATIECODE VARCHAR(1))"};
