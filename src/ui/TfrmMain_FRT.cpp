@@ -35,6 +35,7 @@
 #include "TfrmPutInfo.h"
 #include "TfrmSplash.h"
 #include "TfrmStofKiezer.h"
+#include "TimeSeriesLauncher.h"
 #include "UiTexts.h"
 
 #include <QAbstractItemView>
@@ -128,6 +129,7 @@ TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
     connect(ui->Chart, &TMapChartView::Resized, this, &TfrmMain_FRT::ChartResize);
     connect(ui->actFileExit, &QAction::triggered, this, &QWidget::close);
     ConnectHandlers();
+    InstallTimeSeries(*this);
     FormCreate();
 }
 

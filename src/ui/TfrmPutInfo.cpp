@@ -9,11 +9,13 @@
 #include "MissingValues.h"
 #include "TDACDatabase.h"
 #include "TdcPut.h"
+#include "TimeSeriesLauncher.h"
 #include "UiTexts.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -66,7 +68,13 @@ TfrmPutInfo::TfrmPutInfo(QWidget* aParent)
     : QDialog(aParent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmPutInfo>()) {
     ui->setupUi(this);
-    setFixedSize(306, 242);
+    // Below the grid: the time series of this well, for the substance chosen in the main window.
+    FbtnTijdreeks = new QPushButton(QStringLiteral("Tijdreeks..."), this);
+    FbtnTijdreeks->setObjectName(QStringLiteral("btnTijdreeks"));
+    FbtnTijdreeks->setEnabled(false);
+    ui->layoutPutInfo->addWidget(FbtnTijdreeks);
+    connect(FbtnTijdreeks, &QPushButton::clicked, this, [this] { OpenTimeSeriesOfPut(FPutID); });
+    setFixedSize(306, 242 + TimeSeriesButtonHeight);
     QTableWidget* grid = ui->grdPut;
     grid->setRowCount(RowCount);
     grid->setColumnCount(2);
@@ -124,6 +132,8 @@ void TfrmPutInfo::SetPutInfo(const TdciPut* aPut, const QString& aPutEigenaar,
                          QString::fromLatin1(DefaultRowLabels[row])));
         SetValue(row, QString());
     }
+    FPutID = aPut->PutID();
+    FbtnTijdreeks->setEnabled(TimeSeriesAvailable());
     SetValue(0, aPut->Code());
     SetValue(1, aPut->CodeTNO());
     SetValue(2, aPut->PutGroep());

@@ -10,6 +10,7 @@
 namespace Ui {
 class TfrmPutInfo;
 }
+class QPushButton;
 class TDACDatabase;
 class TdciPut;
 
@@ -21,6 +22,8 @@ class TfrmPutInfo : public QDialog {
 public:
     static constexpr const char* ClassName = "TfrmPutInfo";
     static constexpr int RowCount = 11;
+    // The room the time-series button takes below the grid.
+    static constexpr int TimeSeriesButtonHeight = 30;
 
     explicit TfrmPutInfo(QWidget* aParent = nullptr);
     ~TfrmPutInfo() override;
@@ -36,6 +39,8 @@ private:
     void SetValue(int aRow, const QString& aText);
 
     std::unique_ptr<Ui::TfrmPutInfo> ui;
+    QPushButton* FbtnTijdreeks = nullptr;
+    int64_t FPutID = 0;
 };
 
 // The network codes as one comma text: a code holding a blank, a comma or a double quote is enclosed

@@ -129,7 +129,7 @@ TEST_F(PutInfoTest, TheWindowIsASmallToolWindowWithAGridOfElevenRows) {
     EXPECT_EQ(window->objectName(), QStringLiteral("frmPutInfo"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Well details"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
-    EXPECT_EQ(window->size(), QSize(306, 242));
+    EXPECT_EQ(window->size(), QSize(306, 242 + TfrmPutInfo::TimeSeriesButtonHeight));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     const auto* grid = window->findChild<QTableWidget*>(QStringLiteral("grdPut"));
     ASSERT_NE(grid, nullptr);

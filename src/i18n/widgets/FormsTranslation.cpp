@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -115,6 +116,11 @@ private:
         for (QAction* item : aBar->actions()) {
             if (!item->isVisible() || item->isSeparator())
                 continue;
+            // The analysis menu came later and has a key of its own, so the others keep their numbers.
+            if (item->menu() && item->menu()->objectName() == QLatin1String("mnuAnalysis")) {
+                item->setText(Text({FClassName, QStringLiteral("mnuAnalysis")}));
+                continue;
+            }
             item->setText(Text({FClassName, Format("mainmenu_%d", {j})}));
             ++j;
         }
