@@ -29,17 +29,7 @@ template <class TForm> double OpenSeconds(const TMeetWaardenCached& aStore) {
     TForm form;
     form.TAnalysisForm::SetMeetWaarden(&aStore);
     form.SetReferentie(0.1, QStringLiteral("Norm"));
-    bool ready = false;
-    QObject::connect(&form, &TAnalysisForm::ContentReady, [&] { ready = true; });
-    QElapsedTimer timer;
-    timer.start();
-    form.show();
-    while (!ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    form.close();
-    QCoreApplication::processEvents();
-    return seconds;
+    return OpenFormSeconds(form);
 }
 
 template <class TForm> void PrintOpen(const char* aName, TMeetWaardenCached& aStore) {
@@ -66,16 +56,9 @@ template <class TForm> void PrintOpen(const char* aName, TMeetWaardenCached& aSt
 } // namespace
 
 void RunAnalysisWindowsBenchmark() {
-    const QString path = DemoDatabaseOf(BenchDemoValues("FREATICA_BENCH_DEMO_VALUES"));
-    auto db = std::make_unique<TDACDatabase>();
-    db->Connect(dtDBXFirebirdEmbedded, QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"),
-                false, QString());
-    int64_t stofID = 0;
-    {
-        std::unique_ptr<TDACQuery> query = db->OpenQuery(
-            QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
-        stofID = query->ValInt64(0);
-    }
+    TBenchDemo demo = OpenBenchDemo();
+    std::unique_ptr<TDACDatabase>& db = demo.DB;
+    const int64_t stofID = demo.LargestStofID;
     std::vector<int64_t> meetnetIDs;
     {
         std::unique_ptr<TDACQuery> query =

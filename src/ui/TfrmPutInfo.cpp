@@ -69,7 +69,10 @@ TfrmPutInfo::TfrmPutInfo(QWidget* aParent)
       ui(std::make_unique<Ui::TfrmPutInfo>()) {
     ui->setupUi(this);
     // Below the grid: the time series of this well, for the substance chosen in the main window.
-    FbtnTijdreeks = new QPushButton(QStringLiteral("Tijdreeks..."), this);
+    FbtnTijdreeks =
+        new QPushButton(LanguageText({QString::fromLatin1(ClassName), QStringLiteral("btnTijdreeks")},
+                                     QStringLiteral("Time series...")),
+                        this);
     FbtnTijdreeks->setObjectName(QStringLiteral("btnTijdreeks"));
     FbtnTijdreeks->setEnabled(false);
     ui->layoutPutInfo->addWidget(FbtnTijdreeks);
