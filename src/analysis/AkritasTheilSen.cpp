@@ -31,61 +31,83 @@ private:
     std::vector<int64_t> FTree;
 };
 
+// aSeries in time order.
 double GroupResidualS(const TTrendSeries& aSeries, double aSlope) {
     const size_t n = aSeries.size();
     std::vector<double> residual(n);
     for (size_t i = 0; i < n; ++i)
         residual[i] = aSeries[i].Value - aSlope * aSeries[i].Time;
-    std::vector<double> distinct = residual;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    const auto rankOf = [&](double aValue) {
-        return static_cast<size_t>(std::lower_bound(distinct.begin(), distinct.end(), aValue) -
-                                   distinct.begin());
-    };
-    std::vector<size_t> byTime(n);
-    std::iota(byTime.begin(), byTime.end(), 0);
-    std::stable_sort(byTime.begin(), byTime.end(),
-                     [&](size_t a, size_t b) { return aSeries[a].Time < aSeries[b].Time; });
+    // Dense ranks of the residuals, equal residuals sharing one.
+    std::vector<size_t> byResidual(n);
+    std::iota(byResidual.begin(), byResidual.end(), 0);
+    std::sort(byResidual.begin(), byResidual.end(),
+              [&](size_t a, size_t b) { return residual[a] < residual[b]; });
+    std::vector<size_t> rank(n);
+    size_t ranks = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && residual[byResidual[k]] != residual[byResidual[k - 1]])
+            ++ranks;
+        rank[byResidual[k]] = ranks;
+    }
 
     // Walking forward in time, every earlier result is one of the pair with the smaller time; results
     // at the same time are counted against the earlier ones before any of them is added.
-    TCounter detects(distinct.size()), censored(distinct.size());
+    TCounter detects(ranks + 1), censored(ranks + 1);
     int64_t s = 0;
     size_t group = 0;
     while (group < n) {
         size_t end = group;
-        while (end < n && aSeries[byTime[end]].Time == aSeries[byTime[group]].Time)
+        while (end < n && aSeries[end].Time == aSeries[group].Time)
             ++end;
-        for (size_t k = group; k < end; ++k) {
-            const size_t i = byTime[k];
-            const size_t rank = rankOf(residual[i]);
-            const int64_t detectsBelow = detects.Below(rank);
-            const int64_t detectsAbove = detects.Total() - detects.Below(rank + 1);
+        for (size_t i = group; i < end; ++i) {
+            const int64_t detectsAbove = detects.Total() - detects.Below(rank[i] + 1);
             if (aSeries[i].Censored)
                 s -= detectsAbove; // an earlier detect above a later limit: certainly falling
             else
-                s += detectsBelow - detectsAbove + censored.Below(rank);
+                s += detects.Below(rank[i]) - detectsAbove + censored.Below(rank[i]);
         }
-        for (size_t k = group; k < end; ++k) {
-            const size_t i = byTime[k];
-            (aSeries[i].Censored ? censored : detects).Add(rankOf(residual[i]));
-        }
+        for (size_t i = group; i < end; ++i)
+            (aSeries[i].Censored ? censored : detects).Add(rank[i]);
         group = end;
     }
     return static_cast<double>(s);
 }
 
-// The slope where S, which falls as the slope rises, stops meeting aLeftSide: bisection to cTolerance.
+std::vector<TTrendSeries> InTimeOrder(std::span<const TTrendSeries> aGroups) {
+    std::vector<TTrendSeries> groups(aGroups.begin(), aGroups.end());
+    for (TTrendSeries& group : groups)
+        std::stable_sort(
+            group.begin(), group.end(),
+            [](const TTrendObservation& a, const TTrendObservation& b) { return a.Time < b.Time; });
+    return groups;
+}
+
+double SortedResidualS(const std::vector<TTrendSeries>& aGroups, double aSlope) {
+    double s = 0;
+    for (const TTrendSeries& group : aGroups)
+        s += GroupResidualS(group, aSlope);
+    return s;
+}
+
+// The slope where S, which falls as the slope rises, stops meeting aLeftSide: bisection to cTolerance
+// between aLower and aUpper. aFirstRight, when given, learns the lowest slope seen off that side.
 template <class TEvaluate, class TSide>
-double Boundary(double aLower, double aUpper, TEvaluate aEvaluate, TSide aLeftSide) {
+double Boundary(double aLower, double aUpper, TEvaluate aEvaluate, TSide aLeftSide,
+                double* aFirstRight = nullptr) {
     if (!aLeftSide(aEvaluate(aLower)))
         return aLower;
     if (aLeftSide(aEvaluate(aUpper)))
         return aUpper;
     for (int i = 0; i < cMaxIterations && aUpper - aLower > cTolerance; ++i) {
         const double mid = (aLower + aUpper) / 2;
-        (aLeftSide(aEvaluate(mid)) ? aLower : aUpper) = mid;
+        const double s = aEvaluate(mid);
+        if (aLeftSide(s))
+            aLower = mid;
+        else {
+            aUpper = mid;
+            if (aFirstRight && s < 0)
+                *aFirstRight = std::min(*aFirstRight, mid);
+        }
     }
     return (aLower + aUpper) / 2;
 }
@@ -93,10 +115,7 @@ double Boundary(double aLower, double aUpper, TEvaluate aEvaluate, TSide aLeftSi
 } // namespace
 
 double ResidualS(std::span<const TTrendSeries> aGroups, double aSlope) {
-    double s = 0;
-    for (const TTrendSeries& group : aGroups)
-        s += GroupResidualS(group, aSlope);
-    return s;
+    return SortedResidualS(InTimeOrder(aGroups), aSlope);
 }
 
 double AkritasTheilSenSlope(std::span<const TTrendSeries> aGroups) {
@@ -115,9 +134,13 @@ double AkritasTheilSenSlope(std::span<const TTrendSeries> aGroups) {
             }
     if (lower > upper)
         return 0;
-    const auto evaluate = [&](double aSlope) { return ResidualS(aGroups, aSlope); };
-    // The ends of the interval where S is zero; one point where S jumps over zero.
-    const double lowEnd = Boundary(lower, upper, evaluate, [](double aS) { return aS > 0; });
-    const double highEnd = Boundary(lowEnd, upper, evaluate, [](double aS) { return aS >= 0; });
+    const std::vector<TTrendSeries> groups = InTimeOrder(aGroups);
+    const auto evaluate = [&](double aSlope) { return SortedResidualS(groups, aSlope); };
+    // The ends of the interval where S is zero; one point where S jumps over zero. The search for the
+    // lower end already brackets the upper one: S is negative beyond any slope it saw S negative at.
+    double negative = upper;
+    const double lowEnd = Boundary(
+        lower, upper, evaluate, [](double aS) { return aS > 0; }, &negative);
+    const double highEnd = Boundary(lowEnd, negative, evaluate, [](double aS) { return aS >= 0; });
     return 0.5 * (lowEnd + highEnd);
 }
