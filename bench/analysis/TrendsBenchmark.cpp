@@ -54,6 +54,7 @@ void RunTrendsBenchmark() {
     const double apply = BestSeconds(3, [&] {
         TMeetWaardenCached fresh(&source);
         fresh.AddSelectionStof(stofID);
+        fresh.SetPutTypeSelection(0);
         fresh.ApplySelection();
     });
     std::vector<TTubeTrend> tubes;
@@ -86,6 +87,7 @@ void RunTrendsBenchmark() {
     }
     TMeetWaardenCached store(&source);
     store.AddSelectionStof(stofID);
+    store.SetPutTypeSelection(0);
     store.ApplySelection();
     double empty = 1e300, full = 1e300;
     for (int round = 0; round < 5; ++round) {
