@@ -2,8 +2,15 @@
 
 #include "DemoDatabase.h"
 #include "Exception.h"
+#include "Format.h"
+#include "TAnalysisForm.h"
+#include "TDACDatabase.h"
+#include "TDACQuery.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -24,6 +31,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"spatial_windows", RunSpatialWindowsBenchmark},
         {"batch", RunBatchBenchmark},
         {"censored_stats", RunCensoredStatsBenchmark},
+        {"trends", RunTrendsBenchmark},
     };
     return benchmarks;
 }
@@ -85,4 +93,30 @@ double TimeIsql(const QString& aDatabase, const QString& aScript) {
             throw Exception(QStringLiteral("isql-fb failed: ") +
                             QString::fromUtf8(isql.readAllStandardError()));
     });
+}
+
+TBenchDemo OpenBenchDemo() {
+    TBenchDemo demo;
+    demo.DB = std::make_unique<TDACDatabase>();
+    demo.DB->Connect(dtDBXFirebirdEmbedded, QString(),
+                     DemoDatabaseOf(BenchDemoValues("FREATICA_BENCH_DEMO_VALUES")), QStringLiteral("SYSDBA"),
+                     QStringLiteral("masterkey"), false, QString());
+    std::unique_ptr<TDACQuery> query = demo.DB->OpenQuery(
+        QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
+    demo.LargestStofID = query->ValInt64(0);
+    return demo;
+}
+
+double OpenFormSeconds(TAnalysisForm& aForm) {
+    bool ready = false;
+    QObject::connect(&aForm, &TAnalysisForm::ContentReady, [&] { ready = true; });
+    QElapsedTimer timer;
+    timer.start();
+    aForm.show();
+    while (!ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    aForm.close();
+    QCoreApplication::processEvents();
+    return seconds;
 }

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class TAnalysisForm;
+class TDACDatabase;
 
 // A benchmark prints its figures through PrintFigure; registered ones run by name from the command line.
 struct TBenchmark {
@@ -28,6 +32,15 @@ QString DemoDatabaseOf(int64_t aValues);
 // environment variable aVariable gives a positive number for a quick run on a smaller one.
 int64_t BenchDemoValues(const char* aVariable);
 void PrintFigure(const QString& aName, double aValue);
+// The demo of the analysis benchmarks' size (FREATICA_BENCH_DEMO_VALUES), connected as the program
+// connects, with its substance of the most values.
+struct TBenchDemo {
+    std::unique_ptr<TDACDatabase> DB;
+    int64_t LargestStofID = 0;
+};
+TBenchDemo OpenBenchDemo();
+// Seconds from showing aForm to its content, offscreen; the window is closed afterwards.
+double OpenFormSeconds(TAnalysisForm& aForm);
 // Seconds that aAction takes by the steady clock.
 double TimeSeconds(const std::function<void()>& aAction);
 // The shortest of aRounds runs of aAction, in seconds.
@@ -58,3 +71,4 @@ void RunCensoredStatsBenchmark();
 void RunPerJaarWindowsBenchmark();
 void RunSpatialWindowsBenchmark();
 void RunBatchBenchmark();
+void RunTrendsBenchmark();

@@ -40,13 +40,7 @@ TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultRe
     for (qsizetype i = 0; i < aArguments.size(); ++i) {
         const QString& argument = aArguments[i];
         const auto next = [&]() { return OptionValue(aArguments, i); };
-        const auto integer = [&](const QString& aText) {
-            bool ok = false;
-            const qlonglong value = aText.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw Exception(Format("%s needs a whole number, not \"%s\"", {argument, aText}));
-            return value;
-        };
+        const auto integer = [&](const QString& aText) { return WholeNumber(argument, aText); };
         const auto real = [&](const QString& aText) {
             bool ok = false;
             const double value = QLocale::c().toDouble(aText.trimmed(), &ok);

@@ -80,3 +80,11 @@ QString OptionValue(const QStringList& aArguments, qsizetype& aIndex) {
         throw Exception(Format("%s needs a value", {aArguments[aIndex]}));
     return aArguments[++aIndex];
 }
+
+qlonglong WholeNumber(const QString& aOption, const QString& aText) {
+    bool ok = false;
+    const qlonglong value = aText.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Exception(Format("%s needs a whole number, not \"%s\"", {aOption, aText}));
+    return value;
+}

@@ -32,6 +32,8 @@ private:
 // "<option> needs a range FROM-TO" otherwise.
 std::pair<QString, QString> SplitRange(const QString& aOption, const QString& aText);
 
-// The value after the option at aIndex of aArguments, with aIndex moved onto it; raises "<option> needs
-// a value" at the end of the line.
+// The value after the option at aArguments[aIndex], moving aIndex onto it; raises "<option> needs a
+// value" at the end of the line.
 QString OptionValue(const QStringList& aArguments, qsizetype& aIndex);
+// A whole number of option aOption; raises "<option> needs a whole number, not "<text>"" otherwise.
+qlonglong WholeNumber(const QString& aOption, const QString& aText);

@@ -4,6 +4,7 @@
 #include "DbToolReport.h"
 #include "DbToolSession.h"
 #include "DbToolStats.h"
+#include "DbToolTrend.h"
 #include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
@@ -37,6 +38,8 @@ const char* const kUsage =
     "                  [--depth-as-registration] [--language nl|en] [--today YYYY-MM-DD] [--resources DIR]\n"
     "  freatica-dbtool stats DB --stof ID [--years F-L] [--type 0|1] [--depth T-B] [--networks ID,...]\n"
     "                  [--reference X] [--format text|csv|json] [--language nl|en] [--resources DIR]\n"
+    "  freatica-dbtool trend DB --stof ID (--put ID | --all) [--seasonal] [--format csv|json]\n"
+    "                  [--language nl|en] [--resources DIR]\n"
     "\n"
     "template  a new, empty version-12 database with the reference data\n"
     "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
@@ -50,6 +53,9 @@ const char* const kUsage =
     "          prints \"rows: N\"\n"
     "report    the registration report of one substance, as the main window's registration item makes it\n"
     "stats     the statistics of all results of one substance, those below a limit included\n"
+    "trend     the trend test and slope of every tube of a well (--put) or of every tube with results of\n"
+    "          the substance (--all), as the time-series window shows them; --seasonal sums the test over\n"
+    "          November-April and May-October\n"
     "\n"
     "Batch form of report and export, one output per substance:\n"
     "  freatica-dbtool report|export DB OUTDIR --stof all|ID,ID,...|@FILE [--jobs N] [--resume|--force]\n"
@@ -261,6 +267,8 @@ int main(int argc, char** argv) {
             return RunReportCommand(arguments.mid(1), DefaultResources());
         if (arguments.first() == QLatin1String("stats"))
             return RunStatsCommand(arguments.mid(1), DefaultResources());
+        if (arguments.first() == QLatin1String("trend"))
+            return RunTrendCommand(arguments.mid(1), DefaultResources());
         return Run(Parse(arguments));
     } catch (const Exception& e) {
         std::fprintf(stderr, "freatica-dbtool: %s\n",

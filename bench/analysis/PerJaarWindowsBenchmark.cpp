@@ -26,16 +26,7 @@ template <class TForm> double OpenSeconds(const TMeetWaardenCached& aStore) {
     TForm form;
     form.SetMeetWaarden(&aStore);
     form.SetReferentie(0.1, QStringLiteral("Norm"));
-    bool ready = false;
-    QObject::connect(&form, &TAnalysisForm::ContentReady, [&] { ready = true; });
-    QElapsedTimer timer;
-    timer.start();
-    form.show();
-    while (!ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    form.close();
-    return seconds;
+    return OpenFormSeconds(form);
 }
 
 void Select(TMeetWaardenCached& aStore, int64_t aStofID, bool aNothing) {
@@ -66,16 +57,9 @@ template <class TForm> void PrintOpenFigures(const char* aName, TMeetWaardenCach
 // year) against one ApplySelection of it, and their windows opened offscreen against the same windows
 // on a selection without values.
 void RunPerJaarWindowsBenchmark() {
-    const QString path = DemoDatabaseOf(BenchDemoValues("FREATICA_BENCH_DEMO_VALUES"));
-    auto db = std::make_unique<TDACDatabase>();
-    db->Connect(dtDBXFirebirdEmbedded, QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"),
-                false, QString());
-    int64_t stofID = 0;
-    {
-        std::unique_ptr<TDACQuery> query = db->OpenQuery(
-            QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
-        stofID = query->ValInt64(0);
-    }
+    TBenchDemo demo = OpenBenchDemo();
+    std::unique_ptr<TDACDatabase>& db = demo.DB;
+    const int64_t stofID = demo.LargestStofID;
     TDACAnalysisDataSource source(db.get());
     TMeetWaardenCached store(&source);
     Select(store, stofID, false);

@@ -26,6 +26,7 @@
 #include "TfrmDisclaimer.h"
 #include "TfrmPutInfo.h"
 #include "TfrmSplash.h"
+#include "TimeSeriesLauncher.h"
 #include "UiTexts.h"
 
 #include <QAbstractItemView>
@@ -88,6 +89,7 @@ TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
     AddCensoredStatisticsAction(this, ui->mnuAnalysis, [this](const TMainAction& aAction) {
         Guarded([&] { FPresenter->RunMenuAction(aAction); });
     });
+    InstallTimeSeries(*this);
     FormCreate();
 }
 

@@ -10,10 +10,12 @@
 #include "ShortDateText.h"
 #include "TDACDatabase.h"
 #include "TdcPut.h"
+#include "TimeSeriesLauncher.h"
 #include "UiTexts.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -66,7 +68,16 @@ TfrmPutInfo::TfrmPutInfo(QWidget* aParent)
     : QDialog(aParent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmPutInfo>()) {
     ui->setupUi(this);
-    setFixedSize(306, 242);
+    // Below the grid: the time series of this well, for the substance chosen in the main window.
+    FbtnTijdreeks =
+        new QPushButton(LanguageText({QString::fromLatin1(ClassName), QStringLiteral("btnTijdreeks")},
+                                     QStringLiteral("Time series...")),
+                        this);
+    FbtnTijdreeks->setObjectName(QStringLiteral("btnTijdreeks"));
+    FbtnTijdreeks->setEnabled(false);
+    ui->layoutPutInfo->addWidget(FbtnTijdreeks);
+    connect(FbtnTijdreeks, &QPushButton::clicked, this, [this] { OpenTimeSeriesOfPut(FPutID); });
+    setFixedSize(306, 242 + TimeSeriesButtonHeight);
     QTableWidget* grid = ui->grdPut;
     grid->setRowCount(RowCount);
     grid->setColumnCount(2);
@@ -139,6 +150,8 @@ void TfrmPutInfo::SetPutInfo(const TdciPut* aPut, const QString& aPutEigenaar,
     Assert(aPut != nullptr, Format("%s.%s : %s", {ClassName, "SetPutInfo", "aPut not assigned"}));
     for (int row = 0; row < RowCount; ++row)
         SetValue(row, QString());
+    FPutID = aPut->PutID();
+    FbtnTijdreeks->setEnabled(TimeSeriesAvailable());
     SetValue(0, aPut->Code());
     SetValue(1, aPut->CodeTNO());
     SetValue(2, aPut->PutGroep());

@@ -12,6 +12,7 @@
 namespace Ui {
 class TfrmPutInfo;
 }
+class QPushButton;
 class TDACDatabase;
 class TdciPut;
 
@@ -23,6 +24,8 @@ class TfrmPutInfo : public QDialog {
 public:
     static constexpr const char* ClassName = "TfrmPutInfo";
     static constexpr int RowCount = 11;
+    // The room the time-series button takes below the grid.
+    static constexpr int TimeSeriesButtonHeight = 30;
 
     explicit TfrmPutInfo(QWidget* aParent = nullptr);
     ~TfrmPutInfo() override;
@@ -46,6 +49,8 @@ private:
     // The well's location type once a well is shown; -1 before.
     int32_t FTypeBron = -1;
     TLanguageFollower FLanguage;
+    QPushButton* FbtnTijdreeks = nullptr;
+    int64_t FPutID = 0;
 };
 
 // The network codes as one comma text: a code holding a blank, a comma or a double quote is enclosed

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -243,4 +244,18 @@ TEST(MainWindowFailureTest, StartWithoutLanguageFileShowsTheStartFailure) {
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(")")));
     EXPECT_EQ(Scripted().Messages.first().Type, TMsgDlgType::mtError);
+}
+
+TEST_F(MainWindowStartedTest, TheAnalysisMenuStandsBetweenFileAndHelpAndWaitsForASubstance) {
+    const QList<QAction*> menus = Control<QMenuBar>(*FWindow, "ActionMainMenuBar1")->actions();
+    ASSERT_EQ(menus.size(), 3);
+    ASSERT_NE(menus[1]->menu(), nullptr);
+    EXPECT_EQ(menus[1]->menu()->objectName(), QStringLiteral("mnuAnalysis"));
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&Bestand"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Analyse"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
+    QAction* timeSeries = Control<QAction>(*FWindow, "actTimeSeries");
+    EXPECT_EQ(timeSeries->text(), QString::fromUtf8("Tijdreeks van een put…"));
+    Q_EMIT menus[1]->menu()->aboutToShow();
+    EXPECT_FALSE(timeSeries->isEnabled());
 }

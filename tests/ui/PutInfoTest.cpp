@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -129,8 +130,12 @@ TEST_F(PutInfoTest, TheWindowIsASmallToolWindowWithAGridOfElevenRows) {
     EXPECT_EQ(window->objectName(), QStringLiteral("frmPutInfo"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Well details"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
-    EXPECT_EQ(window->size(), QSize(306, 242));
+    EXPECT_EQ(window->size(), QSize(306, 242 + TfrmPutInfo::TimeSeriesButtonHeight));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    // Without a main window that has a substance chosen there is no time series to open.
+    const auto* tijdreeks = window->findChild<QPushButton*>(QStringLiteral("btnTijdreeks"));
+    ASSERT_NE(tijdreeks, nullptr);
+    EXPECT_FALSE(tijdreeks->isEnabled());
     const auto* grid = window->findChild<QTableWidget*>(QStringLiteral("grdPut"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->rowCount(), 11);

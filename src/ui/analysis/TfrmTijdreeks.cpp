@@ -1,0 +1,211 @@
+#include "TfrmTijdreeks.h"
+
+#include "AnalysisChartTitles.h"
+#include "AnalysisGrid.h"
+#include "AnalysisTexts.h"
+#include "Exception.h"
+#include "Format.h"
+#include "TMeetWaardenCached.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMenu>
+#include <QScatterSeries>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace {
+
+// One colour per tube, repeated beyond the last.
+const QColor cTubeColours[] = {QColor(0, 0, 192),  QColor(192, 0, 0),   QColor(0, 128, 0),
+                               QColor(192, 96, 0), QColor(128, 0, 128), QColor(0, 128, 128),
+                               QColor(96, 96, 96), QColor(160, 160, 0)};
+constexpr qreal cMarkerSize = 9;
+
+QString Text(const char* aID) {
+    return AnalysisText({TfrmTijdreeks::ClassName, aID});
+}
+
+QLineSeries* HorizontalLine(const QString& aName, double aValue, qint64 aFirst, qint64 aLast, QColor aColour,
+                            Qt::PenStyle aStyle) {
+    auto* line = new QLineSeries();
+    line->setName(aName);
+    line->append(static_cast<qreal>(aFirst), aValue);
+    line->append(static_cast<qreal>(aLast), aValue);
+    line->setPen(QPen(aColour, 2, aStyle));
+    return line;
+}
+
+} // namespace
+
+TfrmTijdreeks::TfrmTijdreeks(QWidget* aParent)
+    : TAnalysisForm({ClassName, "6F1C2E0B-8A47-4D3E-9B52-3C7D1E9A4F60", {900, 700}, true}, aParent) {
+    auto* layout = new QVBoxLayout(Content());
+    layout->setContentsMargins(0, 0, 0, 0);
+    FChartView = new QChartView(Content());
+    FChartView->setObjectName(QStringLiteral("Chart"));
+    FChartView->setRenderHint(QPainter::Antialiasing);
+    FChartView->chart()->legend()->setAlignment(Qt::AlignBottom);
+    layout->addWidget(FChartView, 3);
+    FlblMelding = new QLabel(Content());
+    FlblMelding->setObjectName(QStringLiteral("lblMelding"));
+    FlblMelding->setWordWrap(true);
+    FlblMelding->hide();
+    layout->addWidget(FlblMelding);
+    FgrdTrend = new QTableWidget(Content());
+    FgrdTrend->setObjectName(QStringLiteral("grdTrend"));
+    PrepareAnalysisGrid(FgrdTrend, 18);
+    layout->addWidget(FgrdTrend, 1);
+
+    QMenu* settings = AddMenu(QStringLiteral("&Instellingen"), QStringLiteral("mainmenu_1"));
+    FactLogaritmicAxis = new QAction(QStringLiteral("Logarithmische_schaal"), this);
+    FactLogaritmicAxis->setObjectName(QStringLiteral("actLogaritmicAxis"));
+    FactLogaritmicAxis->setCheckable(true);
+    settings->addAction(FactLogaritmicAxis);
+    connect(FactLogaritmicAxis, &QAction::triggered, this, [this] { ShowChart(); });
+    FormCreate();
+}
+
+TfrmTijdreeks::~TfrmTijdreeks() = default;
+
+void TfrmTijdreeks::SetPut(TAnalysisDataSource* aSource, int64_t aStofID, int64_t aPutID,
+                           const QString& aPutCode) {
+    Assert(aSource != nullptr, Format("%s.%s : aSource not assigned", {ClassName, "SetPut"}));
+    FSource = aSource;
+    FStofID = aStofID;
+    FPutID = aPutID;
+    FPutCode = aPutCode;
+}
+
+void TfrmTijdreeks::FillContent() {
+    Assert(FSource != nullptr, Format("%s.%s : no well set", {ClassName, "FillContent"}));
+    const TWellTrends well = TTubeTrends::ForPut(*FSource, FStofID, FPutID, false);
+    FFigures = TimeSeriesFigures(well, RefWaarde());
+    QStringList subtitles = ChartSubtitleLines(FChartView->chart());
+    subtitles.insert(1, Format("%s %s", {Text("Put"), FPutCode}));
+    SetChartTitles(FChartView->chart(), windowTitle(), subtitles);
+    QStringList notes = FFigures.Notes;
+    if (!FFigures.Message.isEmpty())
+        notes.prepend(FFigures.Message);
+    FlblMelding->setText(notes.join(QLatin1Char('\n')));
+    FlblMelding->setVisible(!notes.isEmpty());
+    ShowChart();
+    ShowGrid();
+}
+
+void TfrmTijdreeks::ShowChart() {
+    QChart* chart = FChartView->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis), delete axis;
+    if (FFigures.Tubes.empty())
+        return;
+    const bool logarithmic = FactLogaritmicAxis->isChecked();
+    const auto drawable = [&](double aValue) {
+        return std::isfinite(aValue) && (!logarithmic || aValue > 0);
+    };
+
+    auto* timeAxis = new QDateTimeAxis();
+    timeAxis->setFormat(QStringLiteral("yyyy"));
+    // A day either side, so that a single date still spans the axis.
+    const qint64 margin = std::max<qint64>((FFigures.LastMSecs - FFigures.FirstMSecs) / 40, 86400000);
+    timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(FFigures.FirstMSecs - margin),
+                       QDateTime::fromMSecsSinceEpoch(FFigures.LastMSecs + margin));
+    SetAxisTitle(timeAxis, Text("AxisDatum"));
+    chart->addAxis(timeAxis, Qt::AlignBottom);
+    QAbstractAxis* valueAxis = nullptr;
+    if (logarithmic) {
+        auto* log = new QLogValueAxis();
+        log->setBase(10);
+        log->setLabelFormat(QStringLiteral("%g"));
+        const double low = FFigures.SmallestPositive > 0 ? FFigures.SmallestPositive : 0.01;
+        const double high = std::max(FFigures.Largest, low * 10);
+        log->setRange(std::pow(10.0, std::floor(std::log10(low))),
+                      std::pow(10.0, std::ceil(std::log10(high))));
+        valueAxis = log;
+    } else {
+        auto* linear = new QValueAxis();
+        linear->setLabelFormat(QStringLiteral("%g"));
+        linear->setRange(0, FFigures.Largest > 0 ? FFigures.Largest * 1.1 : 1);
+        linear->applyNiceNumbers();
+        valueAxis = linear;
+    }
+    SetAxisTitle(valueAxis, Text("AxisWaarde"));
+    chart->addAxis(valueAxis, Qt::AlignLeft);
+    const auto add = [&](QAbstractSeries* aSeries) {
+        chart->addSeries(aSeries);
+        aSeries->attachAxis(timeAxis);
+        aSeries->attachAxis(valueAxis);
+    };
+
+    for (size_t i = 0; i < FFigures.Tubes.size(); ++i) {
+        const TTimeSeriesTube& tube = FFigures.Tubes[i];
+        const QColor colour = cTubeColours[i % std::size(cTubeColours)];
+        auto* detects = new QScatterSeries();
+        detects->setObjectName(Format("Buis%d", {static_cast<long long>(i)}));
+        detects->setName(tube.Legend);
+        detects->setMarkerSize(cMarkerSize);
+        detects->setColor(colour);
+        detects->setBorderColor(colour);
+        for (const TTimeSeriesPoint& point : tube.Detects)
+            if (drawable(point.Value))
+                detects->append(static_cast<qreal>(point.MSecs), point.Value);
+        add(detects);
+        auto* censored = new QScatterSeries();
+        censored->setObjectName(Format("Buis%dCensored", {static_cast<long long>(i)}));
+        censored->setName(Format("%s %s", {tube.Legend, Text("LegendCensored")}));
+        censored->setMarkerSize(cMarkerSize);
+        censored->setColor(Qt::white);
+        censored->setBorderColor(colour);
+        censored->setPen(QPen(colour, 1.5));
+        for (const TTimeSeriesPoint& point : tube.Censored)
+            if (drawable(point.Value))
+                censored->append(static_cast<qreal>(point.MSecs), point.Value);
+        add(censored);
+        if (!tube.TrendLine.empty()) {
+            auto* line = new QLineSeries();
+            line->setObjectName(Format("Buis%dTrend", {static_cast<long long>(i)}));
+            line->setName(Format("%s %s", {tube.Legend, Text("LegendTrend")}));
+            line->setPen(QPen(colour, 2, Qt::DashLine));
+            for (const TTimeSeriesPoint& point : tube.TrendLine)
+                if (drawable(point.Value))
+                    line->append(static_cast<qreal>(point.MSecs), point.Value);
+            add(line);
+        }
+    }
+    if (RefWaarde() > 0) {
+        const qint64 first = FFigures.FirstMSecs - margin, last = FFigures.LastMSecs + margin;
+        QLineSeries* reference = HorizontalLine(Format("%s (%g)", {RefText(), RefWaarde()}), RefWaarde(),
+                                                first, last, Qt::red, Qt::SolidLine);
+        reference->setObjectName(QStringLiteral("Referentie"));
+        add(reference);
+        QLineSeries* threeQuarters = HorizontalLine(Format("75%% %s", {RefText()}), 0.75 * RefWaarde(), first,
+                                                    last, QColor(255, 140, 0), Qt::DashLine);
+        threeQuarters->setObjectName(QStringLiteral("Referentie75"));
+        add(threeQuarters);
+    }
+}
+
+void TfrmTijdreeks::ShowGrid() {
+    FgrdTrend->clear();
+    FgrdTrend->setColumnCount(static_cast<int>(FFigures.GridHeader.size()));
+    FgrdTrend->setRowCount(static_cast<int>(FFigures.GridRows.size()));
+    for (int column = 0; column < FFigures.GridHeader.size(); ++column)
+        SetGridHeader(FgrdTrend, column, FFigures.GridHeader[column]);
+    for (size_t row = 0; row < FFigures.GridRows.size(); ++row)
+        for (int column = 0; column < FFigures.GridRows[row].size(); ++column)
+            SetGridCell(FgrdTrend, static_cast<int>(row), column, FFigures.GridRows[row][column],
+                        column == 1 || column == 8 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                   : Qt::AlignRight | Qt::AlignVCenter);
+    FgrdTrend->resizeColumnsToContents();
+}

@@ -1,0 +1,170 @@
+#include "DbToolTrend.h"
+
+#include "DbToolSession.h"
+#include "Exception.h"
+#include "Format.h"
+#include "TDACAnalysisDataSource.h"
+#include "TTubeTrends.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct TTrendLine {
+    QString FDatabase;
+    std::optional<int64_t> FStofID;
+    std::optional<int64_t> FPutID;
+    bool FAll = false;
+    bool FSeasonal = false;
+    bool FJson = false;
+    QString FLanguage;
+    QString FResources;
+};
+
+TTrendLine ParseTrend(const QStringList& aArguments, const QString& aDefaultResources) {
+    TTrendLine line;
+    line.FResources = aDefaultResources;
+    QStringList positional;
+    for (qsizetype i = 0; i < aArguments.size(); ++i) {
+        const QString& argument = aArguments[i];
+        if (argument == QLatin1String("--stof")) {
+            line.FStofID = WholeNumber(argument, OptionValue(aArguments, i));
+        } else if (argument == QLatin1String("--put")) {
+            line.FPutID = WholeNumber(argument, OptionValue(aArguments, i));
+        } else if (argument == QLatin1String("--all")) {
+            line.FAll = true;
+        } else if (argument == QLatin1String("--seasonal")) {
+            line.FSeasonal = true;
+        } else if (argument == QLatin1String("--format")) {
+            const QString format = OptionValue(aArguments, i);
+            if (format != QLatin1String("csv") && format != QLatin1String("json"))
+                throw Exception(QStringLiteral("--format needs csv or json"));
+            line.FJson = format == QLatin1String("json");
+        } else if (argument == QLatin1String("--language")) {
+            line.FLanguage = OptionValue(aArguments, i);
+            if (line.FLanguage != QLatin1String("nl") && line.FLanguage != QLatin1String("en"))
+                throw Exception(QStringLiteral("--language needs nl or en"));
+        } else if (argument == QLatin1String("--resources")) {
+            line.FResources = OptionValue(aArguments, i);
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            throw Exception(Format("Unknown option %s", {argument}));
+        } else {
+            positional.append(argument);
+        }
+    }
+    if (positional.size() != 1)
+        throw Exception(QStringLiteral("trend needs a database"));
+    line.FDatabase = positional[0];
+    if (!line.FStofID)
+        throw Exception(QStringLiteral("trend needs --stof ID"));
+    if (line.FAll == line.FPutID.has_value())
+        throw Exception(QStringLiteral("trend needs either --put ID or --all"));
+    return line;
+}
+
+const char* const cColumns[] = {"put",   "tube",  "depth", "n", "detects",        "censored",
+                                "S",     "var_S", "tau",   "p", "slope_per_year", "intercept",
+                                "first", "last",  "note"};
+
+// The figures of a tube in the order of cColumns; empty where the tube has none.
+QStringList Fields(const TTubeTrend& aTube) {
+    const TTrendResult& trend = aTube.Trend;
+    const auto number = [&](double aValue) { return trend.Valid() ? Format("%g", {aValue}) : QString(); };
+    QString note = TrendShortageText(trend.Shortage);
+    const QString undated = TTubeTrends::UndatedText(aTube.Undated);
+    if (!undated.isEmpty())
+        note = note.isEmpty() ? undated : note + QStringLiteral("; ") + undated;
+    return {QString::number(aTube.PutID),
+            QString::number(aTube.BuisNr),
+            TTubeTrends::DepthText(aTube),
+            QString::number(trend.N),
+            QString::number(trend.Detects),
+            QString::number(trend.Censored),
+            number(trend.S),
+            number(trend.VarS),
+            number(trend.Tau),
+            number(trend.P),
+            number(trend.Slope),
+            number(trend.Intercept),
+            aTube.Results.empty() ? QString() : aTube.Results.front().Date.toString(Qt::ISODate),
+            aTube.Results.empty() ? QString() : aTube.Results.back().Date.toString(Qt::ISODate),
+            note};
+}
+
+QString CsvField(const QString& aText) {
+    if (!aText.contains(QLatin1Char(',')) && !aText.contains(QLatin1Char('"')))
+        return aText;
+    return QLatin1Char('"') + QString(aText).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+void Print(const QString& aText) {
+    std::fputs(aText.toUtf8().constData(), stdout);
+}
+
+void PrintCsv(const std::vector<QStringList>& aRows) {
+    QStringList header;
+    for (const char* column : cColumns)
+        header << QString::fromLatin1(column);
+    Print(header.join(QLatin1Char(',')) + QLatin1Char('\n'));
+    for (const QStringList& row : aRows) {
+        QStringList fields;
+        for (const QString& field : row)
+            fields << CsvField(field);
+        Print(fields.join(QLatin1Char(',')) + QLatin1Char('\n'));
+    }
+}
+
+void PrintJson(const std::vector<QStringList>& aRows) {
+    QJsonArray array;
+    for (const QStringList& row : aRows) {
+        QJsonObject object;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const QString key = QString::fromLatin1(cColumns[i]);
+            bool numeric = false;
+            const double value = row[i].toDouble(&numeric);
+            if (row[i].isEmpty())
+                object.insert(key, QJsonValue::Null);
+            else if (numeric && key != QLatin1String("depth") && key != QLatin1String("note"))
+                object.insert(key, value);
+            else
+                object.insert(key, row[i]);
+        }
+        array.append(object);
+    }
+    Print(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+}
+
+} // namespace
+
+int RunTrendCommand(const QStringList& aArguments, const QString& aDefaultResources) {
+    const TTrendLine line = ParseTrend(aArguments, aDefaultResources);
+    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    TDACAnalysisDataSource source(&session.DB());
+
+    std::vector<QStringList> rows;
+    if (line.FAll) {
+        for (const TTubeTrend& tube : TTubeTrends::ForAll(source, *line.FStofID, line.FSeasonal))
+            rows.push_back(Fields(tube));
+    } else {
+        const TWellTrends well = TTubeTrends::ForPut(source, *line.FStofID, *line.FPutID, line.FSeasonal);
+        for (const TTubeTrend& tube : well.Tubes)
+            rows.push_back(Fields(tube));
+        if (well.Shortage != TWellTrendShortage::wsNone) {
+            // A well without figures is one line with its reason, so that the output keeps its form.
+            QStringList row;
+            for (size_t i = 0; i + 1 < std::size(cColumns); ++i)
+                row << QString();
+            row[0] = QString::number(*line.FPutID);
+            row << TTubeTrends::ShortageText(well.Shortage);
+            rows.push_back(row);
+        }
+    }
+    line.FJson ? PrintJson(rows) : PrintCsv(rows);
+    return 0;
+}
