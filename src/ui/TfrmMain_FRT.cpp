@@ -545,13 +545,16 @@ void TfrmMain_FRT::pnlTaalClick() {
         Assert(names.size() == 2,
                Format("%s.%s : %s", {ClassName, "pnlTaalClick", "Two languages expected"}));
         const bool toFirst = languages.CurLanguage() != names.first();
-        // Every open window follows at once, the toolkit's own dialogs and buttons too.
-        SwitchLanguage(toFirst ? names.first() : names.at(1));
+        const QString language = toFirst ? names.first() : names.at(1);
+        // The criteria texts the analysis windows show are made in the new language before those
+        // windows follow; every open window follows at once, the toolkit's dialogs and buttons too.
+        languages.SetLanguage(language);
+        FPresenter->LanguageChanged();
+        SwitchLanguage(language);
         ui->imgTaal->setPixmap(FlagPicture(toFirst ? 1 : 0));
         FCaptionBasic = Text("Caption", "Freatica");
         SetCaptionSuffix(QString());
         ApplyTranslatedTexts();
-        FPresenter->LanguageChanged();
         ResetChart(true);
         PlotSelection();
         FPanel->ResetActionCombos();
