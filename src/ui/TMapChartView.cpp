@@ -102,6 +102,21 @@ void TMapChartView::ApplyExtent() {
     const QPointF centre = FRequestedExtent.center();
     MapAxis(*chart(), Qt::Horizontal)->setRange(centre.x() - width / 2, centre.x() + width / 2);
     MapAxis(*chart(), Qt::Vertical)->setRange(centre.y() - height / 2, centre.y() + height / 2);
+    PlaceAnchoredFoot();
+}
+
+void TMapChartView::AnchorFootTo(const QRectF& aBar) {
+    FFootAnchor = aBar;
+    PlaceAnchoredFoot();
+}
+
+void TMapChartView::PlaceAnchoredFoot() {
+    if (FFootAnchor.isNull())
+        return;
+    const QPointF end = chart()->mapToPosition(QPointF(FFootAnchor.right(), FFootAnchor.center().y()));
+    const QRectF text = FFootText->boundingRect();
+    // A gap of half a letter between the bar and its text.
+    FFootText->setPos(end.x() + text.height() / 3, end.y() - text.height() / 2);
 }
 
 void TMapChartView::ZoomTo(const QRectF& aExtent) {
@@ -130,6 +145,8 @@ void TMapChartView::RemoveAllSeries() {
 }
 
 void TMapChartView::SetFootPosition(const QPointF& aTopLeft) {
+    if (!FFootAnchor.isNull())
+        return PlaceAnchoredFoot();
     FFootText->setPos(aTopLeft);
 }
 

@@ -3,6 +3,7 @@
 #include "ui_TfrmMain_FRT.h"
 
 #include "AppSettings.h"
+#include "DesignSizes.h"
 #include "EntityDefinitions.h"
 #include "Exception.h"
 #include "ExecuteExternal.h"
@@ -203,7 +204,8 @@ void TfrmMain_FRT::FormCreate() {
             // out for showing (MeasureMapMargins), as hidden widgets keep their unsized state.
             ui->Splitter1->setStretchFactor(0, 0);
             ui->Splitter1->setStretchFactor(1, 1);
-            ui->Splitter1->setSizes({253, 536});
+            resize(DesignSize(this, size()));
+            ui->Splitter1->setSizes({DesignPixels(this, 253), DesignPixels(this, 536)});
             const QRect workArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
             FScreenHeight = workArea.height();
             FScreenWidth = workArea.width();
@@ -354,6 +356,8 @@ void TfrmMain_FRT::FormActivate() {
             ReadFileSeries(ProgramFile(QString::fromLatin1(NederlandFile)), FBoundaries);
             ReadFileSeries(ProgramFile(QString::fromLatin1(RivierenFile)), FRivers);
             ReadFileSeries(ProgramFile(QString::fromLatin1(SchaalstokFile)), FSchaalstok);
+            // The scale bar's text stands beside the bar at whatever size the window opens.
+            ui->Chart->AnchorFootTo(PolylinesExtent(FSchaalstok));
 
             PositionLegendAndFoot(FFormScaleFactor);
             ui->Chart->FootText()->setText(QStringLiteral("50 km"));

@@ -36,6 +36,8 @@ private:
     void rbSelectedClick();
     void btnContinueClick();
     void FormClose();
+    // Makes room for the choices' texts after the design geometry was scaled.
+    void FitChoices(const QSize& aDesignSize);
 
     std::unique_ptr<Ui::TfrmReportRegistrationQry> ui;
     TReportRegistrationQryPresenter FPresenter;

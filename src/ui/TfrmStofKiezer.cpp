@@ -2,6 +2,7 @@
 
 #include "ui_TfrmStofKiezer.h"
 
+#include "DesignSizes.h"
 #include "Exception.h"
 #include "Format.h"
 #include "FormsTranslation.h"
@@ -46,7 +47,7 @@ void TfrmStofKiezer::FormCreate() {
     // Plain buttons keep their design text in the translation; these carry words.
     ui->btnOK->setText(Text(QStringLiteral("btnOK"), QStringLiteral("OK")));
     ui->btnCancel->setText(Text(QStringLiteral("btnCancel"), QStringLiteral("Cancel")));
-    resize(967, 522);
+    resize(DesignSize(this, {967, 522}));
 }
 
 void TfrmStofKiezer::SetDB(TDACDatabase* aDB) {
@@ -85,9 +86,11 @@ void TfrmStofKiezer::FormActivate() {
         headers.append(Text(QStringLiteral("grid.col%1").arg(column, 2, 10, QLatin1Char('0')), QString()));
     headers.append(QStringLiteral("ID"));
     grid.setHorizontalHeaderLabels(headers);
-    for (int column = 0; column < 8; ++column)
-        grid.setColumnWidth(column, ColumnWidths[column]);
+    // The names may be long; the columns fit their headers and the user widens them at will.
+    FitGridColumns(&grid, std::vector<int>(std::begin(ColumnWidths), std::end(ColumnWidths)), false);
     grid.setColumnHidden(IDColumn, true);
+    grid.setMinimumWidth(GridFullWidth(&grid));
+    GrowToContent(this);
     grid.horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     if (!FRowsGiven && FDBNotOwned)
         FData.Load(FDBNotOwned);

@@ -1,3 +1,4 @@
+#include "DesignSizes.h"
 #include "TfrmPutInfo.h"
 
 #include "AppSettings.h"
@@ -129,16 +130,17 @@ TEST_F(PutInfoTest, TheWindowIsASmallToolWindowWithAGridOfElevenRows) {
     EXPECT_EQ(window->objectName(), QStringLiteral("frmPutInfo"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Well details"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
-    EXPECT_EQ(window->size(), QSize(306, 242));
+    EXPECT_GE(window->width(), DesignSize(window.get(), QSize(306, 242)).width());
+    EXPECT_GE(window->height(), DesignSize(window.get(), QSize(306, 242)).height());
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     const auto* grid = window->findChild<QTableWidget*>(QStringLiteral("grdPut"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->rowCount(), 11);
     EXPECT_EQ(grid->columnCount(), 2);
-    EXPECT_EQ(grid->columnWidth(0), 150);
+    EXPECT_GE(grid->columnWidth(0), DesignPixels(grid, 150));
     EXPECT_TRUE(grid->horizontalHeader()->stretchLastSection());
     for (int row = 0; row < 11; ++row)
-        EXPECT_EQ(grid->rowHeight(row), 22) << row;
+        EXPECT_GE(grid->rowHeight(row), DesignPixels(grid, 22)) << row;
     EXPECT_FALSE(grid->horizontalHeader()->isVisible() && grid->verticalHeader()->isVisible());
     EXPECT_TRUE(grid->showGrid());
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);

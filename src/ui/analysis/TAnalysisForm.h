@@ -99,6 +99,8 @@ protected:
 private:
     void FormActivate();
     void FillHeader();
+    // With true the window grows until its grids need no scrolling, with false it takes its size back.
+    void ShowWholeContent(bool aWhole);
 
     QString FClassName;
     QString FInternalErrorGuid;
@@ -118,4 +120,5 @@ private:
     QAction* FactExportSourceData = nullptr;
     QWidget* FContent = nullptr;
     TAnalysisSelectionPanel* FpnlSelectie = nullptr;
+    QSize FSizeBeforeCapture;
 };
