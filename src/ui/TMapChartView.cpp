@@ -115,8 +115,13 @@ void TMapChartView::PlaceAnchoredFoot() {
         return;
     const QPointF end = chart()->mapToPosition(QPointF(FFootAnchor.right(), FFootAnchor.center().y()));
     const QRectF text = FFootText->boundingRect();
-    // A gap of half a letter between the bar and its text.
-    FFootText->setPos(end.x() + text.height() / 3, end.y() - text.height() / 2);
+    // A gap of a third of a line between the bar and its text; where the chart ends right of the bar,
+    // the text stands on the bar's end instead.
+    const double gap = text.height() / 3;
+    if (end.x() + gap + text.width() <= chart()->size().width())
+        FFootText->setPos(end.x() + gap, end.y() - text.height() / 2);
+    else
+        FFootText->setPos(end.x() - text.width(), end.y() - text.height() - gap);
 }
 
 void TMapChartView::ZoomTo(const QRectF& aExtent) {

@@ -69,11 +69,12 @@ void TfrmStofKiezer::SetRows(std::vector<TData> aRows) {
 void TfrmStofKiezer::showEvent(QShowEvent* aEvent) {
     QDialog::showEvent(aEvent);
     if (FStateActivating) {
+        // Activation may widen the window to its columns; it is centred at its final size.
+        FormActivate();
         if (const QScreen* current = screen()) {
             const QRect area = current->availableGeometry();
             move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
         }
-        FormActivate();
     }
 }
 

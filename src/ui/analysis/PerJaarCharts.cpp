@@ -18,6 +18,8 @@ namespace {
 constexpr double BarGroupWidth = 0.9;
 // Room between two labels, in pixels.
 constexpr double LabelGap = 4;
+// The room a category axis needs beside a level label's text before it elides it.
+constexpr double LabelPadding = 16;
 
 } // namespace
 
@@ -87,7 +89,8 @@ void TYearLabels::Fit() {
     const double perCategory = width / static_cast<double>(count);
     bool upright = false;
     int step = 1;
-    if (widest + LabelGap > perCategory) {
+    // The chart's axis keeps padding around each label and elides a label that does not fit in it.
+    if (widest + LabelPadding > perCategory) {
         upright = true;
         step = static_cast<int>(std::ceil((metrics.height() + LabelGap) / perCategory));
     }

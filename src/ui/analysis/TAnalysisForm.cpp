@@ -21,11 +21,19 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// Room left on the screen for the window manager's title bar and border.
+constexpr int TitleBarRoom = 40;
+
+} // namespace
 
 TAnalysisForm::TAnalysisForm(const TAnalysisFormDef& aDef, QWidget* aParent)
     : QDialog(aParent), FClassName(QString::fromLatin1(aDef.ClassName)),
@@ -59,7 +67,11 @@ TAnalysisForm::TAnalysisForm(const TAnalysisFormDef& aDef, QWidget* aParent)
     FLayout->addWidget(FpnlSelectie);
     // A fixed dialog border: the window keeps its laid-out size, in the pixels of its font, or grows to
     // its content once that is shown.
-    setFixedSize(DesignSize(this, aDef.ClientSize));
+    QSize size = DesignSize(this, aDef.ClientSize);
+    if (const QScreen* current = screen())
+        // A window taller than the screen would hide its bottom; the frame's title bar needs room too.
+        size.setHeight(std::min(size.height(), current->availableGeometry().height() - TitleBarRoom));
+    setFixedSize(size);
 }
 
 TAnalysisForm::~TAnalysisForm() = default;

@@ -14,6 +14,7 @@
 #include "TfrmPutInfo.h"
 #include "TfrmStofKiezer.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,8 +22,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTextStream>
 #include <QTimer>
@@ -69,7 +72,7 @@ void CaptureNextDialog(const QString& aName) {
     QObject::connect(timer, &QTimer::timeout, [timer, aName] {
         QWidget* modal = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && qobject_cast<QDialog*>(top))
+            if (top->isVisible() && qobject_cast<QDialog*>(top) && !qobject_cast<QMessageBox*>(top))
                 modal = top;
         if (!modal)
             return;
@@ -104,6 +107,22 @@ int main(int argc, char** argv) {
                                                                         : QStringLiteral("Nederlands"));
     PlatformServices::Install(std::make_unique<TQtPlatformServices>());
     InstallDBFileWindows();
+
+    // Messages (such as the note on a chosen substance) are answered as the user would, with their
+    // default button, so the tour goes on.
+    QTimer answerMessages;
+    QObject::connect(&answerMessages, &QTimer::timeout, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                if (QAbstractButton* button = box->defaultButton()
+                                                  ? static_cast<QAbstractButton*>(box->defaultButton())
+                                                  : box->escapeButton())
+                    button->click();
+                else
+                    box->close();
+            }
+    });
+    answerMessages.start(300);
 
     TfrmMain_FRT window;
     if (!window.CanStart())
