@@ -2,6 +2,8 @@
 #include "DesignSizes.h"
 #include "FitChecks.h"
 #include "PerJaarCharts.h"
+#include "TAnalysisSelectionPanel.h"
+#include "TMapChartView.h"
 #include "TPuttenList.h"
 #include "TfrmDescriptiveChart1.h"
 #include "TfrmDescriptiveChart2.h"
@@ -77,7 +79,8 @@ protected:
     template <class TForm> void ExpectFits(TForm& aForm) {
         Show(aForm, 0.1, "Norm");
         QApplication::processEvents();
-        EXPECT_EQ(ClippedTexts(aForm), QStringList()) << aForm.ClassName().toStdString();
+        EXPECT_EQ(ClippedTexts(aForm), QStringList())
+            << static_cast<TAnalysisForm&>(aForm).ClassName().toStdString();
     }
 
     template <class TForm> void ExpectMapFits(TForm& aForm) {
@@ -88,13 +91,16 @@ protected:
         aForm.SetPuttenList(FPutten.get());
         ShowPrepared(aForm);
         QApplication::processEvents();
-        EXPECT_EQ(ClippedTexts(aForm), QStringList()) << aForm.ClassName().toStdString();
+        EXPECT_EQ(ClippedTexts(aForm), QStringList())
+            << static_cast<TAnalysisForm&>(aForm).ClassName().toStdString();
         // The scale bar's text stands just right of the bar's end, level with it.
         QChart& chart = *aForm.ChartView()->chart();
         const QPointF end = chart.mapToPosition(QPointF(250000, 320000));
         const QRectF text = aForm.ChartView()->FootText()->sceneBoundingRect();
-        EXPECT_NEAR(text.left(), end.x(), text.height()) << aForm.ClassName().toStdString();
-        EXPECT_NEAR(text.center().y(), end.y(), text.height() / 2) << aForm.ClassName().toStdString();
+        EXPECT_NEAR(text.left(), end.x(), text.height())
+            << static_cast<TAnalysisForm&>(aForm).ClassName().toStdString();
+        EXPECT_NEAR(text.center().y(), end.y(), text.height() / 2)
+            << static_cast<TAnalysisForm&>(aForm).ClassName().toStdString();
         // The legend lies over the map, which keeps the chart's whole width.
         EXPECT_FALSE(chart.legend()->isAttachedToChart());
     }
