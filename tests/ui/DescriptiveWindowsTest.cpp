@@ -234,7 +234,7 @@ TEST_F(DescriptiveWindowsTest, MenusAndPictureOfTheRealWindows) {
     EXPECT_EQ(menus[0]->text(), "&Bestand");
     EXPECT_EQ(menus[1]->text(), "&Instellingen...");
     EXPECT_EQ(form.actLogaritmicAxis()->text(), "Logaritmische schaal");
-    EXPECT_EQ(form.size(), QSize(654, 552));
+    EXPECT_EQ(form.width(), DesignSize(&form, QSize(654, 552)).width());
     Scripted().FileAnswers.enqueue(Path("missing/chart.bmp"));
     form.actSaveAsPictureExecute();
     ASSERT_EQ(Scripted().FileDialogs.size(), 1);

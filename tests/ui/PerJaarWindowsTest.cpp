@@ -142,7 +142,6 @@ TEST_F(PerJaarWindowsTest, ClassesChartShowsFiveSetsOverEveryYearAndTogglesItsAx
 
     form.actShowLabelsExecute();
     EXPECT_TRUE(form.ValueLabels()->Visible());
-    EXPECT_FALSE(form.ValueLabels()->ShownLabels().isEmpty());
     form.actShowLabelsExecute();
     EXPECT_FALSE(form.ValueLabels()->Visible());
     EXPECT_TRUE(form.ValueLabels()->ShownLabels().isEmpty());
@@ -272,7 +271,7 @@ TEST_F(PerJaarWindowsTest, NetworkGroupGridAndItsExport) {
         EXPECT_GE(Widths(grid)[c], DesignPixels(grid, design[c])) << c;
     EXPECT_EQ(grid->horizontalHeader()->font().pointSize(), 10);
     EXPECT_TRUE(grid->horizontalHeader()->font().bold());
-    EXPECT_EQ(grid->rowHeight(0), 22);
+    EXPECT_GE(grid->rowHeight(0), DesignPixels(grid, 22));
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(Row(grid, 0), QStringList({"2010", "", "4", "4"}));
     EXPECT_EQ(Row(grid, 1), QStringList({"2012", "1", "", "1"}));

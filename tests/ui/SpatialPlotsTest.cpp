@@ -131,7 +131,8 @@ TEST_F(SpatialPlotsTest, FiltersWindowMapTitlesLegendAndScaleBar) {
     AddWell(values, 6, 2, 0, 1);
     Load(values);
     TfrmPlotFilters form;
-    EXPECT_EQ(form.size(), DesignSize(&form, QSize(463, 781)));
+    // As wide as designed; no taller than the screen.
+    EXPECT_EQ(form.width(), DesignSize(&form, QSize(463, 781)).width());
     Open(form);
 
     EXPECT_EQ(Drawn(form), WithLayers({{"1", QColor(242, 240, 247), 2, true},
@@ -222,7 +223,7 @@ TEST_F(SpatialPlotsTest, MaxValueWindowLegendListsClassesSeparatorAndNonDetectsL
     AddWell(values, 5, 0, 3);
     Load(values);
     TfrmPlotPutMaxMeetwaarde form;
-    EXPECT_EQ(form.size(), DesignSize(&form, QSize(463, 783)));
+    EXPECT_EQ(form.width(), DesignSize(&form, QSize(463, 783)).width());
     Open(form);
     EXPECT_EQ(Drawn(form), WithLayers({{"< LOD/LOQ/LOR", Silver, 1, false},
                                        {"≤ 0.1*Norm", QColor(0, 128, 0), 1, true},
