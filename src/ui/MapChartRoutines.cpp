@@ -76,6 +76,21 @@ TMapPointLayer& AddLayer(QChart& aChart, QScatterSeries& aSeries) {
 
 } // namespace
 
+QRectF PolylinesExtent(const TAXY_RD_Points& aPolylines) {
+    bool any = false;
+    double left = 0, right = 0, bottom = 0, top = 0;
+    for (const TXY_RD_Points& polyline : aPolylines)
+        for (const TXY_RD_Point& point : polyline) {
+            left = any ? std::min<double>(left, point.X_RD) : point.X_RD;
+            right = any ? std::max<double>(right, point.X_RD) : point.X_RD;
+            bottom = any ? std::min<double>(bottom, point.Y_RD) : point.Y_RD;
+            top = any ? std::max<double>(top, point.Y_RD) : point.Y_RD;
+            any = true;
+        }
+    // A bar of one point still has a place; the null rectangle means no points at all.
+    return any ? QRectF(QPointF(left, bottom), QPointF(right, std::max(top, bottom + 1e-6))) : QRectF();
+}
+
 QValueAxis* MapAxis(QChart& aChart, Qt::Orientation aOrientation) {
     const QList<QAbstractAxis*> existing = aChart.axes(aOrientation);
     if (!existing.isEmpty())
@@ -170,6 +185,9 @@ TMapPointClicks& PointClicks(QChart& aChart) {
 
 namespace {
 
+// The room below a detached legend, in pixels.
+constexpr qreal LegendBottomMargin = 4;
+
 void FitLegendNow(QChart& aChart) {
     // A detached legend asks for the size of one entry; the entries lie below each other.
     QLegend& legend = *aChart.legend();
@@ -190,10 +208,14 @@ void FitLegendNow(QChart& aChart) {
         layout->getContentsMargins(&left, &top, &right, &bottom);
     const QSizeF one = legend.effectiveSizeHint(Qt::PreferredSize);
     const qreal entryHeight = one.height() - top - bottom;
-    legend.setGeometry(
-        QRectF(legend.geometry().topLeft(),
-               QSizeF(one.width(),
-                      top + bottom + entryHeight * static_cast<qreal>(std::max<qsizetype>(entries, 1)))));
+    QRectF place(legend.geometry().topLeft(),
+                 QSizeF(one.width(),
+                        top + bottom + entryHeight * static_cast<qreal>(std::max<qsizetype>(entries, 1))));
+    // Every entry stays on the chart: a legend that would reach past the bottom moves up.
+    const qreal floor = aChart.size().height() - LegendBottomMargin;
+    if (place.bottom() > floor)
+        place.moveTop(std::max<qreal>(0, floor - place.height()));
+    legend.setGeometry(place);
     legend.update();
 }
 

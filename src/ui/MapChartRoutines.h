@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,10 @@ class TMapPointLayer;
 // Drawing of RD polylines on a chart used as a map; the main window's map and the spatial plots share
 // these. Every series is attached to the chart's two hidden value axes, so all share one coordinate
 // system, and is filled with one replace() call.
+
+// The bounding box of every point of aPolylines (a null rectangle when there is none), such as the
+// extent of the scale bar that its "50 km" text stands beside.
+QRectF PolylinesExtent(const TAXY_RD_Points& aPolylines);
 
 // The chart's horizontal or vertical value axis; both are created (hidden) when the chart has none.
 QValueAxis* MapAxis(QChart& aChart, Qt::Orientation aOrientation);

@@ -102,6 +102,26 @@ void TMapChartView::ApplyExtent() {
     const QPointF centre = FRequestedExtent.center();
     MapAxis(*chart(), Qt::Horizontal)->setRange(centre.x() - width / 2, centre.x() + width / 2);
     MapAxis(*chart(), Qt::Vertical)->setRange(centre.y() - height / 2, centre.y() + height / 2);
+    PlaceAnchoredFoot();
+}
+
+void TMapChartView::AnchorFootTo(const QRectF& aBar) {
+    FFootAnchor = aBar;
+    PlaceAnchoredFoot();
+}
+
+void TMapChartView::PlaceAnchoredFoot() {
+    if (FFootAnchor.isNull())
+        return;
+    const QPointF end = chart()->mapToPosition(QPointF(FFootAnchor.right(), FFootAnchor.center().y()));
+    const QRectF text = FFootText->boundingRect();
+    // A gap of a third of a line between the bar and its text; where the chart ends right of the bar,
+    // the text stands on the bar's end instead.
+    const double gap = text.height() / 3;
+    if (end.x() + gap + text.width() <= chart()->size().width())
+        FFootText->setPos(end.x() + gap, end.y() - text.height() / 2);
+    else
+        FFootText->setPos(end.x() - text.width(), end.y() - text.height() - gap);
 }
 
 void TMapChartView::ZoomTo(const QRectF& aExtent) {
@@ -130,6 +150,8 @@ void TMapChartView::RemoveAllSeries() {
 }
 
 void TMapChartView::SetFootPosition(const QPointF& aTopLeft) {
+    if (!FFootAnchor.isNull())
+        return PlaceAnchoredFoot();
     FFootText->setPos(aTopLeft);
 }
 

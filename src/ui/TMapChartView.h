@@ -34,6 +34,10 @@ public:
     // The foot text (the scale bar's label) and the legend, both placed freely on the chart.
     QGraphicsSimpleTextItem* FootText() const { return FFootText; }
     void SetFootPosition(const QPointF& aTopLeft);
+    // Keeps the foot text beside the right end of aBar (map coordinates, such as a scale bar's extent),
+    // vertically centred on it, whatever the chart's size or extent; positions given by
+    // SetFootPosition are ignored while an anchor is set. An empty rectangle removes the anchor.
+    void AnchorFootTo(const QRectF& aBar);
     void SetLegendPosition(const QPointF& aTopLeft);
     QPointF LegendPosition() const;
 
@@ -60,12 +64,14 @@ protected:
 
 private:
     void ApplyExtent();
+    void PlaceAnchoredFoot();
     void OnSeriesClicked(const QPointF& aPoint);
 
     QRectF FFullExtent;
     QRectF FRequestedExtent;
     bool FZoomed = false;
     QGraphicsSimpleTextItem* FFootText = nullptr;
+    QRectF FFootAnchor;
     QRubberBand* FRubberBand = nullptr;
     QPoint FDragOrigin;
     bool FDragging = false;

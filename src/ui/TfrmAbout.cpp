@@ -2,6 +2,8 @@
 
 #include "ui_TfrmAbout.h"
 
+#include "DesignSizes.h"
+
 #include "DateTimeUtils.h"
 #include "Exception.h"
 #include "Format.h"
@@ -29,9 +31,11 @@ QString Text(const char* aKey, const char* aDefault) {
 TfrmAbout::TfrmAbout(QWidget* aParent) : QDialog(aParent), ui(std::make_unique<Ui::TfrmAbout>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(868, 291);
-    ui->Image1->setPixmap(TitlePicture(QSize(500, 292)));
-    ui->Image2->setPixmap(LogoPicture(QSize(50, 50)));
+    // The design's places and sizes in the pixels of the desktop's font.
+    ScaleDesignGeometry(this);
+    setFixedSize(DesignSize(this, {868, 291}));
+    ui->Image1->setPixmap(TitlePicture(DesignSize(this, {500, 292})));
+    ui->Image2->setPixmap(LogoPicture(DesignSize(this, {50, 50})));
     FDB = nullptr;
 }
 

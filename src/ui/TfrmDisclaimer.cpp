@@ -2,6 +2,8 @@
 
 #include "ui_TfrmDisclaimer.h"
 
+#include "DesignSizes.h"
+
 #include "Exception.h"
 #include "Format.h"
 #include "PlatformServices.h"
@@ -28,7 +30,7 @@ TfrmDisclaimer::TfrmDisclaimer(const QString& aProgramFolder, QWidget* aParent)
       FProgramFolder(aProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : aProgramFolder) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(561, 315);
+    resize(DesignSize(this, {561, 315}));
 }
 
 TfrmDisclaimer::~TfrmDisclaimer() = default;

@@ -2,6 +2,7 @@
 
 #include "ui_TfrmMain_FRT.h"
 
+#include "DesignSizes.h"
 #include "Exception.h"
 #include "ExecuteExternal.h"
 #include "Format.h"
@@ -165,7 +166,8 @@ void TfrmMain_FRT::FormCreate() {
             // out for showing (MeasureMapMargins), as hidden widgets keep their unsized state.
             ui->Splitter1->setStretchFactor(0, 0);
             ui->Splitter1->setStretchFactor(1, 1);
-            ui->Splitter1->setSizes({253, 536});
+            resize(DesignSize(this, size()));
+            ui->Splitter1->setSizes({DesignPixels(this, 253), DesignPixels(this, 536)});
             FResizer->CentreOnScreen();
             // The application title is the application's name: a display name would be appended to
             // every window caption a second time.
@@ -263,6 +265,8 @@ void TfrmMain_FRT::FormActivate() {
             FPanel->ResetForStart();
 
             FMap->ReadLayers(FProgramFolder);
+            // The scale bar's text stands beside the bar at whatever size the window opens.
+            ui->Chart->AnchorFootTo(PolylinesExtent(FMap->Schaalstok()));
             PositionLegendAndFoot(FFormScaleFactor);
             ui->Chart->FootText()->setText(QStringLiteral("50 km"));
             ResetChart(false);

@@ -3,6 +3,7 @@
 #include "ui_TfrmPutInfo.h"
 
 #include "DateTimeUtils.h"
+#include "DesignSizes.h"
 #include "Exception.h"
 #include "Format.h"
 #include "FormsTranslation.h"
@@ -77,15 +78,20 @@ TfrmPutInfo::TfrmPutInfo(QWidget* aParent)
     FbtnTijdreeks->setEnabled(false);
     ui->layoutPutInfo->addWidget(FbtnTijdreeks);
     connect(FbtnTijdreeks, &QPushButton::clicked, this, [this] { OpenTimeSeriesOfPut(FPutID); });
-    setFixedSize(306, 242 + TimeSeriesButtonHeight);
+    UseDesignFont(this);
+    setFixedSize(DesignSize(this, {306, 242 + TimeSeriesButtonHeight}));
     QTableWidget* grid = ui->grdPut;
     grid->setRowCount(RowCount);
     grid->setColumnCount(2);
-    grid->setColumnWidth(0, LabelColumnWidth);
+    grid->setColumnWidth(0, DesignPixels(grid, LabelColumnWidth));
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setMinimumSectionSize(0);
+    QFont bold = grid->font();
+    // The current cell is bold.
+    bold.setBold(true);
     for (int row = 0; row < RowCount; ++row)
-        grid->setRowHeight(row, RowHeight);
+        grid->setRowHeight(row, RowPixels(grid, RowHeight, bold));
     grid->setItemDelegate(new TNoFocusDelegate(grid));
     grid->setStyleSheet(
         QStringLiteral("QTableWidget { gridline-color: %1; background-color: white; color: black; }")
@@ -168,6 +174,11 @@ void TfrmPutInfo::SetPutInfo(const TdciPut* aPut, const QString& aPutEigenaar,
     SetValue(8, aWaterbedrijfPut ? QStringLiteral("*") : IntegerText(aPut->X_RD()));
     SetValue(9, aWaterbedrijfPut ? QStringLiteral("*") : IntegerText(aPut->Y_RD()));
     SetValue(10, IntegerText(aPut->KwaliteitsCode()));
+    // Every label and value in view, without scrolling.
+    QTableWidget* grid = ui->grdPut;
+    FitGridColumns(grid, {LabelColumnWidth, 0});
+    grid->setMinimumHeight(GridFullHeight(grid));
+    GrowToContent(this);
 }
 
 QString MeetnetCodesCommaText(const QStringList& aMeetnetCodes) {

@@ -1,11 +1,14 @@
 #include "TfrmReportRegistrationQry.h"
 
+#include "DesignSizes.h"
 #include "FormsTranslation.h"
 #include "PlatformServices.h"
 #include "ui_TfrmReportRegistrationQry.h"
 
 #include <QCloseEvent>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 QChar SystemDecimalSeparator() {
@@ -22,10 +25,12 @@ TfrmReportRegistrationQry::TfrmReportRegistrationQry(QWidget* aOwner, const QStr
       FPresenter(aSubstance, aFilterDiepteBeginSelection, aFilterDiepteEndSelection, aBeginJaarSelection,
                  aEindJaarSelection, SystemDecimalSeparator()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    const QSize designSize = size();
+    ScaleDesignGeometry(this);
     ApplyTranslatedTexts();
     ui->rbPeriodUserSelected->setEnabled(FPresenter.PeriodUserSelectedEnabled());
     ui->rbDepthsUserSelected->setEnabled(FPresenter.DepthsUserSelectedEnabled());
+    FitChoices(designSize);
     for (QRadioButton* button : {ui->rbPeriodAsForRegistration, ui->rbPeriodUserSelected,
                                  ui->rbDepthsAsForRegistration, ui->rbDepthsUserSelected}) {
         button->setChecked(false);
@@ -58,6 +63,28 @@ void TfrmReportRegistrationQry::changeEvent(QEvent* aEvent) {
     QDialog::changeEvent(aEvent);
     if (FLanguage.Changed(aEvent))
         ApplyTranslatedTexts();
+}
+
+void TfrmReportRegistrationQry::FitChoices(const QSize& aDesignSize) {
+    // A choice whose text is wider than its line widens the boxes, the window and the choices alike;
+    // the button keeps its place at the right.
+    const QList<QRadioButton*> choices = {ui->rbPeriodAsForRegistration, ui->rbPeriodUserSelected,
+                                          ui->rbDepthsAsForRegistration, ui->rbDepthsUserSelected};
+    int extra = 0;
+    for (QRadioButton* choice : choices) {
+        extra = std::max(extra, choice->sizeHint().width() - choice->width());
+        choice->resize(choice->width(), std::max(choice->height(), choice->sizeHint().height()));
+    }
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->gbPeriode), static_cast<QWidget*>(ui->gbFilterDiepte),
+          static_cast<QWidget*>(ui->gbMeetnetSelectie), static_cast<QWidget*>(ui->lblMeetnetSelectie)})
+        control->resize(control->width() + extra, control->height());
+    for (QRadioButton* choice : choices)
+        choice->resize(choice->width() + extra, choice->height());
+    ui->btnContinue->move(ui->btnContinue->x() + extra, ui->btnContinue->y());
+    ui->btnContinue->resize(std::max(ui->btnContinue->width(), ui->btnContinue->sizeHint().width()),
+                            std::max(ui->btnContinue->height(), ui->btnContinue->sizeHint().height()));
+    setFixedSize(DesignSize(this, aDesignSize) + QSize(extra, 0));
 }
 
 void TfrmReportRegistrationQry::rbSelectedClick() {

@@ -42,6 +42,8 @@ private:
     void btnContinueClick();
     void FormClose();
     void ApplyTranslatedTexts();
+    // Makes room for the choices' texts after the design geometry was scaled.
+    void FitChoices(const QSize& aDesignSize);
 
     std::unique_ptr<Ui::TfrmReportRegistrationQry> ui;
     TReportRegistrationQryPresenter FPresenter;

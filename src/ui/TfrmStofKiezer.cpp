@@ -2,6 +2,7 @@
 
 #include "ui_TfrmStofKiezer.h"
 
+#include "DesignSizes.h"
 #include "Exception.h"
 #include "Format.h"
 #include "FormsTranslation.h"
@@ -52,6 +53,7 @@ void TfrmStofKiezer::ApplyTranslatedTexts() {
     // Plain buttons keep their design text in the translation; these carry words.
     ui->btnOK->setText(Text(QStringLiteral("btnOK"), QStringLiteral("OK")));
     ui->btnCancel->setText(Text(QStringLiteral("btnCancel"), QStringLiteral("Cancel")));
+    resize(DesignSize(this, {967, 522}));
 }
 
 void TfrmStofKiezer::changeEvent(QEvent* aEvent) {
@@ -97,11 +99,12 @@ void TfrmStofKiezer::SetRows(std::vector<TData> aRows) {
 void TfrmStofKiezer::showEvent(QShowEvent* aEvent) {
     QDialog::showEvent(aEvent);
     if (FStateActivating) {
+        // Activation may widen the window to its columns; it is centred at its final size.
+        FormActivate();
         if (const QScreen* current = screen()) {
             const QRect area = current->availableGeometry();
             move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
         }
-        FormActivate();
     }
 }
 
@@ -110,9 +113,11 @@ void TfrmStofKiezer::FormActivate() {
     QTableWidget& grid = *ui->grid;
     grid.setColumnCount(9);
     SetGridHeaders();
-    for (int column = 0; column < 8; ++column)
-        grid.setColumnWidth(column, ColumnWidths[column]);
+    // The names may be long; the columns fit their headers and the user widens them at will.
+    FitGridColumns(&grid, std::vector<int>(std::begin(ColumnWidths), std::end(ColumnWidths)), false);
     grid.setColumnHidden(IDColumn, true);
+    grid.setMinimumWidth(GridFullWidth(&grid));
+    GrowToContent(this);
     grid.horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     if (!FRowsGiven && FDBNotOwned)
         FData.Load(FDBNotOwned);

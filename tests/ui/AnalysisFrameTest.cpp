@@ -4,6 +4,7 @@
 #include "AnalysisGrid.h"
 #include "AnalysisHelpers.h"
 #include "AnalysisTestSupport.h"
+#include "DesignSizes.h"
 #include "Exception.h"
 #include "SaveFormAsPicture.h"
 #include "StringGridUtils.h"
@@ -93,7 +94,7 @@ TEST_F(AnalysisFrameTest, GridWindowHeaderPanelAndFooter) {
     ASSERT_TRUE(form.CanStart());
     EXPECT_EQ(form.ModalResultAtCreation(), QDialog::Rejected);
     EXPECT_EQ(form.windowTitle(), "Beschrijvende statistiek");
-    EXPECT_EQ(form.size(), QSize(621, 432));
+    EXPECT_EQ(form.size(), DesignSize(&form, QSize(621, 432)));
     auto* footnote = Control<QLabel>(form, "lblOnvoldoendeGegevens");
     EXPECT_EQ(footnote->text(), "* = te weinig meetwaarden voor een betrouwbare P90");
     EXPECT_TRUE(footnote->isHidden());
@@ -192,7 +193,7 @@ TEST_F(AnalysisFrameTest, PictureLeavesOutTheMenuBar) {
         form.actSaveAsPictureExecute();
         const QImage picture(Path(name));
         ASSERT_FALSE(picture.isNull()) << name;
-        EXPECT_EQ(picture.size(), QSize(621, 432 - form.MenuBar()->height()));
+        EXPECT_EQ(picture.size(), QSize(form.width(), form.height() - form.MenuBar()->height()));
     }
     EXPECT_GT(form.MenuBar()->height(), 0);
     EXPECT_EQ(form.Captures, QList<bool>({true, false, true, false}));

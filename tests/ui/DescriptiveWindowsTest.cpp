@@ -1,6 +1,7 @@
 #include "AnalysisChartTitles.h"
 #include "AnalysisGrid.h"
 #include "AnalysisTestSupport.h"
+#include "DesignSizes.h"
 #include "MainActions.h"
 #include "TBarMarks.h"
 #include "TfrmDescriptiveChart1.h"
@@ -69,12 +70,12 @@ TEST_F(DescriptiveWindowsTest, StatisticsTableWithTooFewValuesForP90) {
     EXPECT_EQ(Row(grid, 4), QStringList({"90-percentiel, P90 (µg/L)", "", "", "", "*", "*"}));
     EXPECT_FALSE(Control<QLabel>(form, "lblOnvoldoendeGegevens")->isHidden());
     EXPECT_EQ(Control<QLabel>(form, "pnlTitel3")->text(), "Norm: 0.1 µg/L");
-    EXPECT_EQ(grid->columnWidth(0), 240);
-    EXPECT_EQ(grid->columnWidth(5), 80);
+    EXPECT_GE(grid->columnWidth(0), DesignPixels(grid, 240));
+    EXPECT_GE(grid->columnWidth(5), DesignPixels(grid, 80));
     EXPECT_TRUE(grid->item(0, 4)->textAlignment() & Qt::AlignRight);
     EXPECT_TRUE(grid->horizontalHeaderItem(4)->textAlignment() & Qt::AlignRight);
-    EXPECT_EQ(grid->horizontalHeader()->height(), 20);
-    EXPECT_EQ(grid->rowHeight(0), 20);
+    EXPECT_GE(grid->horizontalHeader()->height(), DesignPixels(grid, 20));
+    EXPECT_GE(grid->rowHeight(0), DesignPixels(grid, 20));
 
     // Every empty cell below the header is grey, the others keep the grid's colours.
     const QColor face = QApplication::palette().color(QPalette::Button);
@@ -234,7 +235,7 @@ TEST_F(DescriptiveWindowsTest, MenusAndPictureOfTheRealWindows) {
     EXPECT_EQ(menus[0]->text(), "&Bestand");
     EXPECT_EQ(menus[1]->text(), "&Instellingen...");
     EXPECT_EQ(form.actLogaritmicAxis()->text(), "Logaritmische schaal");
-    EXPECT_EQ(form.size(), QSize(654, 552));
+    EXPECT_EQ(form.width(), DesignSize(&form, QSize(654, 552)).width());
     Scripted().FileAnswers.enqueue(Path("missing/chart.bmp"));
     form.actSaveAsPictureExecute();
     ASSERT_EQ(Scripted().FileDialogs.size(), 1);

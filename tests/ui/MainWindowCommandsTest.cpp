@@ -1,3 +1,4 @@
+#include "DesignSizes.h"
 #include "TfrmMain_FRT.h"
 
 #include "AppSettings.h"
@@ -232,7 +233,9 @@ TEST(StofKiezerTest, ListsFiltersCountsAndPreselects) {
                      row(3, "Chloridazon", "1698-60-8")});
     chooser.SetItemOld(5000000002);
     chooser.show();
-    EXPECT_EQ(chooser.size(), QSize(967, 522));
+    // The design size in the pixels of the window's font, wider where the columns need it.
+    EXPECT_GE(chooser.width(), DesignSize(&chooser, QSize(967, 522)).width());
+    EXPECT_EQ(chooser.height(), DesignSize(&chooser, QSize(967, 522)).height());
     auto* grid = chooser.findChild<QTableWidget*>(QStringLiteral("grid"));
     auto* count = chooser.findChild<QLabel*>(QStringLiteral("lblCount"));
     auto* ok = chooser.findChild<QPushButton*>(QStringLiteral("btnOK"));
@@ -241,7 +244,7 @@ TEST(StofKiezerTest, ListsFiltersCountsAndPreselects) {
     EXPECT_EQ(grid->columnCount(), 9);
     EXPECT_TRUE(grid->isColumnHidden(8));
     EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Naam"));
-    EXPECT_EQ(grid->columnWidth(0), 195);
+    EXPECT_GE(grid->columnWidth(0), DesignPixels(grid, 195));
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(count->text(), QStringLiteral("Aantal stoffen : 3"));
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));

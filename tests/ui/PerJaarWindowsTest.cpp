@@ -1,7 +1,9 @@
 #include "AnalysisChartTitles.h"
 #include "AnalysisGrid.h"
 #include "AnalysisTestSupport.h"
+#include "DesignSizes.h"
 #include "MainActions.h"
+#include "PerJaarCharts.h"
 #include "TfrmMeetnetGroepStatistics.h"
 #include "TfrmMeetresultatenPerJaar.h"
 #include "TfrmMeetresultatenStatisticsPerJaar.h"
@@ -115,7 +117,8 @@ TEST_F(PerJaarWindowsTest, ClassesChartShowsFiveSetsOverEveryYearAndTogglesItsAx
     ASSERT_NE(qobject_cast<QValueAxis*>(leftAxis()), nullptr);
     EXPECT_EQ(qobject_cast<QValueAxis*>(leftAxis())->min(), 0);
     EXPECT_EQ(leftAxis()->titleText(), "Aantal meetresultaten");
-    EXPECT_FALSE(series->isLabelsVisible());
+    ASSERT_NE(form.ValueLabels(), nullptr);
+    EXPECT_FALSE(form.ValueLabels()->Visible());
     EXPECT_FALSE(form.actLogaritmicAxis()->isChecked());
 
     form.actLogaritmicAxisExecute();
@@ -138,9 +141,10 @@ TEST_F(PerJaarWindowsTest, ClassesChartShowsFiveSetsOverEveryYearAndTogglesItsAx
     EXPECT_GE(linear->max(), 1);
 
     form.actShowLabelsExecute();
-    EXPECT_TRUE(series->isLabelsVisible());
+    EXPECT_TRUE(form.ValueLabels()->Visible());
     form.actShowLabelsExecute();
-    EXPECT_FALSE(series->isLabelsVisible());
+    EXPECT_FALSE(form.ValueLabels()->Visible());
+    EXPECT_TRUE(form.ValueLabels()->ShownLabels().isEmpty());
 
     // The settings menu and its items in the language of the program.
     const QList<QAction*> menus = form.MenuBar()->actions();
@@ -191,11 +195,12 @@ TEST_F(PerJaarWindowsTest, StatisticsChartShowsMedianP90AndMaximumPerYear) {
     EXPECT_EQ(chart->axes(Qt::Vertical).value(0)->titleText(), "Concentratie (µg/L)");
     EXPECT_EQ(form.findChild<QAction*>("actLogaritmicAxis"), nullptr);
 
-    EXPECT_FALSE(series->isLabelsVisible());
+    ASSERT_NE(form.ValueLabels(), nullptr);
+    EXPECT_FALSE(form.ValueLabels()->Visible());
     form.actShowLabelsExecute();
-    EXPECT_TRUE(series->isLabelsVisible());
+    EXPECT_TRUE(form.ValueLabels()->Visible());
     form.actShowLabelsExecute();
-    EXPECT_FALSE(series->isLabelsVisible());
+    EXPECT_FALSE(form.ValueLabels()->Visible());
 }
 
 TEST_F(PerJaarWindowsTest, StatisticsGridWithFootnoteAndTotalRow) {
@@ -209,7 +214,10 @@ TEST_F(PerJaarWindowsTest, StatisticsGridWithFootnoteAndTotalRow) {
     EXPECT_EQ(form.findChild<QLabel*>("pnlTitel1")->text(), form.windowTitle());
     EXPECT_EQ(form.findChild<QLabel*>("pnlTitel2")->text(), "atrazine");
     const QTableWidget* grid = form.grid();
-    EXPECT_EQ(Widths(grid), (std::vector<int>{75, 150, 150, 150, 140, 140, 140}));
+    // The design widths in the pixels of the grid's font, wider where a header needs it.
+    const std::vector<int> design{75, 150, 150, 150, 140, 140, 140};
+    for (size_t c = 0; c < design.size(); ++c)
+        EXPECT_GE(Widths(grid)[c], DesignPixels(grid, design[c])) << c;
     EXPECT_EQ(Header(grid),
               QStringList({"Jaar", "Aantal meetresultaten", "Aantal meetwaarden", "Meetwaarden (%)",
                            "Maximum (µg/L)", "Mediaan (µg/L)", "P90 (µg/L)"}));
@@ -258,10 +266,12 @@ TEST_F(PerJaarWindowsTest, NetworkGroupGridAndItsExport) {
     Show(form);
     EXPECT_EQ(form.findChild<QLabel*>("pnlTitel2")->text(), "atrazine");
     QTableWidget* grid = form.grid();
-    EXPECT_EQ(Widths(grid), (std::vector<int>{85, 205, 205, 105}));
+    const std::vector<int> design{85, 205, 205, 105};
+    for (size_t c = 0; c < design.size(); ++c)
+        EXPECT_GE(Widths(grid)[c], DesignPixels(grid, design[c])) << c;
     EXPECT_EQ(grid->horizontalHeader()->font().pointSize(), 10);
     EXPECT_TRUE(grid->horizontalHeader()->font().bold());
-    EXPECT_EQ(grid->rowHeight(0), 22);
+    EXPECT_GE(grid->rowHeight(0), DesignPixels(grid, 22));
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(Row(grid, 0), QStringList({"2010", "", "4", "4"}));
     EXPECT_EQ(Row(grid, 1), QStringList({"2012", "1", "", "1"}));

@@ -1,3 +1,4 @@
+#include "DesignSizes.h"
 #include "TfrmPutInfo.h"
 
 #include "AppSettings.h"
@@ -130,7 +131,9 @@ TEST_F(PutInfoTest, TheWindowIsASmallToolWindowWithAGridOfElevenRows) {
     EXPECT_EQ(window->objectName(), QStringLiteral("frmPutInfo"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Well details"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
-    EXPECT_EQ(window->size(), QSize(306, 242 + TfrmPutInfo::TimeSeriesButtonHeight));
+    const QSize design = DesignSize(window.get(), QSize(306, 242 + TfrmPutInfo::TimeSeriesButtonHeight));
+    EXPECT_GE(window->width(), design.width());
+    EXPECT_GE(window->height(), design.height());
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     // Without a main window that has a substance chosen there is no time series to open.
     const auto* tijdreeks = window->findChild<QPushButton*>(QStringLiteral("btnTijdreeks"));
@@ -140,10 +143,10 @@ TEST_F(PutInfoTest, TheWindowIsASmallToolWindowWithAGridOfElevenRows) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->rowCount(), 11);
     EXPECT_EQ(grid->columnCount(), 2);
-    EXPECT_EQ(grid->columnWidth(0), 150);
+    EXPECT_GE(grid->columnWidth(0), DesignPixels(grid, 150));
     EXPECT_TRUE(grid->horizontalHeader()->stretchLastSection());
     for (int row = 0; row < 11; ++row)
-        EXPECT_EQ(grid->rowHeight(row), 22) << row;
+        EXPECT_GE(grid->rowHeight(row), DesignPixels(grid, 22)) << row;
     EXPECT_FALSE(grid->horizontalHeader()->isVisible() && grid->verticalHeader()->isVisible());
     EXPECT_TRUE(grid->showGrid());
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);

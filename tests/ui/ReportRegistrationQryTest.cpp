@@ -1,3 +1,4 @@
+#include "DesignSizes.h"
 #include "EntityDefinitions.h"
 #include "Format.h"
 #include "MissingValues.h"
@@ -107,7 +108,8 @@ using ReportRegistrationQryWindowTest = LanguagesFixture;
 
 TEST_F(ReportRegistrationQryWindowTest, ContinueAfterBothChoicesAndCancelByClosing) {
     TfrmReportRegistrationQry window(nullptr, QStringLiteral("atrazine"), 4, 9, 2001, 2002);
-    EXPECT_EQ(window.size(), QSize(590, 377));
+    EXPECT_GE(window.width(), DesignSize(&window, QSize(590, 377)).width());
+    EXPECT_EQ(window.height(), DesignSize(&window, QSize(590, 377)).height());
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Registration report"));
     auto* continueButton = Control<QPushButton>(window, "btnContinue");

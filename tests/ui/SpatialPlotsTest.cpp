@@ -1,5 +1,6 @@
 #include "AnalysisChartTitles.h"
 #include "AnalysisTestSupport.h"
+#include "DesignSizes.h"
 #include "MainActions.h"
 #include "MapChartRoutines.h"
 #include "SpatialPlotChart.h"
@@ -109,6 +110,14 @@ protected:
         return result;
     }
 
+    // The scale bar's text stands just right of the bar's end, level with it.
+    void ExpectBesideScaleBar(TSpatialPlotForm& aForm) const {
+        const QPointF end = aForm.ChartView()->chart()->mapToPosition(QPointF(250000, 320000));
+        const QRectF text = aForm.ChartView()->FootText()->sceneBoundingRect();
+        EXPECT_NEAR(text.left(), end.x(), text.height());
+        EXPECT_NEAR(text.center().y(), end.y(), text.height() / 2);
+    }
+
     std::unique_ptr<TPuttenList> FPutten;
 };
 
@@ -122,7 +131,8 @@ TEST_F(SpatialPlotsTest, FiltersWindowMapTitlesLegendAndScaleBar) {
     AddWell(values, 6, 2, 0, 1);
     Load(values);
     TfrmPlotFilters form;
-    EXPECT_EQ(form.size(), QSize(463, 781));
+    // As wide as designed; no taller than the screen.
+    EXPECT_EQ(form.width(), DesignSize(&form, QSize(463, 781)).width());
     Open(form);
 
     EXPECT_EQ(Drawn(form), WithLayers({{"1", QColor(242, 240, 247), 2, true},
@@ -150,8 +160,8 @@ TEST_F(SpatialPlotsTest, FiltersWindowMapTitlesLegendAndScaleBar) {
         EXPECT_FALSE(axis->isVisible());
 
     EXPECT_TRUE(chart.legend()->isVisible());
-    EXPECT_TRUE(chart.legend()->isAttachedToChart());
-    EXPECT_EQ(chart.legend()->alignment(), Qt::AlignLeft);
+    // The legend lies over the map, as in every map window.
+    EXPECT_FALSE(chart.legend()->isAttachedToChart());
     ASSERT_NE(form.LegendTitle(), nullptr);
     EXPECT_EQ(form.LegendTitle()->Text(), "Aantal filters");
 
@@ -159,12 +169,11 @@ TEST_F(SpatialPlotsTest, FiltersWindowMapTitlesLegendAndScaleBar) {
     EXPECT_EQ(label->text(), "50 km");
     EXPECT_TRUE(label->isVisible());
     EXPECT_FALSE(label->font().bold());
-    const double height = form.ChartView()->height();
-    EXPECT_EQ(label->pos(), QPointF(380, height - 52));
-    // Another screen scale factor moves the label with the scale bar.
+    ExpectBesideScaleBar(form);
+    // Another screen scale factor keeps the label beside the scale bar.
     EXPECT_EQ(form.FormScaleFactor(), 1.0);
     form.ApplyScaleFactor(1.25);
-    EXPECT_EQ(label->pos(), QPointF(475, height - 65));
+    ExpectBesideScaleBar(form);
     EXPECT_EQ(form.FormScaleFactor(), 1.25);
     ASSERT_NE(form.ScalingHelper(), nullptr);
     EXPECT_FALSE(form.ScalingHelper()->Items().empty());
@@ -184,7 +193,7 @@ TEST_F(SpatialPlotsTest, ResultsWindowTitlesWithTheListTexts) {
                                        {"     5", QColor(203, 201, 226), 1, true},
                                        {"     9", QColor(158, 154, 200), 1, true}}));
     EXPECT_EQ(form.LegendTitle()->Text(), "Aantal meetresultaten");
-    EXPECT_EQ(form.ChartView()->FootText()->pos(), QPointF(380, form.ChartView()->height() - 52));
+    ExpectBesideScaleBar(form);
 }
 
 TEST_F(SpatialPlotsTest, MeasuredValuesWindowKeepsTheSilverClassFirst) {
@@ -202,7 +211,7 @@ TEST_F(SpatialPlotsTest, MeasuredValuesWindowKeepsTheSilverClassFirst) {
     // Not scalable: the label stays where it was placed, and no scaling helper is made.
     EXPECT_EQ(form.ScalingHelper(), nullptr);
     form.ApplyScaleFactor(2.0);
-    EXPECT_EQ(form.ChartView()->FootText()->pos(), QPointF(380, form.ChartView()->height() - 52));
+    ExpectBesideScaleBar(form);
 }
 
 TEST_F(SpatialPlotsTest, MaxValueWindowLegendListsClassesSeparatorAndNonDetectsLast) {
@@ -214,7 +223,7 @@ TEST_F(SpatialPlotsTest, MaxValueWindowLegendListsClassesSeparatorAndNonDetectsL
     AddWell(values, 5, 0, 3);
     Load(values);
     TfrmPlotPutMaxMeetwaarde form;
-    EXPECT_EQ(form.size(), QSize(463, 783));
+    EXPECT_EQ(form.width(), DesignSize(&form, QSize(463, 783)).width());
     Open(form);
     EXPECT_EQ(Drawn(form), WithLayers({{"< LOD/LOQ/LOR", Silver, 1, false},
                                        {"≤ 0.1*Norm", QColor(0, 128, 0), 1, true},
@@ -227,7 +236,8 @@ TEST_F(SpatialPlotsTest, MaxValueWindowLegendListsClassesSeparatorAndNonDetectsL
     EXPECT_FALSE(chart.legend()->isAttachedToChart());
     EXPECT_EQ(form.LegendTitle()->Text(), "Hoogste meetwaarde (µg/L)");
     EXPECT_EQ(form.LegendTitle()->Item()->pos().x(), TSpatialPlotForm::DetachedLegendLeft);
-    EXPECT_EQ(form.LegendTitle()->Item()->pos().y(), TSpatialPlotForm::DetachedLegendTop);
+    // Below the design top, or below the titles where they need more room.
+    EXPECT_GE(form.LegendTitle()->Item()->pos().y(), TSpatialPlotForm::DetachedLegendTop);
     EXPECT_EQ(chart.legend()->geometry().left(), TSpatialPlotForm::DetachedLegendLeft);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,6 +31,12 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
+    // A desktop whose default font is larger than the usual one.
+    if (const int pointSize = qEnvironmentVariableIntValue("FREATICA_TEST_FONT_POINT_SIZE"); pointSize > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
     // The application title the program entry gives, which the windows' messages start with.
     QApplication::setApplicationName(QStringLiteral("Freatica"));
     return RunAllTests(argc, argv);

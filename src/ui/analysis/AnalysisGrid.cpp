@@ -1,5 +1,7 @@
 #include "AnalysisGrid.h"
 
+#include "DesignSizes.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QPalette>
@@ -13,7 +15,8 @@ void PrepareAnalysisGrid(QTableWidget* aGrid, int aRowHeight) {
     aGrid->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #d3d3d3; }"));
     aGrid->verticalHeader()->hide();
     aGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    aGrid->verticalHeader()->setDefaultSectionSize(aRowHeight);
+    aGrid->verticalHeader()->setMinimumSectionSize(0);
+    aGrid->verticalHeader()->setDefaultSectionSize(RowPixels(aGrid, aRowHeight, aGrid->font()));
     aGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     aGrid->horizontalHeader()->setHighlightSections(false);
     QFont headerFont = aGrid->horizontalHeader()->font();

@@ -8,7 +8,7 @@ class QTableWidget;
 // The grids of the analysis windows: the grid's header row is the table's horizontal header, so grid
 // row r below the header is table row r - 1.
 
-// Whole rows selected, grey grid lines, no row header, not editable; aRowHeight pixels per row.
+// Whole rows selected, grey grid lines, no row header, not editable; aRowHeight design pixels per row.
 void PrepareAnalysisGrid(QTableWidget* aGrid, int aRowHeight);
 // The header text of a column.
 void SetGridHeader(QTableWidget* aGrid, int aColumn, const QString& aText);

@@ -1,6 +1,7 @@
 #include "PerJaarGrids.h"
 
 #include "AnalysisGrid.h"
+#include "DesignSizes.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -13,8 +14,6 @@ void ShowYearGrid(QTableWidget* aGrid, const TYearGrid& aFigures, const std::vec
     aGrid->setRowCount(static_cast<int>(aFigures.Rows.size()));
     for (int c = 0; c < columns; ++c) {
         SetGridHeader(aGrid, c, aFigures.Header[c]);
-        if (c < static_cast<int>(aColumnWidths.size()))
-            aGrid->setColumnWidth(c, aColumnWidths[static_cast<size_t>(c)]);
     }
     {
         // The cells are written quietly and the grid repainted once: a change signal per cell would
@@ -31,6 +30,7 @@ void ShowYearGrid(QTableWidget* aGrid, const TYearGrid& aFigures, const std::vec
     header.setBold(true);
     aGrid->horizontalHeader()->setFont(header);
     aGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    FitGridColumns(aGrid, aColumnWidths);
     // No cell stands out as the current one.
     aGrid->setCurrentCell(-1, -1);
     aGrid->viewport()->update();

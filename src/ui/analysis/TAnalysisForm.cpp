@@ -4,6 +4,7 @@
 #include "../core/AnalysisFrameTexts.h"
 #include "AnalysisChartTitles.h"
 #include "AnalysisHelpers.h"
+#include "DesignSizes.h"
 #include "Exception.h"
 #include "Format.h"
 #include "FormsTranslation.h"
@@ -21,8 +22,19 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Room left on the screen for the window manager's title bar and border.
+constexpr int TitleBarRoom = 40;
+
+} // namespace
 
 TAnalysisForm::TAnalysisForm(const TAnalysisFormDef& aDef, QWidget* aParent)
     : QDialog(aParent), FClassName(QString::fromLatin1(aDef.ClassName)),
@@ -30,7 +42,7 @@ TAnalysisForm::TAnalysisForm(const TAnalysisFormDef& aDef, QWidget* aParent)
       FReferentieInSubtitle(aDef.ReferentieInSubtitle) {
     setObjectName(FClassName.mid(1));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    UseDesignFont(this);
 
     FLayout = new QVBoxLayout(this);
     FLayout->setContentsMargins(0, 0, 0, 0);
@@ -54,8 +66,13 @@ TAnalysisForm::TAnalysisForm(const TAnalysisFormDef& aDef, QWidget* aParent)
     FLayout->addWidget(FContent, 1);
     FpnlSelectie = new TAnalysisSelectionPanel(this);
     FLayout->addWidget(FpnlSelectie);
-    // A fixed dialog border: the window keeps its laid-out size.
-    setFixedSize(aDef.ClientSize);
+    // A fixed dialog border: the window keeps its laid-out size, in the pixels of its font, or grows to
+    // its content once that is shown.
+    QSize size = DesignSize(this, aDef.ClientSize);
+    if (const QScreen* current = screen())
+        // A window taller than the screen would hide its bottom; the frame's title bar needs room too.
+        size.setHeight(std::min(size.height(), current->availableGeometry().height() - TitleBarRoom));
+    setFixedSize(size);
 }
 
 TAnalysisForm::~TAnalysisForm() = default;
@@ -190,6 +207,7 @@ void TAnalysisForm::FormActivate() {
     } catch (const std::exception& e) {
         ShowError(e);
     }
+    GrowToContent(this);
     Q_EMIT ContentReady();
 }
 
@@ -210,10 +228,12 @@ void TAnalysisForm::FillHeader() {
         if (auto* titel3 = findChild<QLabel*>(QStringLiteral("pnlTitel3")))
             titel3->setText(ReferentieText(refText, refWaarde));
     }
-    FpnlSelectie->edtPeriode()->setText(
-        PeriodeText(selection.BeginJaarSelection(), selection.EindJaarSelection()));
-    FpnlSelectie->edtTypeMeetlocatie()->setText(TypeMeetlocatieText(selection.PutTypeSelection()));
-    FpnlSelectie->edtFilterdiepte()->setText(
+    FpnlSelectie->SetFittingText(FpnlSelectie->edtPeriode(),
+                                 PeriodeText(selection.BeginJaarSelection(), selection.EindJaarSelection()));
+    FpnlSelectie->SetFittingText(FpnlSelectie->edtTypeMeetlocatie(),
+                                 TypeMeetlocatieText(selection.PutTypeSelection()));
+    FpnlSelectie->SetFittingText(
+        FpnlSelectie->edtFilterdiepte(),
         FilterdiepteText(selection.PutTypeSelection(), selection.FilterDiepteBeginSelection(),
                          selection.FilterDiepteEndSelection(), FClassName, FInternalErrorGuid));
     FpnlSelectie->memMeetnetten()->setPlainText(selection.MeetnetSelection());
@@ -228,10 +248,36 @@ void TAnalysisForm::ShowError(const std::exception& aException) const {
 
 void TAnalysisForm::actSaveAsPictureExecute() {
     try {
-        SaveFormAsPicture(this, FMenuBar->height(), QString(),
-                          [this](bool aCapturing) { PrepareCapture(aCapturing); });
+        SaveFormAsPicture(this, FMenuBar->height(), QString(), [this](bool aCapturing) {
+            ShowWholeContent(aCapturing);
+            PrepareCapture(aCapturing);
+        });
     } catch (const std::exception& e) {
         ShowError(e);
+    }
+}
+
+void TAnalysisForm::ShowWholeContent(bool aWhole) {
+    if (!aWhole) {
+        if (FSizeBeforeCapture.isValid())
+            setFixedSize(FSizeBeforeCapture);
+        FSizeBeforeCapture = QSize();
+        return;
+    }
+    // A grid that scrolls shows only part of its rows in the window; the window grows for the picture
+    // until every row and column is in view.
+    QSize extra(0, 0);
+    for (const QTableWidget* grid : findChildren<QTableWidget*>()) {
+        if (!grid->isVisible())
+            continue;
+        extra.rwidth() = std::max(extra.width(), GridFullWidth(grid) - grid->width());
+        extra.rheight() += std::max(0, GridFullHeight(grid) - grid->height());
+    }
+    FSizeBeforeCapture = size();
+    if (extra.width() > 0 || extra.height() > 0) {
+        setFixedSize(size() + extra.expandedTo(QSize(0, 0)));
+        if (layout())
+            layout()->activate();
     }
 }
 

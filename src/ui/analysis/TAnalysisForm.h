@@ -113,6 +113,8 @@ private:
     // Caption, controls and footnote in the current language.
     void ApplyTranslatedTexts();
     void Retranslate();
+    // With true the window grows until its grids need no scrolling, with false it takes its size back.
+    void ShowWholeContent(bool aWhole);
 
     QString FClassName;
     QString FInternalErrorGuid;
@@ -133,4 +135,5 @@ private:
     QAction* FactExportSourceData = nullptr;
     QWidget* FContent = nullptr;
     TAnalysisSelectionPanel* FpnlSelectie = nullptr;
+    QSize FSizeBeforeCapture;
 };

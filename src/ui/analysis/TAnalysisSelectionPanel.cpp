@@ -1,12 +1,20 @@
 #include "TAnalysisSelectionPanel.h"
 
+#include "DesignSizes.h"
 #include "ui_TAnalysisSelectionPanel.h"
+
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 
 namespace {
+
+// The room a line edit keeps on both sides of its text.
+constexpr int TextMargin = 4;
 
 // A drop of groundwater over a layer of soil.
 QPixmap Logo(int aSize) {
@@ -43,6 +51,21 @@ TAnalysisSelectionPanel::TAnalysisSelectionPanel(QWidget* aParent)
     }
     setPalette(colours);
     setEnabled(false);
+    // The panel's design height in the pixels of its font, or what its lines need when that is more.
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    setFixedHeight(std::max(DesignPixels(this, PanelHeight), sizeHint().height()));
+}
+
+void TAnalysisSelectionPanel::SetFittingText(QLineEdit* aBox, const QString& aText) {
+    aBox->setText(aText);
+    aBox->setCursorPosition(0);
+    QStyleOptionFrame option;
+    option.initFrom(aBox);
+    const QSize content(aBox->fontMetrics().horizontalAdvance(aText) + 2 * TextMargin,
+                        aBox->sizeHint().height());
+    aBox->setMinimumWidth(
+        aBox->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, aBox).width());
 }
 
 TAnalysisSelectionPanel::~TAnalysisSelectionPanel() = default;

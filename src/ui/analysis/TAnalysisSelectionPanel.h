@@ -28,6 +28,9 @@ public:
     QPlainTextEdit* memMeetnetten() const;
     QLabel* lblFooter() const;
 
+    // Shows aText in aBox from its start, with the box at least as wide as the text.
+    void SetFittingText(QLineEdit* aBox, const QString& aText);
+
 private:
     std::unique_ptr<Ui::TAnalysisSelectionPanel> ui;
 };

@@ -3,6 +3,7 @@
 #include "../UiTexts.h"
 #include "AnalysisChartTitles.h"
 #include "AnalysisHelpers.h"
+#include "ChartAxes.h"
 #include "TBarMarks.h"
 
 #include <QBarCategoryAxis>
@@ -52,7 +53,6 @@ TBarMarks* TDistributionChartForm::AttachCategoryBars(QChart* aChart, QBarSeries
         for (int i = 0; i < set->count(); ++i)
             max = std::max(max, set->at(i));
     // Room above the highest bar for its mark.
-    counts->setRange(0, max > 0 ? max * 1.1 : 1.0);
-    counts->applyNiceNumbers();
+    SetNiceRange(counts, 0, max > 0 ? max * 1.1 : 1.0);
     return new TBarMarks(aChart, aSeries);
 }

@@ -1,9 +1,11 @@
 #include "TSpatialPlotForm.h"
 
 #include "../UiTexts.h"
+#include "DesignSizes.h"
 #include "Exception.h"
 #include "FileAccessError.h"
 #include "Format.h"
+#include "MapChartRoutines.h"
 #include "PlatformServices.h"
 #include "SpatialPlotChart.h"
 #include "TAnalysisSelectionPanel.h"
@@ -82,10 +84,6 @@ void TSpatialPlotForm::FillContent() {
     QLegend* legend = chart.legend();
     legend->setPen(QPen(Qt::NoPen));
     legend->setBackgroundVisible(false);
-    if (!FDef.LegendDetached) {
-        legend->attachToChart();
-        legend->setAlignment(Qt::AlignLeft);
-    }
     legend->show();
     const QString legendTitle =
         LanguageText({ClassName(), QStringLiteral("ChartLegendTitle")}, QStringLiteral("Legend"));
@@ -108,16 +106,19 @@ void TSpatialPlotForm::FillContent() {
     DrawSpatialPlotClasses(chart, *FPutten, Classes(*FPutten));
     FitMap();
 
-    if (FDef.LegendDetached) {
-        // The title is the first line of the legend at its custom position.
-        const double titleHeight = FLegendTitle->Item()->boundingRect().height();
-        const double top = DetachedLegendTop + titleHeight;
-        // The entries stand in one column below the title; the legend gets the room they may need.
-        chart.legend()->setGeometry(QRectF(DetachedLegendLeft, top, chart.size().width() / 2,
-                                           std::max(40.0, chart.size().height() - top - 60)));
-        chart.legend()->update();
-    }
+    // The legend lies over the map below the titles, so the map keeps the whole width; its title is
+    // the first line of the legend.
+    const double titleHeight = FLegendTitle->Item()->boundingRect().height();
+    const double titlesBottom = FTitleItem->pos().y() + FTitleItem->boundingRect().height();
+    const double top = std::max<double>(DesignPixels(this, DetachedLegendTop), titlesBottom) + titleHeight;
+    // The entries stand in one column below the title; the legend gets the room they may need.
+    chart.legend()->setGeometry(QRectF(DetachedLegendLeft, top, chart.size().width() / 2,
+                                       std::max(40.0, chart.size().height() - top - 60)));
+    chart.legend()->update();
     FLegendTitle->Reposition();
+    // The scale bar's text stands beside the bar wherever the map puts it.
+    if (!FSchaalstok.empty())
+        FChart->AnchorFootTo(PolylinesExtent(FSchaalstok));
 }
 
 void TSpatialPlotForm::RetranslateContent() {

@@ -22,8 +22,6 @@ struct TSpatialPlotDef {
     TAnalysisFormDef Form;
     // The scale bar's label follows the screen's scale factor.
     bool Scalable = false;
-    // The legend at a custom position instead of at the left beside the map.
-    bool LegendDetached = false;
 };
 
 // The frame of the four spatial plots: a map of the Netherlands ("Chart") with the background layers

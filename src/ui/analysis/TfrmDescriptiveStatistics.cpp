@@ -2,6 +2,7 @@
 
 #include "AnalysisGrid.h"
 #include "DescriptiveFigures.h"
+#include "DesignSizes.h"
 #include "ui_TfrmDescriptiveStatistics.h"
 
 #include <QHeaderView>
@@ -22,7 +23,8 @@ TfrmDescriptiveStatistics::TfrmDescriptiveStatistics(QWidget* aParent)
     ui->setupUi(Content());
     PrepareAnalysisGrid(ui->grid, RowHeight);
     // The header row is as high as the other rows.
-    ui->grid->horizontalHeader()->setFixedHeight(RowHeight);
+    ui->grid->horizontalHeader()->setFixedHeight(
+        RowPixels(ui->grid, RowHeight, ui->grid->horizontalHeader()->font()));
     FormCreate();
 }
 
@@ -40,7 +42,6 @@ void TfrmDescriptiveStatistics::FillContent() {
     grid->clear();
     grid->setColumnCount(DescriptiveColumnCount);
     grid->setRowCount(DescriptiveRowCount - 1);
-    grid->setColumnWidth(0, LabelColumnWidth);
     // The labels column is left-aligned, the category columns right-aligned, their headers included.
     const auto alignment = [](int aColumn) {
         return aColumn == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
@@ -48,14 +49,15 @@ void TfrmDescriptiveStatistics::FillContent() {
     for (int column = 0; column < DescriptiveColumnCount; ++column) {
         SetGridHeader(grid, column, table.Cells[0][column]);
         grid->horizontalHeaderItem(column)->setTextAlignment(alignment(column));
-        if (column > 0)
-            grid->setColumnWidth(column, CategoryColumnWidth);
     }
     // The grid's header row is the table's header, so grid row r is table row r - 1.
     for (int row = 1; row < DescriptiveRowCount; ++row)
         for (int column = 0; column < DescriptiveColumnCount; ++column)
             SetGridCell(grid, row - 1, column, table.Cells[row][column], alignment(column));
     grid->setCurrentCell(-1, -1);
+    std::vector<int> widths(DescriptiveColumnCount, CategoryColumnWidth);
+    widths[0] = LabelColumnWidth;
+    FitGridColumns(grid, widths);
     if (table.ShowFootnote)
         ui->lblOnvoldoendeGegevens->show();
     gridGetCellColor();

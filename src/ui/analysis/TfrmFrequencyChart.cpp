@@ -1,6 +1,7 @@
 #include "TfrmFrequencyChart.h"
 
 #include "AnalysisChartTitles.h"
+#include "ChartAxes.h"
 #include "PlatformServices.h"
 #include "TMeetWaardenCached.h"
 #include "ui_TfrmFrequencyChart.h"
@@ -69,7 +70,7 @@ void TfrmFrequencyChart::FillContent() {
     auto* frequencies = new QValueAxis();
     frequencies->setObjectName(QStringLiteral("LeftAxis"));
     frequencies->setLabelFormat(QStringLiteral("%g"));
-    frequencies->setRange(0, 100);
+    SetNiceRange(frequencies, 0, 100);
     AddAxis(chart, frequencies, Qt::AlignLeft, "chartLeftTitle");
     chart->legend()->show();
 
@@ -121,7 +122,7 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
         const TAxisRange range = LinearConcentrationRange(FCurve, RefWaarde());
         auto* linear = new QValueAxis();
         linear->setLabelFormat(QStringLiteral("%g"));
-        linear->setRange(range.Min, range.Max);
+        SetNiceRange(linear, range.Min, range.Max);
         axis = linear;
         if (FCurveSeries) {
             FCurveSeries->replace(ToList(FCurve.Curve));

@@ -1,6 +1,7 @@
 #include "TfrmMeetnetGroepStatistics.h"
 
 #include "AnalysisGrid.h"
+#include "DesignSizes.h"
 #include "Format.h"
 #include "PerJaarFigures.h"
 #include "PerJaarGrids.h"
@@ -28,7 +29,7 @@ TfrmMeetnetGroepStatistics::TfrmMeetnetGroepStatistics(QWidget* aParent)
     header.setBold(true);
     header.setPointSize(10);
     ui->grid->horizontalHeader()->setFont(header);
-    ui->grid->horizontalHeader()->setFixedHeight(RowHeight);
+    ui->grid->horizontalHeader()->setFixedHeight(RowPixels(ui->grid, RowHeight, header));
 
     FactExportSummaryData = new QAction(QStringLiteral("Tabel exporteren (CSV)..."), this);
     FactExportSummaryData->setObjectName(QStringLiteral("actExportSummaryData"));
@@ -44,10 +45,11 @@ QTableWidget* TfrmMeetnetGroepStatistics::grid() const {
 }
 
 void TfrmMeetnetGroepStatistics::FillContent() {
-    ShowYearGrid(ui->grid, MeetnetGroepStatisticsFigures(*MeetWaardenCached()), {85, 205, 205, 105});
+    // The header's font is set before the columns are fitted to its texts.
     QFont header = ui->grid->horizontalHeader()->font();
     header.setPointSize(10);
     ui->grid->horizontalHeader()->setFont(header);
+    ShowYearGrid(ui->grid, MeetnetGroepStatisticsFigures(*MeetWaardenCached()), {85, 205, 205, 105});
 }
 
 void TfrmMeetnetGroepStatistics::actExportSummaryDataExecute() {

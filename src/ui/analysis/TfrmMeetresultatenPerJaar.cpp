@@ -2,6 +2,7 @@
 
 #include "AnalysisChartTitles.h"
 #include "AnalysisTexts.h"
+#include "ChartAxes.h"
 #include "PerJaarCharts.h"
 #include "PerJaarFigures.h"
 #include "ui_TfrmMeetresultatenPerJaar.h"
@@ -40,8 +41,8 @@ TfrmMeetresultatenPerJaar::TfrmMeetresultatenPerJaar(QWidget* aParent)
     // Triggering a checkable action toggles it first, so the handlers read the new state.
     connect(FactLogaritmicAxis, &QAction::triggered, this, [this] { SetLeftAxis(); });
     connect(FactShowLabels, &QAction::triggered, this, [this] {
-        if (FSeries)
-            FSeries->setLabelsVisible(FactShowLabels->isChecked());
+        if (FLabels)
+            FLabels->SetVisible(FactShowLabels->isChecked());
     });
     FormCreate();
 }
@@ -58,10 +59,10 @@ void TfrmMeetresultatenPerJaar::actShowLabelsExecute() {
 
 void TfrmMeetresultatenPerJaar::FillContent() {
     QChart* chart = Chart();
-    const TYearBarChart figures = MeetresultatenPerJaarFigures(*MeetWaardenCached(), RefWaarde(), RefText());
-    FLargest = LargestValue(figures);
-    FSeries = ShowYearBars(chart, figures);
-    FSeries->setLabelsVisible(FactShowLabels->isChecked());
+    FFigures = MeetresultatenPerJaarFigures(*MeetWaardenCached(), RefWaarde(), RefText());
+    FLargest = LargestValue(FFigures);
+    FSeries = ShowYearBars(chart, FFigures);
+    FLabels = new TBarValueLabels(chart, FSeries, FFigures);
     SetAxisTitle(chart->axes(Qt::Horizontal).value(0), AnalysisText({ClassName, "ChartBottomTitle"}));
     SetLeftAxis();
 }
@@ -79,6 +80,8 @@ void TfrmMeetresultatenPerJaar::SetLeftAxis() {
     }
     QAbstractAxis* axis = nullptr;
     if (FactLogaritmicAxis->isChecked()) {
+        // A count of 0 stands at the floor, where it shows no bar.
+        SetBarFloor(FSeries, FFigures, LogAxisMinimum);
         auto* log = new QLogValueAxis();
         log->setBase(10);
         log->setLabelFormat(QStringLiteral("%g"));
@@ -91,12 +94,11 @@ void TfrmMeetresultatenPerJaar::SetLeftAxis() {
         log->setRange(LogAxisMinimum, std::max(top, 10 * LogAxisMinimum));
         axis = log;
     } else {
+        SetBarFloor(FSeries, FFigures, 0);
         auto* linear = new QValueAxis();
         linear->setLabelFormat(QStringLiteral("%g"));
         linear->setMinorGridLineVisible(false);
-        linear->setRange(0, FLargest > 0 ? FLargest : 1);
-        linear->applyNiceNumbers();
-        linear->setMin(0);
+        SetNiceRange(linear, 0, FLargest > 0 ? FLargest : 1);
         axis = linear;
     }
     SetAxisTitle(axis, AnalysisText({ClassName, "ChartLeftTitle"}));
@@ -106,6 +108,7 @@ void TfrmMeetresultatenPerJaar::SetLeftAxis() {
     if (auto* log = qobject_cast<QLogValueAxis*>(axis))
         log->setMin(LogAxisMinimum);
     else
-        static_cast<QValueAxis*>(axis)->setMin(0);
+        SetNiceRange(static_cast<QValueAxis*>(axis), 0, FLargest > 0 ? FLargest : 1);
+    FLabels->SetVisible(FactShowLabels->isChecked());
     chart->update();
 }

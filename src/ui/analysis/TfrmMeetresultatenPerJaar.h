@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PerJaarFigures.h"
 #include "TAnalysisForm.h"
 
 #include <memory>
@@ -10,6 +11,7 @@ class TfrmMeetresultatenPerJaar;
 
 class QAction;
 class QBarSeries;
+class TBarValueLabels;
 
 // The selected results of every sampling year in five classes relative to the reference value, as bars
 // side by side per year; the left axis can be made logarithmic and the bars can carry their counts.
@@ -27,6 +29,8 @@ public:
 
     void actLogaritmicAxisExecute();
     void actShowLabelsExecute();
+    // The value labels of the bars, nullptr before the content is shown.
+    TBarValueLabels* ValueLabels() const { return FLabels; }
 
 protected:
     void FillContent() override;
@@ -39,5 +43,7 @@ private:
     QAction* FactLogaritmicAxis = nullptr;
     QAction* FactShowLabels = nullptr;
     QBarSeries* FSeries = nullptr;
+    TBarValueLabels* FLabels = nullptr;
+    TYearBarChart FFigures;
     double FLargest = 0; // the highest bar
 };

@@ -2,6 +2,7 @@
 
 #include "AnalysisChartTitles.h"
 #include "AnalysisTexts.h"
+#include "ChartAxes.h"
 #include "PerJaarCharts.h"
 #include "PerJaarFigures.h"
 #include "ui_TfrmMeetresultatenStatisticsPerJaar.h"
@@ -25,11 +26,8 @@ TfrmMeetresultatenStatisticsPerJaar::TfrmMeetresultatenStatisticsPerJaar(QWidget
     settings->addAction(FactShowLabels);
     // Triggering a checkable action toggles it first, so the handler reads the new state.
     connect(FactShowLabels, &QAction::triggered, this, [this] {
-        if (!Chart())
-            return;
-        for (QAbstractSeries* series : Chart()->series())
-            if (auto* bars = qobject_cast<QBarSeries*>(series))
-                bars->setLabelsVisible(FactShowLabels->isChecked());
+        if (FLabels)
+            FLabels->SetVisible(FactShowLabels->isChecked());
     });
     FormCreate();
 }
@@ -44,15 +42,15 @@ void TfrmMeetresultatenStatisticsPerJaar::FillContent() {
     QChart* chart = Chart();
     const TYearBarChart figures = MeetresultatenStatisticsPerJaarFigures(*MeetWaardenCached());
     QBarSeries* series = ShowYearBars(chart, figures);
-    series->setLabelsVisible(FactShowLabels->isChecked());
     SetAxisTitle(chart->axes(Qt::Horizontal).value(0), AnalysisText({ClassName, "ChartBottomTitle"}));
     auto* values = new QValueAxis();
     values->setLabelFormat(QStringLiteral("%g"));
     const double largest = LargestValue(figures);
-    values->setRange(0, largest > 0 ? largest : 1);
-    values->applyNiceNumbers();
     SetAxisTitle(values, AnalysisText({ClassName, "ChartLeftTitle"}));
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
-    values->setMin(0);
+    // Attaching stretches the range to the data; the round one is set afterwards.
+    SetNiceRange(values, 0, largest > 0 ? largest : 1);
+    FLabels = new TBarValueLabels(chart, series, figures);
+    FLabels->SetVisible(FactShowLabels->isChecked());
 }

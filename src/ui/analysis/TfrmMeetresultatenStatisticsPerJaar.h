@@ -9,6 +9,7 @@ class TfrmMeetresultatenStatisticsPerJaar;
 }
 
 class QAction;
+class TBarValueLabels;
 
 // The median, the 90th percentile and the maximum of the measured values of every sampling year, as
 // bars side by side per year; the bars can carry their values.
@@ -23,6 +24,8 @@ public:
 
     QAction* actShowLabels() const { return FactShowLabels; }
     void actShowLabelsExecute();
+    // The value labels of the bars, nullptr before the content is shown.
+    TBarValueLabels* ValueLabels() const { return FLabels; }
 
 protected:
     void FillContent() override;
@@ -30,4 +33,5 @@ protected:
 private:
     std::unique_ptr<Ui::TfrmMeetresultatenStatisticsPerJaar> ui;
     QAction* FactShowLabels = nullptr;
+    TBarValueLabels* FLabels = nullptr;
 };

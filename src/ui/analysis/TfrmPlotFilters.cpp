@@ -1,8 +1,7 @@
 #include "TfrmPlotFilters.h"
 
 TfrmPlotFilters::TfrmPlotFilters()
-    : TSpatialPlotForm(
-          {{"TfrmPlotFilters", "0B39496C-CFF5-450E-A257-0DB991F19CF1", {463, 781}}, true, false}) {
+    : TSpatialPlotForm({{"TfrmPlotFilters", "0B39496C-CFF5-450E-A257-0DB991F19CF1", {463, 781}}, true}) {
     FormCreate();
 }
 

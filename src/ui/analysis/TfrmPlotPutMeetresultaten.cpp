@@ -2,7 +2,7 @@
 
 TfrmPlotPutMeetresultaten::TfrmPlotPutMeetresultaten()
     : TSpatialPlotForm(
-          {{"TfrmPlotPutMeetresultaten", "587E2DA0-98CF-4254-AB04-E49FB712DBB2", {463, 781}}, true, false}) {
+          {{"TfrmPlotPutMeetresultaten", "587E2DA0-98CF-4254-AB04-E49FB712DBB2", {463, 781}}, true}) {
     FormCreate();
 }
 

@@ -1,0 +1,187 @@
+// Opens every window of the program on a database, one after the other, and takes a picture of the
+// whole screen while each is shown, so the windows can be looked at as a user sees them (under a window
+// manager). Used by scripts/screenshots.sh.
+//
+//   freatica-gallery DATABASE OUTPUT_FOLDER nl|en
+
+#include "DBFileWindows.h"
+#include "PlatformServices.h"
+#include "TAnalysisForm.h"
+#include "TDACDatabase.h"
+#include "TLanguagesManager.h"
+#include "TQtPlatformServices.h"
+#include "TfrmMain_FRT.h"
+#include "TfrmPutInfo.h"
+#include "TfrmStofKiezer.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTextStream>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QString GOutput;
+QString GLanguage;
+int GNumber = 0;
+
+void Settle(int aMilliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < aMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+bool WaitUntil(const std::function<bool()>& aDone, int aTimeout = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!aDone()) {
+        if (timer.elapsed() > aTimeout)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// A picture of the whole screen, as the window manager shows it.
+void Capture(const QString& aName) {
+    Settle(700);
+    const QString file = QDir(GOutput).filePath(
+        QStringLiteral("%1_%2_%3.png").arg(GLanguage).arg(++GNumber, 2, 10, QLatin1Char('0')).arg(aName));
+    const int result = QProcess::execute(QStringLiteral("import"),
+                                         {QStringLiteral("-window"), QStringLiteral("root"), file});
+    QTextStream(stdout) << (result == 0 ? "saved " : "FAILED ") << file << Qt::endl;
+}
+
+// Captures the next dialog that opens modally (once its content is shown) and closes it.
+void CaptureNextDialog(const QString& aName) {
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, [timer, aName] {
+        QWidget* modal = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && qobject_cast<QDialog*>(top) && !qobject_cast<QMessageBox*>(top))
+                modal = top;
+        if (!modal)
+            return;
+        if (auto* form = qobject_cast<TAnalysisForm*>(modal); form && !form->Activated())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QPointer<QWidget> dialog(modal);
+        Capture(aName.isEmpty() ? modal->objectName() : aName);
+        if (dialog)
+            dialog->close();
+    });
+    timer->start(100);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Freatica"));
+    QLocale::setDefault(QLocale::c());
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 4) {
+        QTextStream(stderr) << "usage: freatica-gallery DATABASE OUTPUT_FOLDER nl|en" << Qt::endl;
+        return 2;
+    }
+    const QString database = arguments[1];
+    GOutput = arguments[2];
+    GLanguage = arguments[3];
+    QDir().mkpath(GOutput);
+    TLanguagesManager::SetRunLanguage(GLanguage == QStringLiteral("en") ? QStringLiteral("English, UK")
+                                                                        : QStringLiteral("Nederlands"));
+    PlatformServices::Install(std::make_unique<TQtPlatformServices>());
+    InstallDBFileWindows();
+
+    // Messages (such as the note on a chosen substance) are answered as the user would, with their
+    // default button, so the tour goes on.
+    QTimer answerMessages;
+    QObject::connect(&answerMessages, &QTimer::timeout, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                if (QAbstractButton* button = box->defaultButton()
+                                                  ? static_cast<QAbstractButton*>(box->defaultButton())
+                                                  : box->escapeButton())
+                    button->click();
+                else
+                    box->close();
+            }
+    });
+    answerMessages.start(300);
+
+    TfrmMain_FRT window;
+    if (!window.CanStart())
+        return 1;
+    // The chooser is shown as the user sees it, then the substance with the most values is taken.
+    window.SetStofKiezerRunner([](TDACDatabase* aDB, std::optional<int64_t>, int64_t& aChosenID) {
+        TfrmStofKiezer chooser;
+        chooser.SetDB(aDB);
+        CaptureNextDialog(QStringLiteral("StofKiezer"));
+        chooser.exec();
+        aChosenID = aDB->SingleValueFetch(QStringLiteral("STOFID"), QStringLiteral("STOF"),
+                                          QStringLiteral("AANTALMEETWAARDEN = (SELECT MAX(AANTALMEETWAARDEN) "
+                                                         "FROM STOF)"))
+                        .toLongLong();
+        return true;
+    });
+    window.SetStartDatabaseFile(database);
+    bool started = false;
+    QObject::connect(&window, &TfrmMain_FRT::FirstActivationDone, [&] { started = true; });
+    window.show();
+    if (!WaitUntil([&] { return started && !window.StateQuerying(); }, 120000))
+        return 1;
+    Capture(QStringLiteral("Main"));
+    window.showMaximized();
+    Settle(500);
+    Capture(QStringLiteral("MainMaximised"));
+    window.showNormal();
+    Settle(500);
+
+    for (const char* name : {"cbxDescriptiveStatistics", "cbxSpatialDistribution", "cbxTemporalDistribution",
+                             "cbxRegistration"}) {
+        auto* box = window.findChild<QComboBox*>(QString::fromLatin1(name));
+        if (!box)
+            continue;
+        const auto* model = qobject_cast<QStandardItemModel*>(box->model());
+        for (int item = 1; item < box->count(); ++item) {
+            if (model && model->item(item) && !model->item(item)->isEnabled())
+                continue;
+            CaptureNextDialog(QString::fromLatin1(name) == QStringLiteral("cbxRegistration")
+                                  ? QStringLiteral("ReportRegistrationQry")
+                                  : QString());
+            box->setCurrentIndex(item);
+            WaitUntil([&] { return !QApplication::activeModalWidget() && !window.StateQuerying(); });
+            Settle(300);
+        }
+    }
+
+    if (!window.Meetlocaties().empty() && !window.Meetlocaties().front().empty()) {
+        const TXY_RD_Point& well = window.Meetlocaties().front().front();
+        CaptureNextDialog(QStringLiteral("PutInfo"));
+        ShowPutInfo(well.X_RD, well.Y_RD, window.DB());
+    }
+    for (const char* action : {"actAbout", "actDisclaimer"}) {
+        if (auto* command = window.findChild<QAction*>(QString::fromLatin1(action))) {
+            CaptureNextDialog(QString::fromLatin1(action).mid(3));
+            command->trigger();
+            Settle(1500);
+        }
+    }
+    window.close();
+    return 0;
+}
