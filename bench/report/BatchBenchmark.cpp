@@ -4,6 +4,8 @@
 #include "FbApi.h"
 #include "Format.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,7 +31,7 @@ QStringList TopSubstances(const QString& aDatabase, int aCount) {
 
 void RunTool(const QStringList& aArguments) {
     QProcess tool;
-    tool.start(QStringLiteral(FREATICA_DBTOOL_PATH), aArguments);
+    tool.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("freatica-dbtool")), aArguments);
     if (!tool.waitForFinished(3600000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         throw Exception(Format("freatica-dbtool %s failed: %s",
                                {aArguments.join(u' '), QString::fromUtf8(tool.readAllStandardError())}));

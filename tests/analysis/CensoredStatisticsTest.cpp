@@ -296,8 +296,9 @@ TEST_F(CensoredSelectionTest, AwkwardSelectionsGiveTextsNotNumbers) {
         EXPECT_EQ(s.KaplanMeier.Moments.has_value(), c.KaplanMeierMean);
         EXPECT_EQ(s.Ros.has_value(), c.Ros);
         EXPECT_EQ(std::holds_alternative<TLognormalFit>(s.Lognormal), c.Lognormal);
-        if (!c.KaplanMeierMean)
+        if (!c.KaplanMeierMean) {
             EXPECT_FALSE(Remark(s, 0).isEmpty());
+        }
     }
 }
 

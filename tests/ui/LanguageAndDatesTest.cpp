@@ -330,8 +330,9 @@ TEST_F(LanguageAndDatesTest, DatesAreShownInTheSystemsShortFormat) {
     const bool dutch = QLocale::system().language() == QLocale::Dutch;
     const auto expectDate = [&](const QString& aShown, const QDate& aDate, const char* aWhere) {
         EXPECT_EQ(aShown, QLocale::system().toString(aDate, QLocale::ShortFormat)) << aWhere;
-        if (dutch)
+        if (dutch) {
             EXPECT_EQ(aShown, aDate.toString(QStringLiteral("dd-MM-yyyy"))) << aWhere;
+        }
     };
     const QDate build = QDateFromDateTime(TVersionInfo::GetSingleton().BuildDateAsDate());
 
@@ -360,8 +361,9 @@ TEST_F(LanguageAndDatesTest, DatesAreShownInTheSystemsShortFormat) {
     const QString footer = Control<QLabel>(*form, "lblFooter")->text();
     const QString buildText = QLocale::system().toString(build, QLocale::ShortFormat);
     EXPECT_TRUE(footer.endsWith(QStringLiteral("%1)").arg(buildText))) << footer.toStdString();
-    if (dutch)
+    if (dutch) {
         EXPECT_TRUE(footer.contains(build.toString(QStringLiteral("dd-MM-yyyy")))) << footer.toStdString();
+    }
     // The grid's statistics keep their decimal point.
     bool decimalPoint = false;
     const QTableWidget* grid = form->findChild<QTableWidget*>();
