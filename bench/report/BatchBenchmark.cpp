@@ -31,7 +31,8 @@ QStringList TopSubstances(const QString& aDatabase, int aCount) {
 
 void RunTool(const QStringList& aArguments) {
     QProcess tool;
-    tool.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("freatica-dbtool")), aArguments);
+    tool.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("freatica-dbtool")),
+               aArguments);
     if (!tool.waitForFinished(3600000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         throw Exception(Format("freatica-dbtool %s failed: %s",
                                {aArguments.join(u' '), QString::fromUtf8(tool.readAllStandardError())}));

@@ -181,12 +181,12 @@ void AddExceedance(TTableBuilder& aBuilder, const TCensoredStatistics& s) {
     aBuilder.General("wells_above", "RowWellsAbove", "Wells with a result above the reference",
                      ShareCell(e.WellsAbove, e.Wells, e.WellBounds, false));
     aBuilder.General("wells_above_bounds_95", "RowWellsBounds",
-                     "Wells above the reference, one-sided 95 % bounds (%)",
+                     "Wells above the reference, one-sided bounds (%), confidence 95 %",
                      ShareCell(e.WellsAbove, e.Wells, e.WellBounds, true));
     aBuilder.General("tubes_above", "RowTubesAbove", "Tubes with a result above the reference",
                      ShareCell(e.TubesAbove, e.Tubes, e.TubeBounds, false));
     aBuilder.General("tubes_above_bounds_95", "RowTubesBounds",
-                     "Tubes above the reference, one-sided 95 % bounds (%)",
+                     "Tubes above the reference, one-sided bounds (%), confidence 95 %",
                      ShareCell(e.TubesAbove, e.Tubes, e.TubeBounds, true));
     aBuilder.General("not_assessable", "RowNotAssessable",
                      "Not assessable against the reference (limit at or above it)", Count(e.NotAssessable));

@@ -2,13 +2,13 @@
 
 #include "ui_TfrmMain_FRT.h"
 
+#include "CensoredStatisticsAction.h"
 #include "DesignSizes.h"
 #include "Exception.h"
 #include "ExecuteExternal.h"
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "FreaticaPictures.h"
-#include "CensoredStatisticsAction.h"
 #include "LanguageChange.h"
 #include "MainActions.h"
 #include "MainMap.h"

@@ -43,7 +43,7 @@ void TfrmStofKiezer::FormCreate() {
     setResult(QDialog::Rejected);
     FItemOldIDSet = false;
     ApplyTranslatedTexts();
-    resize(967, 522);
+    resize(DesignSize(this, {967, 522}));
 }
 
 void TfrmStofKiezer::ApplyTranslatedTexts() {
@@ -53,7 +53,6 @@ void TfrmStofKiezer::ApplyTranslatedTexts() {
     // Plain buttons keep their design text in the translation; these carry words.
     ui->btnOK->setText(Text(QStringLiteral("btnOK"), QStringLiteral("OK")));
     ui->btnCancel->setText(Text(QStringLiteral("btnCancel"), QStringLiteral("Cancel")));
-    resize(DesignSize(this, {967, 522}));
 }
 
 void TfrmStofKiezer::changeEvent(QEvent* aEvent) {

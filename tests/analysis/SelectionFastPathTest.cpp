@@ -76,7 +76,9 @@ std::vector<Value> RandomValues(std::mt19937& aRandom, int64_t aFirstMonster, in
     std::vector<Value> values;
     for (int i = 0; i < aCount; ++i) {
         const int64_t put = 1 + aRandom() % 60;
-        Value v{.PutID = put, .BuisID = put * 10 + static_cast<int64_t>(aRandom() % 3), .MonsterID = aFirstMonster + i};
+        Value v{.PutID = put,
+                .BuisID = put * 10 + static_cast<int64_t>(aRandom() % 3),
+                .MonsterID = aFirstMonster + i};
         v.TypeBron = put % 7 == 0 ? 1 : 0;
         v.Jaar = aRandom() % 25 == 0 ? QVariant() : QVariant(int(2000 + aRandom() % 12));
         const int c = static_cast<int>(aRandom() % 15);

@@ -321,9 +321,15 @@ private:
                     Add({name, QStringLiteral("Item%1").arg(items++)});
         } else if (kind == "QMenuBar") {
             int items = 0;
-            for (const auto& child : aWidget.Children)
-                if (child->Tag == "addaction" && child->Attribute("name") != "separator")
+            // The Analysis menu has a key of its own; the others are numbered without it.
+            for (const auto& child : aWidget.Children) {
+                if (child->Tag != "addaction" || child->Attribute("name") == "separator")
+                    continue;
+                if (child->Attribute("name") == "mnuAnalysis")
+                    Add({QStringLiteral("mnuAnalysis")});
+                else
                     Add({QStringLiteral("mainmenu_%1").arg(items++)});
+            }
         } else if (aParent && aParent->Attribute("class") == "QTabWidget")
             Caption(aWidget, aWidget.Title());
         else if (kind == "QFrame" || kind == "QWidget")

@@ -112,8 +112,14 @@ void ExpectTextsOfCurrentLanguage(QMainWindow& aWindow) {
     }
     const QList<QAction*> menus =
         aWindow.findChild<QMenuBar*>(QStringLiteral("ActionMainMenuBar1"))->actions();
-    for (int j = 0; j < menus.size(); ++j)
-        EXPECT_EQ(menus[j]->text(), expected(QStringLiteral("%1.mainmenu_%2").arg(ClassName).arg(j)));
+    // The Analysis menu has a key of its own; the others are numbered without it.
+    int numbered = 0;
+    for (QAction* menu : menus) {
+        const bool analysis = menu->menu() && menu->menu()->objectName() == QLatin1String("mnuAnalysis");
+        EXPECT_EQ(menu->text(),
+                  expected(analysis ? ClassName + QStringLiteral(".mnuAnalysis")
+                                    : QStringLiteral("%1.mainmenu_%2").arg(ClassName).arg(numbered++)));
+    }
     EXPECT_EQ(aWindow.findChild<QLabel*>(QStringLiteral("lblTaal"))->text(),
               expected(ClassName + QStringLiteral(".pnlTaal")));
     EXPECT_GT(compared, 40);

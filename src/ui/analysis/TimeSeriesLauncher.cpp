@@ -32,7 +32,7 @@ constexpr double cHitPixels = 6;
 
 QPointer<TfrmMain_FRT> GMain;
 
-QString MainText(const char* aID, const char* aDefault) {
+QString MainWindowWording(const char* aID, const char* aDefault) {
     return LanguageText({QString::fromLatin1(TfrmMain_FRT::ClassName), QString::fromLatin1(aID)},
                         QString::fromUtf8(aDefault));
 }
@@ -100,7 +100,7 @@ public:
         FView.viewport()->setCursor(Qt::CrossCursor);
         FView.viewport()->installEventFilter(this);
         qApp->installEventFilter(this);
-        FView.setToolTip(MainText("PickWell", "Click a well on the map (Esc: cancel)"));
+        FView.setToolTip(MainWindowWording("PickWell", "Click a well on the map (Esc: cancel)"));
     }
     void Stop() {
         if (!FActive)
@@ -155,7 +155,7 @@ void InstallTimeSeries(TfrmMain_FRT& aMain) {
         return;
     auto* picker = new TWellPicker(aMain, *view);
 
-    auto* action = new QAction(MainText("actTimeSeries", "Time series of a well…"), &aMain);
+    auto* action = new QAction(MainWindowWording("actTimeSeries", "Time series of a well…"), &aMain);
     action->setObjectName(QStringLiteral("actTimeSeries"));
     menu->addAction(action);
     const auto update = [&aMain, action] { action->setEnabled(Available(aMain)); };
@@ -171,7 +171,7 @@ void InstallTimeSeries(TfrmMain_FRT& aMain) {
         if (!put)
             return;
         QMenu context(view);
-        QAction* open = context.addAction(MainText("TimeSeriesOfWell", "Time series of this well"));
+        QAction* open = context.addAction(MainWindowWording("TimeSeriesOfWell", "Time series of this well"));
         open->setObjectName(QStringLiteral("actTimeSeriesOfWell"));
         if (context.exec(view->mapToGlobal(aPos)) == open)
             Open(aMain, *put);
