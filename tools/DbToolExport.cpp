@@ -43,14 +43,8 @@ TExportLine ParseExport(const QStringList& aArguments, const QString& aDefaultRe
             line.FKind = static_cast<int>(options.Integer(options.Value()));
             if (line.FKind < 1 || line.FKind > 3)
                 throw Exception(QStringLiteral("--kind needs 1, 2 or 3"));
-        } else if (options.Is("--language")) {
-            line.FLanguage = options.Language();
-        } else if (options.Is("--resources")) {
-            line.FResources = options.Value();
-        } else if (options.Argument().startsWith(QLatin1String("--"))) {
-            throw Exception(Format("Unknown option %s", {options.Argument()}));
         } else {
-            positional.append(options.Argument());
+            options.TakeCommon(line.FLanguage, line.FResources, positional);
         }
     }
     if (!aBatch) {

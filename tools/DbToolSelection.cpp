@@ -43,6 +43,17 @@ QString TDbToolOptions::Language() {
     return language;
 }
 
+void TDbToolOptions::TakeCommon(QString& aLanguage, QString& aResources, QStringList& aPositional) {
+    if (Is("--language"))
+        aLanguage = Language();
+    else if (Is("--resources"))
+        aResources = Value();
+    else if (Argument().startsWith(QLatin1String("--")))
+        throw Exception(Format("Unknown option %s", {Argument()}));
+    else
+        aPositional.append(Argument());
+}
+
 std::vector<int64_t> ParseIDs(const QString& aOption, const QString& aText) {
     std::vector<int64_t> ids;
     for (const QString& part : aText.split(QLatin1Char(','))) {

@@ -54,14 +54,8 @@ TStatsLine ParseStats(const QStringList& aArguments, const QString& aDefaultReso
                 line.FFormat = TStatsFormat::Json;
             else
                 throw Exception(QStringLiteral("--format needs text, csv or json"));
-        } else if (options.Is("--language")) {
-            line.FLanguage = options.Language();
-        } else if (options.Is("--resources")) {
-            line.FResources = options.Value();
-        } else if (options.Argument().startsWith(QLatin1String("--"))) {
-            throw Exception(Format("Unknown option %s", {options.Argument()}));
         } else {
-            positional.append(options.Argument());
+            options.TakeCommon(line.FLanguage, line.FResources, positional);
         }
     }
     const TDbToolSelection& selection = line.FSelection;
