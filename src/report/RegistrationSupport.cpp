@@ -1,10 +1,10 @@
 #include "RegistrationSupport.h"
 
 #include "Format.h"
+#include "ShortDateText.h"
 #include "StofLookups.h"
 #include "TLanguageSwitch.h"
 #include "TLanguagesManager.h"
-#include "ShortDateText.h"
 
 namespace {
 const QString MainClassName = QStringLiteral("TfrmMain_FRT");

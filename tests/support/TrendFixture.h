@@ -43,7 +43,8 @@ inline QStringList TrendFixtureRows() {
     int id = 100;
     for (const TRow& row : results) {
         ++id;
-        rows << QStringLiteral("INSERT INTO MONSTER (MONSTERID, MONSTERNR, BUISID, MONSTERDATUM) VALUES (%1, 'M%1', %2, %3)")
+        rows << QStringLiteral("INSERT INTO MONSTER (MONSTERID, MONSTERNR, BUISID, MONSTERDATUM) VALUES (%1, "
+                               "'M%1', %2, %3)")
                     .arg(id)
                     .arg(row.Buis)
                     .arg(QString::fromLatin1(row.Date));
@@ -65,7 +66,8 @@ inline QStringList TrendFixtureTables() {
         "CREATE TABLE BUIS (BUISID BIGINT, PUTID BIGINT, BUISNR INTEGER, FILTERDIEPTEBOVENM DOUBLE "
         "PRECISION, "
         "FILTERDIEPTEONDERM DOUBLE PRECISION)",
-        "CREATE TABLE MONSTER (MONSTERID BIGINT, MONSTERNR VARCHAR(50), BUISID BIGINT, MONSTERDATUM TIMESTAMP)",
+        "CREATE TABLE MONSTER (MONSTERID BIGINT, MONSTERNR VARCHAR(50), BUISID BIGINT, MONSTERDATUM "
+        "TIMESTAMP)",
         "CREATE TABLE ANALYSE (ANALYSEID BIGINT, MONSTERID BIGINT)",
         "CREATE TABLE MEETWAARDE (MEETWAARDEID BIGINT, ANALYSEID BIGINT, STOFID BIGINT, CONCENTRATIE DOUBLE "
         "PRECISION, CONCENTRATIECODE VARCHAR(1))"};

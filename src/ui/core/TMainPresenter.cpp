@@ -503,7 +503,8 @@ void TMainPresenter::ActionBoxCloseUp(TActionBox aBox, int aIndex) {
 }
 
 bool TMainPresenter::HasSelectedResults() const {
-    if (FMeetWaardenCached && FMeetWaardenCached->SelectionIndex() >= 0 && FMeetWaardenCached->CountSelected() > 0)
+    if (FMeetWaardenCached && FMeetWaardenCached->SelectionIndex() >= 0 &&
+        FMeetWaardenCached->CountSelected() > 0)
         return true;
     PlatformServices::Get().MessageDlg(
         Text(QStringLiteral("NoPointsSelected"), QStringLiteral("No results have been selected.")),

@@ -3,9 +3,9 @@
 #include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
+#include "ShortDateText.h"
 #include "SpecialNumberFormatting.h"
 #include "TLanguagesManager.h"
-#include "ShortDateText.h"
 
 namespace {
 // The placeholder of a selection value that is not known.
@@ -60,8 +60,7 @@ QString TReportRegistrationQryPresenter::PeriodProblem(bool aPeriodAsForRegistra
     if (!aPeriodAsForRegistration || !FRegistrationBegin.isValid() || !FRegistrationEind.isValid() ||
         FRegistrationEind >= FRegistrationBegin)
         return QString();
-    return Format(Text("PeriodeLeeg"),
-                  {ShortDateText(FRegistrationBegin), ShortDateText(FRegistrationEind)});
+    return Format(Text("PeriodeLeeg"), {ShortDateText(FRegistrationBegin), ShortDateText(FRegistrationEind)});
 }
 
 QString TReportRegistrationQryPresenter::PeriodUserSelectedText() const {
