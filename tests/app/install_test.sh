@@ -22,8 +22,10 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$wor
 lib="$prefix/lib/freatica"
 # The build folder lays out beside the program every file it opens from its own folder; each of them must
 # be installed. Left out: what runs there for development only (tests, benchmarks) and what the program
-# and the tests write there (logs, databases other than the template, settings of test runs).
+# and the tests write there (logs, databases other than the template, settings of test runs, the program
+# folders the bad-input test makes beside the program while it runs side by side with this one).
 (cd "$build/bin" && find . \( -type f -o -type l \) ! -name '*.log' ! -name '*.conf' ! -path './bench-data/*' \
+    ! -path './matrix-*' \
     ! \( -path './Database/*.fdb' ! -name 'Freatica_4.3.2_template.fdb' \) -printf '%P\n') | sort > "$work/beside"
 while IFS= read -r file; do
     if [ -x "$build/bin/$file" ] && [ -f "$build/bin/$file" ] && [ ! -L "$build/bin/$file" ]; then
