@@ -1,5 +1,4 @@
-#include "DbTestSupport.h"
-#include "DemoDatabase.h"
+#include "EngineCrossCheck.h"
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
 #include "TDACQuery.h"
@@ -16,94 +15,16 @@ namespace {
 
 using enum TConcentratieType;
 
-struct TCriteria {
-    const char* Name;
-    int32_t PutType;
-    std::optional<std::pair<int32_t, int32_t>> Periode;
-    std::optional<std::pair<double, double>> Diepte;
-    // Indexes into the demo's networks, the largest first; set but empty selects nothing.
-    std::optional<std::vector<int>> Meetnetten;
-};
-
 // The measurement store against the same figures computed by the engine on a demo database.
-class DemoCrossCheckTest : public DbTempDirTest {
+class DemoCrossCheckTest : public EngineCrossCheckTest {
 protected:
-    void SetUp() override {
-        FDB = ConnectDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), TDemoDatabase(20000, 7)));
-        FSource = std::make_unique<TDACAnalysisDataSource>(FDB.get());
-        FStofID =
-            Scalar("SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, STOFID");
-        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(QStringLiteral(
-            "SELECT MEETNETID FROM PUTXMEETNET GROUP BY MEETNETID ORDER BY COUNT(*) DESC, MEETNETID"));
-        for (; !query->Eof(); query->Next())
-            FMeetnetIDs.push_back(query->ValInt64(0));
-    }
-
-    int64_t Scalar(const QString& aSQL) {
-        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(aSQL);
-        return query->Eof() || query->IsNull(0) ? 0 : query->ValInt64(0);
-    }
-
-    // The selected records written as the engine's own joins and conditions.
-    QString From(const TCriteria& aCriteria) const {
-        QString sql = QStringLiteral("FROM PUT P JOIN BUIS B ON B.PUTID = P.PUTID "
-                                     "JOIN MONSTER M ON M.BUISID = B.BUISID "
-                                     "JOIN ANALYSE A ON A.MONSTERID = M.MONSTERID "
-                                     "JOIN MEETWAARDE W ON W.ANALYSEID = A.ANALYSEID "
-                                     "WHERE W.STOFID = %1 AND COALESCE(P.TYPEBRON, 0) = %2")
-                          .arg(FStofID)
-                          .arg(aCriteria.PutType);
-        if (aCriteria.Periode)
-            sql += QStringLiteral(" AND COALESCE(EXTRACT(YEAR FROM M.MONSTERDATUM), M.MONSTERJAAR) "
-                                  "BETWEEN %1 AND %2")
-                       .arg(aCriteria.Periode->first)
-                       .arg(aCriteria.Periode->second);
-        if (aCriteria.Diepte)
-            sql += QStringLiteral(" AND B.FILTERDIEPTEBOVENM >= %1 AND B.FILTERDIEPTEONDERM <= %2")
-                       .arg(aCriteria.Diepte->first)
-                       .arg(aCriteria.Diepte->second);
-        if (aCriteria.Meetnetten) {
-            QStringList ids;
-            for (int index : *aCriteria.Meetnetten)
-                ids.append(QString::number(FMeetnetIDs.at(static_cast<size_t>(index))));
-            sql += ids.isEmpty() ? QStringLiteral(" AND 1 = 0")
-                                 : QStringLiteral(" AND EXISTS (SELECT 1 FROM PUTXMEETNET X WHERE X.PUTID = "
-                                                  "P.PUTID AND X.MEETNETID IN (%1))")
-                                       .arg(ids.join(QStringLiteral(", ")));
-        }
-        return sql;
-    }
-
-    void Apply(TMeetWaardenCached& aStore, const TCriteria& aCriteria) const {
-        aStore.ClearSelections();
-        aStore.AddSelectionStof(FStofID);
-        aStore.SetPutTypeSelection(aCriteria.PutType);
-        if (aCriteria.Periode)
-            aStore.SetSelectionPeriode(aCriteria.Periode->first, aCriteria.Periode->second);
-        if (aCriteria.Diepte)
-            aStore.SetSelectionFilterDiepte(aCriteria.Diepte->first, aCriteria.Diepte->second);
-        TInt64List networks;
-        QStringList text;
-        if (aCriteria.Meetnetten) {
-            for (int index : *aCriteria.Meetnetten) {
-                networks.Add(FMeetnetIDs.at(static_cast<size_t>(index)));
-                text.append(QString::number(FMeetnetIDs.at(static_cast<size_t>(index))));
-            }
-            aStore.SetSelectionMeetnetID(&networks, text.join(QStringLiteral(", ")));
-        }
-        aStore.ApplySelection();
-    }
-
-    std::unique_ptr<TDACDatabase> FDB;
-    std::unique_ptr<TDACAnalysisDataSource> FSource;
-    int64_t FStofID = 0;
-    std::vector<int64_t> FMeetnetIDs;
+    DemoCrossCheckTest() : EngineCrossCheckTest(TDemoDatabase(20000, 7)) {}
 };
 
 TEST_F(DemoCrossCheckTest, CountsAndPercentilesEqualTheEnginesForSeveralSelections) {
     ASSERT_GE(FMeetnetIDs.size(), 3u);
     const int last = static_cast<int>(FMeetnetIDs.size()) - 1;
-    const std::vector<TCriteria> cases = {
+    const std::vector<TStoreCriteria> cases = {
         {"wells, no further criteria", 0, {}, {}, {}},
         {"wells, period and depth", 0, std::pair{2005, 2015}, std::pair{5.0, 25.0}, {}},
         {"wells, one year and two networks", 0, std::pair{2010, 2010}, {}, std::vector<int>{0, last}},
@@ -119,7 +40,7 @@ TEST_F(DemoCrossCheckTest, CountsAndPercentilesEqualTheEnginesForSeveralSelectio
 
     TMeetWaardenCached store(FSource.get());
     int32_t largest = 0;
-    for (const TCriteria& criteria : cases) {
+    for (const TStoreCriteria& criteria : cases) {
         SCOPED_TRACE(criteria.Name);
         Apply(store, criteria);
         const QString from = From(criteria);

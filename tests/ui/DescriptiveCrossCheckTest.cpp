@@ -1,5 +1,5 @@
-#include "DbTestSupport.h"
 #include "DescriptiveFigures.h"
+#include "EngineCrossCheck.h"
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
 #include "TDACQuery.h"
@@ -13,30 +13,10 @@ namespace {
 
 using enum TConcentratieType;
 
-struct TCriteria {
-    const char* Name;
-    int32_t PutType;
-    std::optional<std::pair<int32_t, int32_t>> Periode;
-    std::optional<std::pair<double, double>> Diepte;
-    double RefWaarde;
-};
-
 // The figures of the descriptive windows against the engine's own counts, extremes and sorted values
 // on a demo database.
-class DescriptiveCrossCheckTest : public DbTempDirTest {
+class DescriptiveCrossCheckTest : public EngineCrossCheckTest {
 protected:
-    void SetUp() override {
-        CopyDemoDatabase(Path("demo.fdb"));
-        FDB = ConnectDatabase(Path("demo.fdb"));
-        FSource = std::make_unique<TDACAnalysisDataSource>(FDB.get());
-        FStofID =
-            Scalar("SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, STOFID");
-    }
-
-    int64_t Scalar(const QString& aSQL) {
-        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(aSQL);
-        return query->Eof() || query->IsNull(0) ? 0 : query->ValInt64(0);
-    }
     double Extreme(const QString& aSQL) {
         std::unique_ptr<TDACQuery> query = FDB->OpenQuery(aSQL);
         return query->Eof() || query->IsNull(0) ? MissingDouble : query->ValDouble(0);
@@ -49,55 +29,20 @@ protected:
         return values;
     }
 
-    QString From(const TCriteria& aCriteria) const {
-        QString sql = QStringLiteral("FROM PUT P JOIN BUIS B ON B.PUTID = P.PUTID "
-                                     "JOIN MONSTER M ON M.BUISID = B.BUISID "
-                                     "JOIN ANALYSE A ON A.MONSTERID = M.MONSTERID "
-                                     "JOIN MEETWAARDE W ON W.ANALYSEID = A.ANALYSEID "
-                                     "WHERE W.STOFID = %1 AND COALESCE(P.TYPEBRON, 0) = %2")
-                          .arg(FStofID)
-                          .arg(aCriteria.PutType);
-        if (aCriteria.Periode)
-            sql += QStringLiteral(" AND COALESCE(EXTRACT(YEAR FROM M.MONSTERDATUM), M.MONSTERJAAR) "
-                                  "BETWEEN %1 AND %2")
-                       .arg(aCriteria.Periode->first)
-                       .arg(aCriteria.Periode->second);
-        if (aCriteria.Diepte)
-            sql += QStringLiteral(" AND B.FILTERDIEPTEBOVENM >= %1 AND B.FILTERDIEPTEONDERM <= %2")
-                       .arg(aCriteria.Diepte->first)
-                       .arg(aCriteria.Diepte->second);
-        return sql;
-    }
-
-    void Apply(TMeetWaardenCached& aStore, const TCriteria& aCriteria) const {
-        aStore.ClearSelections();
-        aStore.AddSelectionStof(FStofID);
-        aStore.SetPutTypeSelection(aCriteria.PutType);
-        if (aCriteria.Periode)
-            aStore.SetSelectionPeriode(aCriteria.Periode->first, aCriteria.Periode->second);
-        if (aCriteria.Diepte)
-            aStore.SetSelectionFilterDiepte(aCriteria.Diepte->first, aCriteria.Diepte->second);
-        aStore.ApplySelection();
-    }
-
     static QString Stat(double aValue) { return FormatStatValue(aValue, 2, QString()); }
-
-    std::unique_ptr<TDACDatabase> FDB;
-    std::unique_ptr<TDACAnalysisDataSource> FSource;
-    int64_t FStofID = 0;
 };
 
 TEST_F(DescriptiveCrossCheckTest, EveryCellBarAndPointEqualsTheEngine) {
-    const std::vector<TCriteria> cases = {
-        {"wells, no further criteria", 0, {}, {}, 0.1},
-        {"wells, period and depth", 0, std::pair{2005, 2015}, std::pair{5.0, 25.0}, 0.05},
-        {"wells, one year", 0, std::pair{2010, 2010}, {}, 0.5},
-        {"springs in a period", 1, std::pair{2000, 2020}, {}, 0.1},
+    const std::vector<TStoreCriteria> cases = {
+        {"wells, no further criteria", 0, {}, {}, {}, 0.1},
+        {"wells, period and depth", 0, std::pair{2005, 2015}, std::pair{5.0, 25.0}, {}, 0.05},
+        {"wells, one year", 0, std::pair{2010, 2010}, {}, {}, 0.5},
+        {"springs in a period", 1, std::pair{2000, 2020}, {}, {}, 0.1},
     };
     const char* codes[] = {"D", "Q", "R"};
     TMeetWaardenCached store(FSource.get());
     int32_t largest = 0;
-    for (const TCriteria& criteria : cases) {
+    for (const TStoreCriteria& criteria : cases) {
         SCOPED_TRACE(criteria.Name);
         Apply(store, criteria);
         const QString from = From(criteria);

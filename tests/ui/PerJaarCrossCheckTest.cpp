@@ -1,5 +1,5 @@
 #include "AnalysisHelpers.h"
-#include "DbTestSupport.h"
+#include "EngineCrossCheck.h"
 #include "Format.h"
 #include "PerJaarFigures.h"
 #include "TDACAnalysisDataSource.h"
@@ -17,15 +17,6 @@
 
 namespace {
 
-struct TCriteria {
-    const char* Name;
-    int32_t PutType;
-    std::optional<std::pair<int32_t, int32_t>> Periode;
-    std::optional<std::pair<double, double>> Diepte;
-    // Indexes into the demo's networks, the largest first; set but empty selects nothing.
-    std::optional<std::vector<int>> Meetnetten;
-};
-
 // Everything the engine says about one year of a selection.
 struct TEngineYear {
     int64_t All = 0;
@@ -36,78 +27,18 @@ struct TEngineYear {
     int64_t Overige = 0;
 };
 
-const QString Jaar = QStringLiteral("COALESCE(EXTRACT(YEAR FROM M.MONSTERDATUM), M.MONSTERJAAR)");
+const QString Jaar = QLatin1String(EngineYearSql);
 
 // The figures of the per-year and network-group windows against the same figures computed by the engine
 // on a demo database, for several selections.
-class PerJaarCrossCheckTest : public DbTempDirTest {
+class PerJaarCrossCheckTest : public EngineCrossCheckTest {
 protected:
-    void SetUp() override {
-        const QString path = Path(QStringLiteral("demo.fdb"));
-        CopyDemoDatabase(path);
-        FDB = ConnectDatabase(path);
-        FSource = std::make_unique<TDACAnalysisDataSource>(FDB.get());
-        FStofID = Scalars("SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, "
-                          "STOFID")
-                      .at(0);
-        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(QStringLiteral(
-            "SELECT MEETNETID FROM PUTXMEETNET GROUP BY MEETNETID ORDER BY COUNT(*) DESC, MEETNETID"));
-        for (; !query->Eof(); query->Next())
-            FMeetnetIDs.push_back(query->ValInt64(0));
-    }
-
     std::vector<int64_t> Scalars(const QString& aSQL) {
         std::vector<int64_t> result;
         std::unique_ptr<TDACQuery> query = FDB->OpenQuery(aSQL);
         for (int i = 0; !query->Eof() && i < query->FieldCount(); ++i)
             result.push_back(query->IsNull(i) ? 0 : query->ValInt64(i));
         return result;
-    }
-
-    QString From(const TCriteria& aCriteria) const {
-        QString sql = QStringLiteral("FROM PUT P JOIN BUIS B ON B.PUTID = P.PUTID "
-                                     "JOIN MONSTER M ON M.BUISID = B.BUISID "
-                                     "JOIN ANALYSE A ON A.MONSTERID = M.MONSTERID "
-                                     "JOIN MEETWAARDE W ON W.ANALYSEID = A.ANALYSEID "
-                                     "WHERE W.STOFID = %1 AND COALESCE(P.TYPEBRON, 0) = %2")
-                          .arg(FStofID)
-                          .arg(aCriteria.PutType);
-        if (aCriteria.Periode)
-            sql += QStringLiteral(" AND %1 BETWEEN %2 AND %3")
-                       .arg(Jaar)
-                       .arg(aCriteria.Periode->first)
-                       .arg(aCriteria.Periode->second);
-        if (aCriteria.Diepte)
-            sql += QStringLiteral(" AND B.FILTERDIEPTEBOVENM >= %1 AND B.FILTERDIEPTEONDERM <= %2")
-                       .arg(aCriteria.Diepte->first)
-                       .arg(aCriteria.Diepte->second);
-        if (aCriteria.Meetnetten) {
-            QStringList ids;
-            for (int index : *aCriteria.Meetnetten)
-                ids.append(QString::number(FMeetnetIDs.at(static_cast<size_t>(index))));
-            sql += ids.isEmpty() ? QStringLiteral(" AND 1 = 0")
-                                 : QStringLiteral(" AND EXISTS (SELECT 1 FROM PUTXMEETNET X WHERE X.PUTID = "
-                                                  "P.PUTID AND X.MEETNETID IN (%1))")
-                                       .arg(ids.join(QStringLiteral(", ")));
-        }
-        return sql;
-    }
-
-    void Apply(TMeetWaardenCached& aStore, const TCriteria& aCriteria) const {
-        aStore.ClearSelections();
-        aStore.AddSelectionStof(FStofID);
-        aStore.SetPutTypeSelection(aCriteria.PutType);
-        if (aCriteria.Periode)
-            aStore.SetSelectionPeriode(aCriteria.Periode->first, aCriteria.Periode->second);
-        if (aCriteria.Diepte)
-            aStore.SetSelectionFilterDiepte(aCriteria.Diepte->first, aCriteria.Diepte->second);
-        TInt64List networks;
-        if (aCriteria.Meetnetten) {
-            for (int index : *aCriteria.Meetnetten)
-                networks.Add(FMeetnetIDs.at(static_cast<size_t>(index)));
-            aStore.SetSelectionMeetnetID(&networks, QString());
-        }
-        aStore.ApplySelection();
     }
 
     std::map<int32_t, TEngineYear> EngineYears(const QString& aFrom) {
@@ -154,17 +85,12 @@ protected:
     static void ExpectNear(double aActual, double aExpected) {
         EXPECT_NEAR(aActual, aExpected, 1e-12 * std::max(1.0, std::fabs(aExpected)));
     }
-
-    std::unique_ptr<TDACDatabase> FDB;
-    std::unique_ptr<TDACAnalysisDataSource> FSource;
-    int64_t FStofID = 0;
-    std::vector<int64_t> FMeetnetIDs;
 };
 
 TEST_F(PerJaarCrossCheckTest, EveryBarCellAndTotalEqualsTheEngines) {
     ASSERT_GE(FMeetnetIDs.size(), 3u);
     const int last = static_cast<int>(FMeetnetIDs.size()) - 1;
-    const std::vector<TCriteria> cases = {
+    const std::vector<TStoreCriteria> cases = {
         {"wells, no further criteria", 0, {}, {}, {}},
         {"wells, period and depth", 0, std::pair{2005, 2015}, std::pair{5.0, 25.0}, {}},
         {"wells, a period in two networks", 0, std::pair{2000, 2012}, {}, std::vector<int>{0, last}},
@@ -173,7 +99,7 @@ TEST_F(PerJaarCrossCheckTest, EveryBarCellAndTotalEqualsTheEngines) {
     };
     TMeetWaardenCached store(FSource.get());
     int64_t largest = 0;
-    for (const TCriteria& criteria : cases) {
+    for (const TStoreCriteria& criteria : cases) {
         SCOPED_TRACE(criteria.Name);
         Apply(store, criteria);
         const QString from = From(criteria);
