@@ -5,6 +5,7 @@
 #include "OldVersionContent.h"
 #include "TFirebirdSink.h"
 #include "TLanguagesManager.h"
+#include "TemplateDatabase.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,15 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QTemporaryDir& OriginalsFolder() {
-    static QTemporaryDir folder;
-    return folder;
-}
-
-TResourcePaths Resources() {
-    return TResourcePaths::InFolder(SourceDir() + QStringLiteral("/resources"));
-}
 
 // The remembered path lives in a settings folder of the test run, never in the user's own.
 class SettingsEnvironment : public ::testing::Environment {
@@ -66,16 +58,6 @@ QSettings TestSettings() {
 
 } // namespace
 
-const QString& TemplateDatabase() {
-    static const QString path = [] {
-        const QString file = OriginalsFolder().filePath(QStringLiteral("template.fdb"));
-        const TResourcePaths paths = Resources();
-        BuildDatabaseFile(file, true, [&](TFirebirdSink& aSink) { WriteTemplateContent(aSink, paths); });
-        return file;
-    }();
-    return path;
-}
-
 QString CopyDatabase(const QString& aOriginal, const QString& aTarget) {
     QFile::remove(aTarget);
     if (!QFile::copy(aOriginal, aTarget))
@@ -85,7 +67,7 @@ QString CopyDatabase(const QString& aOriginal, const QString& aTarget) {
 }
 
 QString BuildOldVersion(int aVersion, const QString& aTarget) {
-    const TResourcePaths paths = Resources();
+    const TResourcePaths paths = SourceResources();
     const QStringList back = OldVersionStatements(aVersion);
     BuildDatabaseFile(aTarget, true, [&](TFirebirdSink& aSink) {
         WriteTemplateContent(aSink, paths);

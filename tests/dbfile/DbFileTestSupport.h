@@ -3,14 +3,12 @@
 #include "DBFileViews.h"
 #include "DbTestSupport.h"
 #include "TDBPathProvider.h"
+#include "TemplateDatabase.h"
 
 #include <QList>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
-
-// The template database, built once per test run; tests work on copies of it.
-const QString& TemplateDatabase();
 
 // Copies aOriginal to aTarget (writable) and returns aTarget.
 QString CopyDatabase(const QString& aOriginal, const QString& aTarget);

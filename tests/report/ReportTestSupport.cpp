@@ -10,33 +10,13 @@
 #include "TVersionInfo.h"
 #include "TdcsProductGroep.h"
 #include "TdcsStof.h"
+#include "TemplateDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-namespace {
-
-QTemporaryDir& OriginalsFolder() {
-    static QTemporaryDir folder;
-    return folder;
-}
-
-TResourcePaths Resources() {
-    return TResourcePaths::InFolder(SourceDir() + QStringLiteral("/resources"));
-}
-
-const QString& TemplateOriginal() {
-    static const QString path = [] {
-        const QString file = OriginalsFolder().filePath(QStringLiteral("template.fdb"));
-        const TResourcePaths paths = Resources();
-        BuildDatabaseFile(file, true, [&](TFirebirdSink& aSink) { WriteTemplateContent(aSink, paths); });
-        return file;
-    }();
-    return path;
-}
-
-} // namespace
+namespace {} // namespace
 
 QStringList ReadSqlStatements(const QString& aPath) {
     QFile file(aPath);
@@ -82,7 +62,7 @@ TDACDatabase& ReportDbTest::OpenFixture(const QStringList& aStatements, bool aWi
     QStringList statements;
     if (aWithFixture)
         statements = ReadSqlStatements(SourceDir() + QStringLiteral("/tests/report/fixture.sql"));
-    return OpenCopy(TemplateOriginal(), statements + aStatements);
+    return OpenCopy(TemplateDatabase(), statements + aStatements);
 }
 
 TDACDatabase& ReportDbTest::OpenDemo() {

@@ -7,34 +7,13 @@
 #include "TLanguagesManager.h"
 #include "TdcsProductGroep.h"
 #include "TdcsStof.h"
+#include "TemplateDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-// The built originals live as long as the test run.
-QTemporaryDir& OriginalsFolder() {
-    static QTemporaryDir folder;
-    return folder;
-}
-
-TResourcePaths Resources() {
-    return TResourcePaths::InFolder(SourceDir() + QStringLiteral("/resources"));
-}
-
-const QString& TemplateOriginal() {
-    static const QString path = [] {
-        const QString file = OriginalsFolder().filePath(QStringLiteral("template.fdb"));
-        const TResourcePaths paths = Resources();
-        BuildDatabaseFile(file, true, [&](TFirebirdSink& aSink) { WriteTemplateContent(aSink, paths); });
-        return file;
-    }();
-    return path;
-}
-
-} // namespace
+namespace {} // namespace
 
 void SchemaDbTest::SetUp() {
     DbTempDirTest::SetUp();
@@ -51,7 +30,7 @@ void SchemaDbTest::TearDown() {
 }
 
 TDACDatabase& SchemaDbTest::OpenTemplate() {
-    return OpenCopy(TemplateOriginal());
+    return OpenCopy(TemplateDatabase());
 }
 
 TDACDatabase& SchemaDbTest::OpenDemo() {
