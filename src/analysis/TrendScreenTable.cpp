@@ -107,6 +107,9 @@ QStringList TrendScreenCsv(const TScreenTable& aTable) {
 }
 
 QString TrendScreenCriteria(const QString& aStofName, const TTrendScreenResult& aResult) {
-    const QString reference = aResult.Reference > 0 ? Format("%g", {aResult.Reference}) : Text("NoReference");
-    return Format(Text("Criteria"), {aStofName, aResult.LastYear, reference});
+    const QString reference = aResult.Reference > 0
+                                  ? Format(Text("Reference"), {Format("%g", {aResult.Reference})})
+                                  : Text("NoReference");
+    const QString year = aResult.LastYear > 0 ? QString::number(aResult.LastYear) : QStringLiteral("-");
+    return Format(Text("Criteria"), {aStofName, year, reference});
 }

@@ -127,9 +127,9 @@ double RoundTo(double aValue, int aDecimals) {
     return std::round(aValue * scale) / scale;
 }
 
-// Three significant digits, as laboratories report.
-double RoundSignificant(double aValue) {
-    const int decimals = 2 - static_cast<int>(std::floor(std::log10(aValue)));
+// Three significant digits, as laboratories report (aDigits for other figures).
+double RoundSignificant(double aValue, int aDigits = 3) {
+    const int decimals = aDigits - 1 - static_cast<int>(std::floor(std::log10(aValue)));
     return RoundTo(aValue, decimals);
 }
 
@@ -541,6 +541,8 @@ void TDemoGenerator::PlantTrendWells() {
                 level = base * (1.0 + (i % 2 == 0 ? 1 : -1) * random.Uniform(0.05, 0.15));
                 break;
             }
+            // Four digits: the planted levels fall less often on the exact middle of two rounded figures,
+            // where percentiles computed in another order may round either way.
             for (int half = 0; half < 2; ++half) {
                 TSample sample;
                 sample.FMonsterID = static_cast<int64_t>(FSamples.size()) + 1;
@@ -553,8 +555,8 @@ void TDemoGenerator::PlantTrendWells() {
                 FSamples.push_back(sample);
                 FAnalyses.push_back(
                     {static_cast<int64_t>(FAnalyses.size()) + 1, FSamples.size() - 1, SIZE_MAX, 0});
-                TPlantedValue value{FAnalyses.size() - 1, RoundSignificant(level * (half == 0 ? 0.98 : 1.02)),
-                                    3};
+                TPlantedValue value{FAnalyses.size() - 1,
+                                    RoundSignificant(level * (half == 0 ? 0.98 : 1.02), 4), 3};
                 if (kind == ptMostlyCensored && i != years / 4 && i != 3 * years / 4) {
                     value.FValue = limits.back().first;
                     value.FCode = limits.back().second;
