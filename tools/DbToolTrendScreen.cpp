@@ -9,7 +9,6 @@
 #include "TLanguagesManager.h"
 #include "TTrendScreenSource.h"
 #include "TWorkbookWriter.h"
-#include "TrendScreenTable.h"
 #include "TrendScreenWorkbook.h"
 
 #include <cstdio>
@@ -84,12 +83,7 @@ size_t WriteTrendScreen(TDACDatabase& aDB, const TTrendScreenLine& aLine, int64_
     const QString name = StofName(source, aStofID);
     const TScreenInput input = LoadTrendScreenInput(source, aStofID, aLine.FNetworks);
     const TTrendScreenResult result = TTrendScreen::Screen(input, aLine.FOptions);
-    QString criteria = TrendScreenCriteria(name, result);
-    const QString empty = TTrendScreen::EmptyText(result);
-    if (!empty.isEmpty())
-        criteria += QStringLiteral(": ") + empty;
-    WriteTrendScreenWorkbook(aOutput, criteria, TrendScreenTubesTable(input, result),
-                             TrendScreenSummaryTable(TTrendScreen::Summary(input, result)));
+    WriteTrendScreenWorkbook(aOutput, name, input, result);
     return result.Rows.size();
 }
 

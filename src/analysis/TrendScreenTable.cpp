@@ -111,5 +111,9 @@ QString TrendScreenCriteria(const QString& aStofName, const TTrendScreenResult& 
                                   ? Format(Text("Reference"), {Format("%g", {aResult.Reference})})
                                   : Text("NoReference");
     const QString year = aResult.LastYear > 0 ? QString::number(aResult.LastYear) : QStringLiteral("-");
-    return Format(Text("Criteria"), {aStofName, year, reference});
+    QString text = Format(Text("Criteria"), {aStofName, year, reference});
+    const QString empty = TTrendScreen::EmptyText(aResult);
+    if (!empty.isEmpty())
+        text += QStringLiteral(": ") + empty;
+    return text;
 }

@@ -2,6 +2,7 @@
 
 #include "AnalysisTexts.h"
 #include "TWorkbookWriter.h"
+#include "TrendScreenTable.h"
 
 namespace {
 
@@ -23,14 +24,15 @@ void WriteTable(TWorkbookWriter& aWriter, int aRow, const TScreenTable& aTable) 
 
 } // namespace
 
-void WriteTrendScreenWorkbook(const QString& aFileName, const QString& aCriteria, const TScreenTable& aTubes,
-                              const TScreenTable& aNetworks) {
+void WriteTrendScreenWorkbook(const QString& aFileName, const QString& aStofName, const TScreenInput& aInput,
+                              const TTrendScreenResult& aResult) {
+    const QString criteria = TrendScreenCriteria(aStofName, aResult);
     TWorkbookWriter writer(aFileName);
     writer.AddSheet(AnalysisText({"TTrendScreen", "SheetTubes"}));
-    writer.WriteText(1, 1, aCriteria, TWorkbookWriter::csBold);
-    WriteTable(writer, 3, aTubes);
+    writer.WriteText(1, 1, criteria, TWorkbookWriter::csBold);
+    WriteTable(writer, 3, TrendScreenTubesTable(aInput, aResult));
     writer.AddSheet(AnalysisText({"TTrendScreen", "SheetNetworks"}));
-    writer.WriteText(1, 1, aCriteria, TWorkbookWriter::csBold);
-    WriteTable(writer, 3, aNetworks);
+    writer.WriteText(1, 1, criteria, TWorkbookWriter::csBold);
+    WriteTable(writer, 3, TrendScreenSummaryTable(TTrendScreen::Summary(aInput, aResult)));
     writer.Close();
 }

@@ -3,6 +3,7 @@
 #include "ui_TfrmMain_FRT.h"
 
 #include "CensoredStatisticsAction.h"
+#include "TrendScreenAction.h"
 #include "DesignSizes.h"
 #include "Exception.h"
 #include "ExecuteExternal.h"
@@ -91,6 +92,9 @@ TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
         Guarded([&] { FPresenter->RunMenuAction(aAction); });
     });
     InstallTimeSeries(*this);
+    AddTrendScreenAction(this, ui->mnuAnalysis, [this](const TMainAction& aAction) {
+        Guarded([&] { FPresenter->RunMenuAction(aAction); });
+    });
     FormCreate();
 }
 
