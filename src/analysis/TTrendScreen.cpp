@@ -125,13 +125,31 @@ TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrend
     return result;
 }
 
+std::vector<int64_t> TTrendScreen::WithGroups(const std::map<int64_t, int64_t>& aParents,
+                                              const std::vector<int64_t>& aNetworks) {
+    std::vector<int64_t> all;
+    for (int64_t id : aNetworks) {
+        // A few levels at most; the bound keeps a loop in the table from hanging the screen.
+        for (int depth = 0; depth < 8; ++depth) {
+            if (std::find(all.begin(), all.end(), id) != all.end())
+                break;
+            all.push_back(id);
+            const auto parent = aParents.find(id);
+            if (parent == aParents.end())
+                break;
+            id = parent->second;
+        }
+    }
+    return all;
+}
+
 std::vector<TNetworkSummary> TTrendScreen::Summary(const TScreenInput& aInput,
                                                    const TTrendScreenResult& aResult) {
     std::map<int64_t, TNetworkSummary> byNetwork;
     for (int64_t id : aInput.ChosenNetworks)
         byNetwork[id].MeetnetID = id;
     for (const TScreenRow& row : aResult.Rows) {
-        for (int64_t id : aInput.Tubes[row.Tube].Networks) {
+        for (int64_t id : WithGroups(aInput.NetworkParents, aInput.Tubes[row.Tube].Networks)) {
             if (!aInput.ChosenNetworks.empty() && !byNetwork.contains(id))
                 continue;
             TNetworkSummary& summary = byNetwork[id];

@@ -32,6 +32,8 @@ struct TScreenTube {
 struct TScreenInput {
     std::vector<TScreenTube> Tubes;
     std::map<int64_t, QString> NetworkNames;
+    // The network each network belongs to (HOORTBIJID), where it belongs to one.
+    std::map<int64_t, int64_t> NetworkParents;
     // The networks asked for; empty: every network.
     std::vector<int64_t> ChosenNetworks;
 };
@@ -121,7 +123,11 @@ public:
 
     // Every tube screened; p-values adjusted over the tested tubes. Never throws on data.
     static TTrendScreenResult Screen(const TScreenInput& aInput, const TTrendScreenOptions& aOptions);
-    // Tubes per verdict in each network: the chosen ones, or every network a screened tube's well is in.
+    // aNetworks with the networks they belong to, each once: a well of a network is also in its group.
+    static std::vector<int64_t> WithGroups(const std::map<int64_t, int64_t>& aParents,
+                                           const std::vector<int64_t>& aNetworks);
+    // Tubes per verdict in each network (a group counting the tubes of its networks): the chosen ones, or
+    // every network a screened tube's well is in.
     static std::vector<TNetworkSummary> Summary(const TScreenInput& aInput,
                                                 const TTrendScreenResult& aResult);
     // The most severe verdict of each well's tubes.

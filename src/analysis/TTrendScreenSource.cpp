@@ -15,9 +15,12 @@ void LoadNetworks(TAnalysisDataSource& aDB, TScreenInput& aInput,
                   std::map<int64_t, std::vector<int64_t>>& aByWell) {
     {
         std::unique_ptr<TAnalysisRowSource> rows =
-            aDB.OpenQuery(QStringLiteral("SELECT MEETNETID, NAAM FROM MEETNET"));
-        while (rows->Next())
+            aDB.OpenQuery(QStringLiteral("SELECT MEETNETID, NAAM, HOORTBIJID FROM MEETNET"));
+        while (rows->Next()) {
             aInput.NetworkNames[rows->AsInt64(0)] = rows->IsNull(1) ? QString() : rows->AsString(1).trimmed();
+            if (!rows->IsNull(2))
+                aInput.NetworkParents[rows->AsInt64(0)] = rows->AsInt64(2);
+        }
     }
     std::unique_ptr<TAnalysisRowSource> rows =
         aDB.OpenQuery(QStringLiteral("SELECT PUTID, MEETNETID FROM PUTXMEETNET ORDER BY PUTID, MEETNETID"));
@@ -34,14 +37,14 @@ TScreenInput LoadTrendScreenInput(TAnalysisDataSource& aDB, int64_t aStofID,
     input.ChosenNetworks = aNetworks;
     std::map<int64_t, std::vector<int64_t>> networksOfWell;
     LoadNetworks(aDB, input, networksOfWell);
+    // The wells in a chosen network or in a network of a chosen group, decided once per well.
     const std::set<int64_t> chosen(aNetworks.begin(), aNetworks.end());
-    const auto inChosen = [&](int64_t aPutID) {
-        if (chosen.empty())
-            return true;
-        const auto it = networksOfWell.find(aPutID);
-        return it != networksOfWell.end() && std::any_of(it->second.begin(), it->second.end(),
-                                                         [&](int64_t id) { return chosen.contains(id); });
-    };
+    std::set<int64_t> chosenWells;
+    for (const auto& [putID, networks] : networksOfWell)
+        for (int64_t id : TTrendScreen::WithGroups(input.NetworkParents, networks))
+            if (chosen.contains(id))
+                chosenWells.insert(putID);
+    const auto inChosen = [&](int64_t aPutID) { return chosen.empty() || chosenWells.contains(aPutID); };
 
     std::unique_ptr<TAnalysisRowSource> rows = aDB.OpenQuery(
         Format("SELECT BUIS.PUTID,BUIS.BUISID,BUIS.BUISNR,BUIS.FILTERDIEPTEBOVENM,BUIS.FILTERDIEPTEONDERM,"

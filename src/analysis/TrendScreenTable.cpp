@@ -17,6 +17,11 @@ TScreenCell NumberCell(double aValue) {
     return {Format("%g", {aValue}), aValue, true};
 }
 
+// A figure of the test shown to four significant digits; the cell keeps the whole number.
+TScreenCell FigureCell(double aValue) {
+    return {QString::number(aValue, 'g', 4), aValue, true};
+}
+
 QString CsvField(const QString& aText) {
     if (!aText.contains(QLatin1Char(',')) && !aText.contains(QLatin1Char('"')) &&
         !aText.contains(QLatin1Char('\n')))
@@ -52,14 +57,14 @@ TScreenTable TrendScreenTubesTable(const TScreenInput& aInput, const TTrendScree
         cells.push_back(NumberCell(row.DetectYears));
         if (row.Tested()) {
             cells.push_back(NumberCell(row.Trend.S));
-            cells.push_back(NumberCell(row.Trend.P));
-            cells.push_back(NumberCell(row.PAdjusted));
-            cells.push_back(NumberCell(row.Trend.Slope));
+            cells.push_back(FigureCell(row.Trend.P));
+            cells.push_back(FigureCell(row.PAdjusted));
+            cells.push_back(FigureCell(row.Trend.Slope));
         } else {
             for (int i = 0; i < 4; ++i)
                 cells.push_back(TextCell(QString()));
         }
-        cells.push_back(row.Years.empty() ? TextCell(QString()) : NumberCell(row.HighestYearly));
+        cells.push_back(row.Years.empty() ? TextCell(QString()) : FigureCell(row.HighestYearly));
         cells.push_back(TextCell(TTrendScreen::RelevanceText(row)));
         cells.push_back(TextCell(TTrendScreen::VerdictText(row)));
         QStringList notes;

@@ -210,6 +210,7 @@ TEST(TrendScreenTest, VerdictsCorrectedRelevanceAndReversal) {
     input.Tubes.push_back(Tube(6, {}));                                          // undated only
     input.Tubes.back().Undated = 3;
     input.Tubes[1].Networks = {1, 2};
+    input.NetworkParents = {{2, 9}}; // network 2 belongs to the group 9
 
     TTrendScreenOptions options;
     options.Reference = 0.3; // 75 %: 0.225; the rise reaches 0.25
@@ -238,13 +239,18 @@ TEST(TrendScreenTest, VerdictsCorrectedRelevanceAndReversal) {
     }
 
     const std::vector<TNetworkSummary> summary = TTrendScreen::Summary(input, screen);
-    ASSERT_EQ(summary.size(), 2u);
+    ASSERT_EQ(summary.size(), 3u);
     EXPECT_EQ(summary[0].Tubes, 6);
     EXPECT_EQ(summary[0].Verdicts[static_cast<int>(TTrendVerdict::tvRise)], 1);
     EXPECT_EQ(summary[0].Verdicts[static_cast<int>(TTrendVerdict::tvInsufficient)], 2);
     EXPECT_EQ(summary[0].RelevantRises, 1);
     EXPECT_EQ(summary[1].Name, QStringLiteral("Provinciaal"));
     EXPECT_EQ(summary[1].Tubes, 1);
+    EXPECT_EQ(summary[2].MeetnetID, 9); // the group counts the tubes of its networks
+    EXPECT_EQ(summary[2].Tubes, 1);
+    EXPECT_EQ(summary[2].Verdicts[static_cast<int>(TTrendVerdict::tvFall)], 1);
+    input.ChosenNetworks = {9};
+    ASSERT_EQ(TTrendScreen::Summary(input, screen).size(), 1u);
 
     // A reference of 0 or none: no relevance, a text instead.
     for (double reference : {0.0, MissingDouble, -1.0}) {

@@ -2,6 +2,7 @@
 
 #include "AnalysisGrid.h"
 #include "AnalysisTexts.h"
+#include "DesignSizes.h"
 #include "Exception.h"
 #include "Format.h"
 #include "MapChartRoutines.h"
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr int cRowHeight = 18;
-constexpr int cMapWidth = 380;
+constexpr int cMapWidth = 330;
 constexpr int cPointSize = 3;
 // By verdict, the most severe first: rise, no trend, fall, insufficient data (hollow).
 const QColor cVerdictColours[cTrendVerdictCount] = {QColor(220, 0, 0), QColor(120, 120, 120),
@@ -87,7 +88,7 @@ void FillGrid(QTableWidget* aGrid, const TScreenTable& aTable, const std::vector
 } // namespace
 
 TfrmTrendScreen::TfrmTrendScreen(QWidget* aParent)
-    : TAnalysisForm({ClassName, "2D7B4E91-6C3A-4F85-A0E2-9B41C7D3F58A", {1280, 760}, false}, aParent) {
+    : TAnalysisForm({ClassName, "2D7B4E91-6C3A-4F85-A0E2-9B41C7D3F58A", {1060, 660}, false}, aParent) {
     auto* layout = new QHBoxLayout(Content());
     layout->setContentsMargins(0, 0, 0, 0);
     auto* grids = new QVBoxLayout();
@@ -107,7 +108,7 @@ TfrmTrendScreen::TfrmTrendScreen(QWidget* aParent)
     grids->addWidget(FgrdNetworks, 1);
     FMap = new TMapChartView(Content());
     FMap->setObjectName(QStringLiteral("Chart"));
-    FMap->setFixedWidth(cMapWidth);
+    FMap->setFixedWidth(DesignPixels(this, cMapWidth));
     layout->addWidget(FMap);
 
     FactExportCsv = new QAction(QStringLiteral("actExportCsv"), this);
@@ -190,8 +191,9 @@ void TfrmTrendScreen::ShowMap(const TVerdictPoints& aPoints) {
         SetSeriesPoints(*series, aPoints[static_cast<size_t>(verdict)]);
     }
     chart.legend()->show();
-    chart.legend()->setAlignment(Qt::AlignBottom);
     FMap->FitExtentToSeries();
+    // The legend stands over the sea at the top left, where the map has no wells.
+    FMap->SetLegendPosition(QPointF(4, 4));
 }
 
 void TfrmTrendScreen::ShowMessage(const QString& aText) {
