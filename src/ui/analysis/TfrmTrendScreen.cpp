@@ -28,6 +28,7 @@ namespace {
 
 constexpr int cRowHeight = 18;
 constexpr int cMapWidth = 330;
+constexpr int cWidestColumn = 170;
 constexpr int cPointSize = 3;
 // By verdict, the most severe first: rise, no trend, fall, insufficient data (hollow).
 const QColor cVerdictColours[cTrendVerdictCount] = {QColor(220, 0, 0), QColor(120, 120, 120),
@@ -83,6 +84,10 @@ void FillGrid(QTableWidget* aGrid, const TScreenTable& aTable, const std::vector
         }
     }
     aGrid->resizeColumnsToContents();
+    // Long texts (the networks of a well, the flags) are cut at a width; their tooltips hold them whole.
+    const int widest = DesignPixels(aGrid, cWidestColumn);
+    for (int column = 0; column < aGrid->columnCount(); ++column)
+        aGrid->setColumnWidth(column, std::min(aGrid->columnWidth(column), widest));
 }
 
 } // namespace
