@@ -29,6 +29,7 @@ namespace {
 constexpr int cRowHeight = 18;
 constexpr int cMapWidth = 330;
 constexpr int cWidestColumn = 170;
+constexpr int cMeasuredRows = 200;
 constexpr int cPointSize = 3;
 // By verdict, the most severe first: rise, no trend, fall, insufficient data (hollow).
 const QColor cVerdictColours[cTrendVerdictCount] = {QColor(220, 0, 0), QColor(120, 120, 120),
@@ -83,6 +84,8 @@ void FillGrid(QTableWidget* aGrid, const TScreenTable& aTable, const std::vector
             aGrid->setItem(row, column, item);
         }
     }
+    // The widths from the first rows: measuring thousands of rows would cost more than filling them.
+    aGrid->horizontalHeader()->setResizeContentsPrecision(cMeasuredRows);
     aGrid->resizeColumnsToContents();
     // Long texts (the networks of a well, the flags) are cut at a width; their tooltips hold them whole.
     const int widest = DesignPixels(aGrid, cWidestColumn);
