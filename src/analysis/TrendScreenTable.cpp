@@ -22,14 +22,6 @@ TScreenCell FigureCell(double aValue) {
     return {QString::number(aValue, 'g', 4), aValue, true};
 }
 
-QString CsvField(const QString& aText) {
-    if (!aText.contains(QLatin1Char(',')) && !aText.contains(QLatin1Char('"')) &&
-        !aText.contains(QLatin1Char('\n')))
-        return aText;
-    return QLatin1Char('"') + QString(aText).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
-
 } // namespace
 
 TScreenTable TrendScreenTubesTable(const TScreenInput& aInput, const TTrendScreenResult& aResult) {
@@ -94,21 +86,6 @@ TScreenTable TrendScreenSummaryTable(const std::vector<TNetworkSummary>& aSummar
         table.Rows.push_back(std::move(cells));
     }
     return table;
-}
-
-QStringList TrendScreenCsv(const TScreenTable& aTable) {
-    QStringList lines;
-    QStringList fields;
-    for (const QString& header : aTable.Headers)
-        fields << CsvField(header);
-    lines << fields.join(QLatin1Char(','));
-    for (const std::vector<TScreenCell>& row : aTable.Rows) {
-        fields.clear();
-        for (const TScreenCell& cell : row)
-            fields << CsvField(cell.Text);
-        lines << fields.join(QLatin1Char(','));
-    }
-    return lines;
 }
 
 QString TrendScreenCriteria(const QString& aStofName, const TTrendScreenResult& aResult) {

@@ -26,8 +26,6 @@ struct TScreenTable {
 TScreenTable TrendScreenTubesTable(const TScreenInput& aInput, const TTrendScreenResult& aResult);
 // One line per network: its tubes, the tubes per verdict, relevant rises and reversals.
 TScreenTable TrendScreenSummaryTable(const std::vector<TNetworkSummary>& aSummary);
-// The table as CSV lines (comma separated, quoted where needed), the header first.
-QStringList TrendScreenCsv(const TScreenTable& aTable);
 // The line that heads a screen: substance, last year and reference value (or that there is none), and
 // why the screen is empty where it is.
 QString TrendScreenCriteria(const QString& aStofName, const TTrendScreenResult& aResult);

@@ -30,10 +30,6 @@ QString TTrendScreenPresenter::Criteria() const {
     return TrendScreenCriteria(FCriteria.StofName, FResult);
 }
 
-QStringList TTrendScreenPresenter::Csv() const {
-    return TrendScreenCsv(TrendScreenTubesTable(FInput, FResult));
-}
-
 void TTrendScreenPresenter::WriteWorkbook(const QString& aFileName) const {
     WriteTrendScreenWorkbook(aFileName, FCriteria.StofName, FInput, FResult);
 }

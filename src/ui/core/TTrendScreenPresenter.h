@@ -38,7 +38,7 @@ struct TTrendScreenCriteria {
 };
 
 // The trend screen window without widgets: runs the screen once and hands the view its grids, its map
-// and its message; exports the grid as CSV lines and the whole screen as a workbook.
+// and its message; exports the whole screen as a workbook.
 class TTrendScreenPresenter {
 public:
     explicit TTrendScreenPresenter(ITrendScreenView& aView) : FView(aView) {}
@@ -50,7 +50,6 @@ public:
     const TScreenInput& Input() const { return FInput; }
     const TTrendScreenResult& Result() const { return FResult; }
     QString Criteria() const;
-    QStringList Csv() const;
     // Raises Exception when the file cannot be written; an older file stays as it was.
     void WriteWorkbook(const QString& aFileName) const;
 
