@@ -56,7 +56,8 @@ TScreenTable TrendScreenTubesTable(const TScreenInput& aInput, const TTrendScree
             for (int i = 0; i < 4; ++i)
                 cells.push_back(TextCell(QString()));
         }
-        cells.push_back(row.Years.empty() ? TextCell(QString()) : FigureCell(row.HighestYearly));
+        // Only yearly values above their limits count; a tube without one has no highest value.
+        cells.push_back(row.DetectYears == 0 ? TextCell(QString()) : FigureCell(row.HighestYearly));
         cells.push_back(TextCell(TTrendScreen::RelevanceText(row)));
         cells.push_back(TextCell(TTrendScreen::VerdictText(row)));
         QStringList notes;

@@ -354,7 +354,10 @@ void TDemoGenerator::PlanMonitoring() {
     constexpr double corePackageChance = 0.9;
 
     // The planted wells count towards the wells asked for.
-    const int64_t wellsBeforePlanted = FOptions.FWells - ptCount;
+    const bool planting =
+        std::any_of(FSubstances.begin(), FSubstances.end(),
+                    [](const TSubstance& aSubstance) { return aSubstance.FStofID == PlantedStofID; });
+    const int64_t wellsBeforePlanted = FOptions.FWells - (planting ? ptCount : 0);
     while (FPlannedValues < FOptions.FValues || static_cast<int64_t>(FWells.size()) < wellsBeforePlanted) {
         TWell well;
         well.FPutID = static_cast<int64_t>(FWells.size()) + 1;

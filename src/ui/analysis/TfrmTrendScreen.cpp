@@ -211,7 +211,7 @@ void TfrmTrendScreen::ShowMessage(const QString& aText) {
 void TfrmTrendScreen::actExportCsvExecute() {
     try {
         const QString path = PlatformServices::Get().SaveFileDialog(
-            QString(), Text("DefaultCsv") + QStringLiteral(".csv"),
+            QString(), Text("DefaultName") + QStringLiteral(".csv"),
             Format("CSV bestanden (*%s)|*%s|", {".csv", ".csv"}) + QStringLiteral("Alle bestanden (*.*)|*.*"),
             QStringLiteral("csv"), true);
         if (!path.isEmpty())
@@ -224,7 +224,7 @@ void TfrmTrendScreen::actExportCsvExecute() {
 void TfrmTrendScreen::actExportWorkbookExecute() {
     try {
         const QString path = PlatformServices::Get().SaveFileDialog(
-            QString(), Text("DefaultCsv") + QStringLiteral(".xlsx"),
+            QString(), Text("DefaultName") + QStringLiteral(".xlsx"),
             Format("Excel (*%s)|*%s|", {".xlsx", ".xlsx"}) + QStringLiteral("Alle bestanden (*.*)|*.*"),
             QStringLiteral("xlsx"), true);
         if (!path.isEmpty())
