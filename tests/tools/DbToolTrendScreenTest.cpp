@@ -65,6 +65,23 @@ TEST_F(DbToolTrendScreenTest, WritesTheTubesAndNetworksWithThePlantedVerdicts) {
     EXPECT_GT(book.LastRow("Networks"), 4);
 }
 
+TEST_F(DbToolTrendScreenTest, TheBatchFormWritesOneScreenPerSubstance) {
+    const QString folder = Path(QStringLiteral("screens"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TRun run =
+        Screen({FDB, folder, "--stof", "258,563", "--reference", "0.1", "--quiet", "--language", "en"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("done: 2, skipped: 0, failed: 0"))) << run.Out.toStdString();
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 2);
+    for (const QString& file : files) {
+        const TReadWorkbook book = ReadWorkbook(QDir(folder).filePath(file));
+        EXPECT_EQ(book.Sheets, (QStringList{"Tubes", "Networks"})) << file.toStdString();
+        EXPECT_TRUE(book.At("Tubes", 1, 1).Value.contains(QStringLiteral("reference 0.1")))
+            << file.toStdString();
+    }
+}
+
 TEST_F(DbToolTrendScreenTest, BadInputIsRefusedOrATextInTheWorkbook) {
     struct TCase {
         QStringList Arguments;
