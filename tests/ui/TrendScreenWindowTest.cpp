@@ -2,6 +2,7 @@
 #include "AnalysisTestSupport.h"
 #include "DbTestSupport.h"
 #include "DemoDatabase.h"
+#include "LanguageChange.h"
 #include "MapChartRoutines.h"
 #include "TDACAnalysisDataSource.h"
 #include "TMapChartView.h"
@@ -10,11 +11,15 @@
 #include "WorkbookReadBack.h"
 
 #include <QChart>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QScatterSeries>
 #include <QTableWidget>
+
+#include <cstdlib>
 
 namespace {
 
@@ -122,6 +127,31 @@ TEST_F(TrendScreenWindowTest, ExportsTheGridAndTheWorkbook) {
     form.actExportWorkbookExecute();
     ASSERT_EQ(Scripted().Messages.size(), 1);
     EXPECT_EQ(Scripted().Messages[0].Type, TMsgDlgType::mtError);
+}
+
+TEST_F(TrendScreenWindowTest, PicturesInBothLanguages) {
+    TfrmTrendScreen form;
+    Open(form);
+    const QString dutch = Path("trend_nl.png");
+    Scripted().FileAnswers.enqueue(dutch);
+    form.actSaveAsPictureExecute();
+    EXPECT_TRUE(QImage(dutch).width() > 0);
+    // The tubes' grid keeps its scroll bars: a picture of thousands of rows would be no picture.
+    EXPECT_LT(QImage(dutch).height(), form.grdTubes()->rowCount() * form.grdTubes()->rowHeight(0));
+
+    SwitchLanguage(QStringLiteral("English, UK"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Trend screen of the networks"));
+    EXPECT_EQ(form.grdTubes()->horizontalHeaderItem(0)->text(), QStringLiteral("Well"));
+    EXPECT_EQ(Verdict(form, TTrendVerdict::tvRise)->name(), QStringLiteral("significant rise"));
+    EXPECT_TRUE(form.lblMelding()->text().startsWith(QStringLiteral("Substance BAM, last year 2024")));
+    const QString english = Path("trend_en.png");
+    Scripted().FileAnswers.enqueue(english);
+    form.actSaveAsPictureExecute();
+    EXPECT_TRUE(QImage(english).width() > 0);
+    if (const char* keep = std::getenv("FREATICA_KEEP_PICTURES")) {
+        QFile::copy(dutch, QDir(QString::fromLocal8Bit(keep)).filePath("trend_nl.png"));
+        QFile::copy(english, QDir(QString::fromLocal8Bit(keep)).filePath("trend_en.png"));
+    }
 }
 
 TEST_F(TrendScreenWindowTest, ANetworkWithoutTubesIsATextNotAnEmptyWindow) {

@@ -18,11 +18,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLegend>
+#include <QLineSeries>
 #include <QMenu>
 #include <QScatterSeries>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -199,7 +203,34 @@ void TfrmTrendScreen::ShowMap(const TVerdictPoints& aPoints) {
         SetSeriesPoints(*series, aPoints[static_cast<size_t>(verdict)]);
     }
     chart.legend()->show();
+    // The map fits its background; without one it fits the wells, which a line series holds just while
+    // the extent is measured (the point series keep their points in their layers).
+    QLineSeries* wells = nullptr;
+    if (FBoundaries.empty() && FRivers.empty() && FSchaalstok.empty()) {
+        double left = 0, right = 0, bottom = 0, top = 0;
+        bool any = false;
+        for (const std::vector<QPointF>& points : aPoints)
+            for (const QPointF& point : points) {
+                left = any ? std::min(left, point.x()) : point.x();
+                right = any ? std::max(right, point.x()) : point.x();
+                bottom = any ? std::min(bottom, point.y()) : point.y();
+                top = any ? std::max(top, point.y()) : point.y();
+                any = true;
+            }
+        if (any) {
+            // A margin, so that the outermost wells are whole.
+            const double margin = std::max({right - left, top - bottom, 1000.0}) * 0.05;
+            wells = new QLineSeries(&chart);
+            wells->append(left - margin, bottom - margin);
+            wells->append(right + margin, top + margin);
+            chart.addSeries(wells);
+        }
+    }
     FMap->FitExtentToSeries();
+    if (wells) {
+        chart.removeSeries(wells);
+        delete wells;
+    }
     // The legend stands over the sea at the top left, where the map has no wells.
     FMap->SetLegendPosition(QPointF(4, 4));
 }
@@ -235,8 +266,13 @@ void TfrmTrendScreen::actExportWorkbookExecute() {
 }
 
 void TfrmTrendScreen::PrepareCapture(bool aCapturing) {
-    // The grid of the networks is whole in the picture; the tubes' grid keeps its scroll bars.
+    // The grid of the networks is whole in the picture: the room the window grew by is its own. The
+    // tubes' grid keeps its scroll bars.
     const Qt::ScrollBarPolicy policy = aCapturing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     FgrdNetworks->setHorizontalScrollBarPolicy(policy);
     FgrdNetworks->setVerticalScrollBarPolicy(policy);
+    FgrdNetworks->setMinimumHeight(aCapturing ? GridFullHeight(FgrdNetworks) : 0);
+    for (QLayout* outer : {layout(), Content()->layout()})
+        if (outer)
+            outer->activate();
 }
