@@ -3,7 +3,6 @@
 #include "ui_TfrmMain_FRT.h"
 
 #include "CensoredStatisticsAction.h"
-#include "TrendScreenAction.h"
 #include "DesignSizes.h"
 #include "Exception.h"
 #include "ExecuteExternal.h"
@@ -29,6 +28,7 @@
 #include "TfrmPutInfo.h"
 #include "TfrmSplash.h"
 #include "TimeSeriesLauncher.h"
+#include "TrendScreenAction.h"
 #include "UiTexts.h"
 
 #include <QAbstractItemView>
