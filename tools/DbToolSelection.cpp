@@ -17,6 +17,7 @@ QString TDbToolOptions::Value() {
     const QString option = Argument();
     if (!Next())
         throw Exception(Format("%s needs a value", {option}));
+    FValueOf = option;
     return Argument();
 }
 
@@ -24,7 +25,7 @@ int64_t TDbToolOptions::Integer(const QString& aText) const {
     bool ok = false;
     const qlonglong value = aText.trimmed().toLongLong(&ok);
     if (!ok)
-        throw Exception(Format("%s needs a whole number, not \"%s\"", {Argument(), aText}));
+        throw Exception(Format("%s needs a whole number, not \"%s\"", {OptionName(), aText}));
     return value;
 }
 
@@ -32,7 +33,7 @@ double TDbToolOptions::Real(const QString& aText) const {
     bool ok = false;
     const double value = QLocale::c().toDouble(aText.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
-        throw Exception(Format("%s needs a number, not \"%s\"", {Argument(), aText}));
+        throw Exception(Format("%s needs a number, not \"%s\"", {OptionName(), aText}));
     return value;
 }
 

@@ -16,12 +16,16 @@ public:
     explicit TDbToolOptions(const QStringList& aArguments) : FArguments(aArguments) {}
 
     // Moves to the next argument; false after the last.
-    bool Next() { return ++FIndex < FArguments.size(); }
+    bool Next() {
+        FValueOf.clear();
+        return ++FIndex < FArguments.size();
+    }
     const QString& Argument() const { return FArguments[FIndex]; }
     bool Is(const char* aOption) const { return Argument() == QLatin1String(aOption); }
     // The value after the current option; raises "<option> needs a value" at the end.
     QString Value();
-    // aText as a number of the current option; raises "<option> needs a whole number / a number".
+    // aText as a number of the current option (the one whose value was read last); raises "<option>
+    // needs a whole number / a number".
     int64_t Integer(const QString& aText) const;
     double Real(const QString& aText) const;
     // "nl" or "en" after the current option.
@@ -31,8 +35,13 @@ public:
     void TakeCommon(QString& aLanguage, QString& aResources, QStringList& aPositional);
 
 private:
+    // The option's name for its errors: the option whose value is the current argument, or the current
+    // argument.
+    const QString& OptionName() const { return FValueOf.isEmpty() ? Argument() : FValueOf; }
+
     const QStringList& FArguments;
     qsizetype FIndex = -1;
+    QString FValueOf;
 };
 
 // The selection the commands share: the main window's criteria.

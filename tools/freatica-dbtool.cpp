@@ -5,6 +5,7 @@
 #include "DbToolSession.h"
 #include "DbToolStats.h"
 #include "DbToolTrend.h"
+#include "DbToolTrendScreen.h"
 #include "DbToolUpgrade.h"
 #include "Exception.h"
 #include "Format.h"
@@ -40,6 +41,8 @@ const char* const kUsage =
     "                  [--reference X] [--format text|csv|json] [--language nl|en] [--resources DIR]\n"
     "  freatica-dbtool trend DB --stof ID (--put ID | --all) [--seasonal] [--format csv|json]\n"
     "                  [--language nl|en] [--resources DIR]\n"
+    "  freatica-dbtool trend-screen DB OUT.xlsx --stof ID [--networks ID,...] [--reference X]\n"
+    "                  [--last-year Y] [--language nl|en] [--resources DIR]\n"
     "\n"
     "template  a new, empty version-12 database with the reference data\n"
     "demo      the template plus about N synthetic measurement values (same seed, same content)\n"
@@ -56,10 +59,14 @@ const char* const kUsage =
     "trend     the trend test and slope of every tube of a well (--put) or of every tube with results of\n"
     "          the substance (--all), as the time-series window shows them; --seasonal sums the test over\n"
     "          November-April and May-October\n"
+    "trend-screen  every tube of the networks (all without --networks) tested on its yearly values, the\n"
+    "          p-values corrected for the false discovery rate, as a workbook: the tubes and their "
+    "verdicts,\n"
+    "          and the tubes per verdict in each network; a rise is relevant above 75 % of --reference\n"
     "\n"
-    "Batch form of report and export, one output per substance:\n"
-    "  freatica-dbtool report|export DB OUTDIR --stof all|ID,ID,...|@FILE [--jobs N] [--resume|--force]\n"
-    "                  [--quiet] [--format xlsx] <the command's other options>\n"
+    "Batch form of report, export and trend-screen, one output per substance:\n"
+    "  freatica-dbtool report|export|trend-screen DB OUTDIR --stof all|ID,ID,...|@FILE [--jobs N]\n"
+    "                  [--resume|--force] [--quiet] [--format xlsx] <the command's other options>\n"
     "          chosen when OUTDIR is an existing folder (or ends with /), --stof is all or @FILE, or one of\n"
     "          --jobs, --resume, --quiet, --format is given; the output is named after the substance\n"
     "--stof    all: every substance with values; a list of IDs or names; @FILE: one ID or name a line,\n"
@@ -257,6 +264,7 @@ int main(int argc, char** argv) {
              {QStringLiteral("--all-depths")},
              {QStringLiteral("xlsx")},
              MakeExportBatchJob},
+            {QStringLiteral("trend-screen"), {}, {QStringLiteral("xlsx")}, MakeTrendScreenBatchJob},
         };
         for (const TBatchCommand& command : batchCommands)
             if (arguments.first() == command.Name && IsBatchForm(command, arguments.mid(1)))
@@ -269,6 +277,8 @@ int main(int argc, char** argv) {
             return RunStatsCommand(arguments.mid(1), DefaultResources());
         if (arguments.first() == QLatin1String("trend"))
             return RunTrendCommand(arguments.mid(1), DefaultResources());
+        if (arguments.first() == QLatin1String("trend-screen"))
+            return RunTrendScreenCommand(arguments.mid(1), DefaultResources());
         return Run(Parse(arguments));
     } catch (const Exception& e) {
         std::fprintf(stderr, "freatica-dbtool: %s\n",

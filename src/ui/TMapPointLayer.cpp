@@ -129,6 +129,10 @@ void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, 
     aPainter->setRenderHint(QPainter::Antialiasing, false);
     // Filling with a plain colour is the painter's fastest path for axis-aligned squares.
     const QColor colour = FSeries->color();
+    if (FHollow) {
+        aPainter->setPen(QPen(colour, 1));
+        aPainter->setBrush(Qt::NoBrush);
+    }
     const double minX = left - size;
     const double maxX = left + width + size;
     const double minY = top - size;
@@ -148,9 +152,17 @@ void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, 
                 continue;
             seen = 1;
         }
-        aPainter->fillRect(QRect(px - before, py - before, size, size), colour);
+        if (FHollow)
+            aPainter->drawRect(QRect(px - before, py - before, size - 1, size - 1));
+        else
+            aPainter->fillRect(QRect(px - before, py - before, size, size), colour);
     }
     aPainter->restore();
+}
+
+void TMapPointLayer::SetHollow(bool aHollow) {
+    FHollow = aHollow;
+    update();
 }
 
 void TMapPointLayer::BuildIndex() const {

@@ -33,6 +33,10 @@ public:
     const std::vector<QPointF>& Points() const { return FPoints; }
     void SetPoints(std::vector<QPointF> aPoints);
     void ClearPoints() { SetPoints({}); }
+    // Hollow points: the outline of each square in the series' colour, for a class that the map marks
+    // as having no figure.
+    void SetHollow(bool aHollow);
+    bool Hollow() const { return FHollow; }
 
     using TClickHandler = std::function<void(QAbstractSeries* aSeries, const QPointF& aPoint)>;
     // Called on every click besides the signal; replaces the previous handler.
@@ -69,6 +73,7 @@ private:
     QChart* FChart;
     QPointer<QScatterSeries> FSeries;
     std::vector<QPointF> FPoints;
+    bool FHollow = false;
     QRectF FPlotArea;
     std::optional<QPointF> FPressed;
     TClickHandler FClickHandler;

@@ -28,6 +28,7 @@
 #include "TfrmPutInfo.h"
 #include "TfrmSplash.h"
 #include "TimeSeriesLauncher.h"
+#include "TrendScreenAction.h"
 #include "UiTexts.h"
 
 #include <QAbstractItemView>
@@ -91,6 +92,9 @@ TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
         Guarded([&] { FPresenter->RunMenuAction(aAction); });
     });
     InstallTimeSeries(*this);
+    AddTrendScreenAction(this, ui->mnuAnalysis, [this](const TMainAction& aAction) {
+        Guarded([&] { FPresenter->RunMenuAction(aAction); });
+    });
     FormCreate();
 }
 

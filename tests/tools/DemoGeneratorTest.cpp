@@ -64,8 +64,10 @@ TEST_F(DemoGeneratorTest, WritesAboutTheRequestedNumberOfValues) {
     EXPECT_GE(values, 20000u);
     const TDemoGenerator generator(Reference(), Outline(), Options(20000, 11));
     // The plan stops within the sample that reaches the number, and a sample holds at most one value
-    // per substance.
-    EXPECT_LE(values, 20000u + generator.Substances().size());
+    // per substance; the planted wells' values come on top.
+    EXPECT_LE(static_cast<int64_t>(values),
+              20000 + static_cast<int64_t>(generator.Substances().size()) + generator.PlantedValueCount());
+    EXPECT_EQ(generator.PlantedValueCount(), TDemoGenerator::ptCount * TDemoGenerator::PlantedYears * 2);
     EXPECT_EQ(static_cast<int64_t>(values), generator.PlannedValueCount());
 }
 

@@ -21,6 +21,7 @@ enum TStreamKind : uint64_t {
     skValues = 4,
     skParameters = 5,
     skSubset = 6,
+    skPlanted = 7,
 };
 uint64_t StreamID(TStreamKind aKind, uint64_t aIndex) {
     return (static_cast<uint64_t>(aKind) << 48) | aIndex;
@@ -126,9 +127,9 @@ double RoundTo(double aValue, int aDecimals) {
     return std::round(aValue * scale) / scale;
 }
 
-// Three significant digits, as laboratories report.
-double RoundSignificant(double aValue) {
-    const int decimals = 2 - static_cast<int>(std::floor(std::log10(aValue)));
+// Three significant digits, as laboratories report (aDigits for other figures).
+double RoundSignificant(double aValue, int aDigits = 3) {
+    const int decimals = aDigits - 1 - static_cast<int>(std::floor(std::log10(aValue)));
     return RoundTo(aValue, decimals);
 }
 
@@ -352,7 +353,12 @@ void TDemoGenerator::PlanMonitoring() {
     const double packageChance[ngCount] = {0.17, 0.13, 0.18, 0.11};
     constexpr double corePackageChance = 0.9;
 
-    while (FPlannedValues < FOptions.FValues || static_cast<int64_t>(FWells.size()) < FOptions.FWells) {
+    // The planted wells count towards the wells asked for.
+    const bool planting =
+        std::any_of(FSubstances.begin(), FSubstances.end(),
+                    [](const TSubstance& aSubstance) { return aSubstance.FStofID == PlantedStofID; });
+    const int64_t wellsBeforePlanted = FOptions.FWells - (planting ? ptCount : 0);
+    while (FPlannedValues < FOptions.FValues || static_cast<int64_t>(FWells.size()) < wellsBeforePlanted) {
         TWell well;
         well.FPutID = static_cast<int64_t>(FWells.size()) + 1;
         const bool spring = well.FPutID % 25 == 3;
@@ -475,6 +481,98 @@ void TDemoGenerator::PlanMonitoring() {
                 if (FAnalyses.size() == firstAnalysis)
                     AddAnalysis(sampleIndex, static_cast<size_t>(random.Range(
                                                  0, static_cast<int64_t>(FPackages.size()) - 1)));
+            }
+        }
+    }
+    PlantTrendWells();
+}
+
+void TDemoGenerator::PlantTrendWells() {
+    const auto stof = std::find_if(FSubstances.begin(), FSubstances.end(), [](const TSubstance& aSubstance) {
+        return aSubstance.FStofID == PlantedStofID;
+    });
+    if (stof == FSubstances.end())
+        return;
+    TRandom random = TRandom::Stream(FOptions.FSeed, StreamID(skPlanted, 0));
+    // The substance's limits, highest first, with the codes they are reported under.
+    std::vector<std::pair<double, int>> limits = {
+        {stof->FDetectionLimit, 0}, {stof->FQuantLimit, 1}, {stof->FReportingLimit, 2}};
+    std::sort(limits.begin(), limits.end(), std::greater<>());
+    const double highestLimit = limits.front().first;
+    const int32_t firstYear = std::max(FOptions.FFirstYear, FOptions.FLastYear - PlantedYears + 1);
+    for (int kind = 0; kind < ptCount; ++kind) {
+        TWell well;
+        well.FPutID = static_cast<int64_t>(FWells.size()) + 1;
+        well.FTypeBron = 0;
+        PlaceWell(random, well, false);
+        AssignNetworks(random, well);
+        const size_t wellIndex = FWells.size();
+        FWells.push_back(well);
+        TTube tube;
+        tube.FBuisID = static_cast<int64_t>(FTubes.size()) + 1;
+        tube.FWell = wellIndex;
+        tube.FBuisNr = 1;
+        tube.FTop = RoundTo(random.Uniform(5.0, 10.0), 2);
+        tube.FBottom = RoundTo(tube.FTop + random.Uniform(1.0, 3.0), 2);
+        tube.FAgriShare = 50.0;
+        tube.FHasLandUse = false;
+        tube.FLandUse.fill(MissingDouble);
+        const size_t tubeIndex = FTubes.size();
+        FTubes.push_back(tube);
+
+        // A level well above every limit, so that the shapes stay above them.
+        const double base = highestLimit * random.Uniform(3.0, 5.0);
+        const int32_t years = FOptions.FLastYear - firstYear + 1;
+        for (int32_t i = 0; i < years; ++i) {
+            const int32_t year = firstYear + i;
+            const double x = static_cast<double>(i) / std::max(1, years - 1); // 0 .. 1 over the period
+            // Noise smaller than a year's step, so the rises and falls stay steady.
+            const double noise = base * 0.02 * random.Uniform(-1.0, 1.0);
+            double level = base;
+            switch (kind) {
+            case ptRise:
+                level = base * (0.5 + 2.0 * x) + noise;
+                break;
+            case ptFall:
+                level = base * (2.5 - 2.0 * x) + noise;
+                break;
+            case ptRiseThenFall:
+                level = base * (0.5 + 2.0 * (1.0 - (2 * x - 1) * (2 * x - 1))) + noise;
+                break;
+            default:
+                // Alternately above and below the level: no trend, whatever the draws.
+                level = base * (1.0 + (i % 2 == 0 ? 1 : -1) * random.Uniform(0.05, 0.15));
+                break;
+            }
+            // Four digits: the planted levels fall less often on the exact middle of two rounded figures,
+            // where percentiles computed in another order may round either way.
+            for (int half = 0; half < 2; ++half) {
+                TSample sample;
+                sample.FMonsterID = static_cast<int64_t>(FSamples.size()) + 1;
+                sample.FTube = tubeIndex;
+                sample.FYear = year;
+                sample.FDate = EncodeDate(year, half == 0 ? 4 : 10, static_cast<int>(random.Range(1, 28)));
+                sample.FKwaliteitsCode = 0;
+                sample.FMeetrondeID = MeetrondeID(well.FGroup, year);
+                sample.FLabID = year >= 2012 ? 2 : 1;
+                FSamples.push_back(sample);
+                FAnalyses.push_back(
+                    {static_cast<int64_t>(FAnalyses.size()) + 1, FSamples.size() - 1, SIZE_MAX, 0});
+                TPlantedValue value{FAnalyses.size() - 1,
+                                    RoundSignificant(level * (half == 0 ? 0.98 : 1.02), 4), 3};
+                if (kind == ptMostlyCensored && i != years / 4 && i != 3 * years / 4) {
+                    value.FValue = limits.back().first;
+                    value.FCode = limits.back().second;
+                } else if (kind == ptFallingLimit && half == 0) {
+                    const auto& [limit, code] =
+                        limits[std::min<size_t>(2, static_cast<size_t>(3 * i / years))];
+                    value.FValue = limit;
+                    value.FCode = code;
+                } else if (kind == ptMostlyCensored) {
+                    value.FValue = RoundSignificant(2 * highestLimit);
+                }
+                FPlantedValues.push_back(value);
+                ++FPlannedValues;
             }
         }
     }
@@ -729,6 +827,8 @@ void TDemoGenerator::WriteValues(TRowSink& aSink, const TDemoProgress& aProgress
         const TTube& tube = FTubes[sample.FTube];
         const TWell& well = FWells[tube.FWell];
         const TLab& lab = kLabs[sample.FLabID - 1];
+        if (analysis.FPackage == SIZE_MAX)
+            continue;
         // Second half of the analysis's own stream; the first value went to the time stamp.
         TRandom random = TRandom::Stream(FOptions.FSeed ^ 0x5A5A5A5A5A5A5A5Aull,
                                          StreamID(skValues, static_cast<uint64_t>(analysis.FAnalyseID)));
@@ -788,6 +888,14 @@ void TDemoGenerator::WriteValues(TRowSink& aSink, const TDemoProgress& aProgress
             reported = id;
             aProgress(QStringLiteral("MEETWAARDE"), id, FPlannedValues);
         }
+    }
+    for (const TPlantedValue& planted : FPlantedValues) {
+        values[0] = TDbValue::Int(++id);
+        values[1] = TDbValue::Int(FAnalyses[planted.FAnalysis].FAnalyseID);
+        values[2] = TDbValue::Int(PlantedStofID);
+        values[3] = TDbValue::Dbl(planted.FValue);
+        values[4] = codes[planted.FCode];
+        aSink.AddRow(values);
     }
     aSink.EndTable();
     if (aProgress)

@@ -64,7 +64,7 @@ public:
         int64_t FAnalyseID;
         size_t FSample;
         size_t FPackage;
-        uint32_t FMask; // bit i: the package's substance i was analysed
+        uint32_t FMask; // bit i: the package's substance i was analysed; 0 for a planted analysis
     };
     // How one substance behaves in the synthetic data.
     struct TSubstance {
@@ -84,6 +84,22 @@ public:
         std::vector<THotSpot> FHotSpots;
     };
 
+    // Wells planted after the generated ones (and after the wells without tubes that --wells adds), one
+    // tube each, whose yearly values of BAM have a known trend, so that the trend screen shows every
+    // verdict: the last ptCount wells, in this order. Their places, levels, dates and noise follow the
+    // seed; the shapes do not.
+    enum TPlantedTrend {
+        ptRise,           // steadily rising
+        ptFall,           // steadily falling
+        ptRiseThenFall,   // rising for ten years, then falling: no overall trend, a reversal
+        ptFlat,           // no trend
+        ptMostlyCensored, // two detects in twenty years: insufficient data
+        ptFallingLimit,   // a detect a year without change beside a result below a falling limit
+        ptCount
+    };
+    static constexpr int64_t PlantedStofID = 258;
+    static constexpr int32_t PlantedYears = 20;
+
     TDemoGenerator(const TReferenceData& aReference, const TCountryOutline& aOutline,
                    const TDemoOptions& aOptions);
 
@@ -91,7 +107,9 @@ public:
     // caller's (see TDatabaseBuilder).
     void WriteTo(TRowSink& aSink, const TDemoProgress& aProgress = {}) const;
 
+    // Every value written, the planted ones included.
     int64_t PlannedValueCount() const { return FPlannedValues; }
+    int64_t PlantedValueCount() const { return static_cast<int64_t>(FPlantedValues.size()); }
     const std::vector<TWell>& Wells() const { return FWells; }
     const std::vector<TTube>& Tubes() const { return FTubes; }
     const std::vector<TSample>& Samples() const { return FSamples; }
@@ -111,12 +129,20 @@ private:
     std::vector<TSample> FSamples;
     std::vector<TAnalysis> FAnalyses;
     int64_t FPlannedValues = 0;
+    // The values of the planted analyses, which hold no package.
+    struct TPlantedValue {
+        size_t FAnalysis;
+        double FValue;
+        int FCode; // 0 D, 1 Q, 2 R, 3 V
+    };
+    std::vector<TPlantedValue> FPlantedValues;
 
     void PlanSubstances();
     void PlanMonitoring();
     void PlaceWell(TRandom& aRandom, TWell& aWell, bool aSpring) const;
     void AssignNetworks(TRandom& aRandom, TWell& aWell) const;
     void AddAnalysis(size_t aSample, size_t aPackage);
+    void PlantTrendWells();
     int64_t MeetrondeID(TNetworkGroup aGroup, int32_t aYear) const;
 
     void WriteOwners(TRowSink& aSink) const;

@@ -268,7 +268,8 @@ void TAnalysisForm::ShowWholeContent(bool aWhole) {
     // until every row and column is in view.
     QSize extra(0, 0);
     for (const QTableWidget* grid : findChildren<QTableWidget*>()) {
-        if (!grid->isVisible())
+        // A grid of many rows (one per tube) keeps scrolling: the picture shows the window as it is.
+        if (!grid->isVisible() || grid->property("scrollsInPicture").toBool())
             continue;
         extra.rwidth() = std::max(extra.width(), GridFullWidth(grid) - grid->width());
         extra.rheight() += std::max(0, GridFullHeight(grid) - grid->height());

@@ -175,6 +175,11 @@ int main(int argc, char** argv) {
         CaptureNextDialog(QStringLiteral("PutInfo"));
         ShowPutInfo(well.X_RD, well.Y_RD, window.DB());
     }
+    if (auto* screen = window.findChild<QAction*>(QStringLiteral("actTrendScreen"))) {
+        CaptureNextDialog(QStringLiteral("TrendScreen"));
+        screen->trigger();
+        Settle(1500);
+    }
     for (const char* action : {"actAbout", "actDisclaimer"}) {
         if (auto* command = window.findChild<QAction*>(QString::fromLatin1(action))) {
             CaptureNextDialog(QString::fromLatin1(action).mid(3));

@@ -1,0 +1,84 @@
+#include "../BenchSupport.h"
+
+#include "TDACAnalysisDataSource.h"
+#include "TDACDatabase.h"
+#include "TMeetWaardenCached.h"
+#include "TTrendScreenSource.h"
+#include "TfrmTrendScreen.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double OpenSeconds(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
+                   const TTrendScreenCriteria& aCriteria) {
+    TfrmTrendScreen form;
+    form.SetMeetWaarden(&aStore);
+    form.SetReferentie(0.1, QStringLiteral("Norm"));
+    form.SetScreen(&aSource, aCriteria);
+    return OpenFormSeconds(form);
+}
+
+} // namespace
+
+// The screen of every tube of the largest substance (loading its dated results, the yearly values, the
+// test and slope per tube, the correction and the verdicts) against the store's first ApplySelection of
+// it, in paired rounds; and the window on that screen against the same window on a substance without
+// results.
+void RunTrendScreenBenchmark() {
+    TBenchDemo demo = OpenBenchDemo();
+    const int64_t stofID = demo.LargestStofID;
+    TDACAnalysisDataSource source(demo.DB.get());
+    std::vector<double> ratios;
+    double apply = 1e300, screen = 1e300;
+    size_t tubes = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double a = TimeSeconds([&] {
+            TMeetWaardenCached fresh(&source);
+            fresh.AddSelectionStof(stofID);
+            fresh.SetPutTypeSelection(0);
+            fresh.ApplySelection();
+        });
+        const double s = TimeSeconds([&] {
+            const TScreenInput input = LoadTrendScreenInput(source, stofID, {});
+            tubes = TTrendScreen::Screen(input, {0, 0.1}).Rows.size();
+        });
+        apply = std::min(apply, a);
+        screen = std::min(screen, s);
+        ratios.push_back(s / a);
+    }
+    PrintFigure(QStringLiteral("trend_screen_tubes"), static_cast<double>(tubes));
+    PrintFigure(QStringLiteral("trend_screen_apply_ms"), apply * 1000.0);
+    PrintFigure(QStringLiteral("trend_screen_ms"), screen * 1000.0);
+    PrintFigure(QStringLiteral("trend_screen_vs_apply_ratio"), MedianRatio(ratios));
+
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "trend_screen: no widget application, the open figures are left out\n");
+        return;
+    }
+    TMeetWaardenCached store(&source);
+    store.AddSelectionStof(stofID);
+    store.SetPutTypeSelection(0);
+    store.ApplySelection();
+    TTrendScreenCriteria full;
+    full.StofID = stofID;
+    full.StofName = QStringLiteral("largest");
+    full.Reference = 0.1;
+    // The empty window: a substance without results, so that nothing is loaded or screened.
+    TTrendScreenCriteria empty = full;
+    empty.StofID = -1;
+    std::vector<double> openRatios;
+    double fullOpen = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        const double e = OpenSeconds(store, source, empty);
+        const double f = OpenSeconds(store, source, full);
+        fullOpen = std::min(fullOpen, f);
+        openRatios.push_back(f / e);
+    }
+    PrintFigure(QStringLiteral("trend_screen_window_open_ms"), fullOpen * 1000.0);
+    PrintFigure(QStringLiteral("trend_screen_window_open_vs_empty_ratio"), MedianRatio(openRatios));
+}

@@ -1,0 +1,263 @@
+#include "TTrendScreen.h"
+
+#include "AnalysisTexts.h"
+#include "BenjaminiHochberg.h"
+#include "Format.h"
+#include "MissingValues.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+int32_t LatestYear(const TScreenInput& aInput) {
+    int32_t latest = 0;
+    for (const TScreenTube& tube : aInput.Tubes)
+        if (!tube.Results.empty())
+            latest = std::max(latest, tube.Results.back().Date.year());
+    return latest;
+}
+
+TTrendSeries YearlySeries(const std::vector<TYearlyValue>& aYears) {
+    TTrendSeries series;
+    series.reserve(aYears.size());
+    for (const TYearlyValue& year : aYears)
+        series.push_back({static_cast<double>(year.Year), year.Value, year.Censored, 0});
+    return series;
+}
+
+// The reversal is judged on numbers: a censored year counts as half its level, as its results do in a
+// yearly mean.
+TTrendReversal ReversalOf(const std::vector<TYearlyValue>& aYears) {
+    std::vector<double> times, values;
+    for (const TYearlyValue& year : aYears) {
+        times.push_back(year.Year);
+        values.push_back(year.Censored ? year.Value / 2 : year.Value);
+    }
+    return TrendReversal(times, values);
+}
+
+QString Text(const char* aID) {
+    return AnalysisText({TTrendScreen::ClassName, aID});
+}
+
+} // namespace
+
+void TTrendScreen::Judge(TScreenRow& aRow, int32_t aLastYear) {
+    aRow.DetectYears = 0;
+    int32_t inPeriod[3] = {};
+    for (const TYearlyValue& year : aRow.Years) {
+        if (year.Detects > 0)
+            ++aRow.DetectYears;
+        const int32_t back = aLastYear - year.Year; // 0 in the last year
+        if (back >= 0 && back < 3 * PeriodYears)
+            ++inPeriod[2 - back / PeriodYears];
+    }
+    const auto years = static_cast<int32_t>(aRow.Years.size());
+    if (years < MinYears)
+        aRow.Shortage = TScreenShortage::ssFewYears;
+    else if (aRow.DetectYears < MinDetectYears)
+        aRow.Shortage = TScreenShortage::ssFewDetectYears;
+    else
+        aRow.Shortage = TScreenShortage::ssNone;
+    aRow.FewDates = aRow.Dates < FlagDates;
+    aRow.SparsePeriods = false;
+    for (int period = 0; period < 3; ++period)
+        aRow.SparsePeriods = aRow.SparsePeriods || inPeriod[period] < PeriodMinimum[period];
+}
+
+TTrendVerdict TTrendScreen::VerdictOf(const TScreenRow& aRow) {
+    if (!aRow.Tested())
+        return TTrendVerdict::tvInsufficient;
+    if (aRow.PAdjusted > FalseDiscoveryRate || aRow.Trend.S == 0)
+        return TTrendVerdict::tvNoTrend;
+    return aRow.Trend.S > 0 ? TTrendVerdict::tvRise : TTrendVerdict::tvFall;
+}
+
+TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrendScreenOptions& aOptions) {
+    TTrendScreenResult result;
+    result.LastYear = aOptions.LastYear > 0 ? aOptions.LastYear : LatestYear(aInput);
+    const bool hasReference = aOptions.Reference != MissingDouble && aOptions.Reference > 0;
+    result.Reference = hasReference ? aOptions.Reference : 0;
+    result.Rows.reserve(aInput.Tubes.size());
+    std::vector<size_t> tested;
+    std::vector<double> p;
+    for (size_t i = 0; i < aInput.Tubes.size(); ++i) {
+        const TScreenTube& tube = aInput.Tubes[i];
+        TScreenRow row;
+        row.Tube = i;
+        row.Years = YearlyValues(tube.Results, result.LastYear);
+        std::set<QDate> dates;
+        for (const TTubeResult& r : tube.Results)
+            if (r.Date.year() <= result.LastYear)
+                dates.insert(r.Date);
+        row.Dates = static_cast<int32_t>(dates.size());
+        Judge(row, result.LastYear);
+        if (row.Years.empty())
+            row.Shortage = TScreenShortage::ssNoDatedResults;
+        for (const TYearlyValue& year : row.Years)
+            if (!year.Censored)
+                row.HighestYearly = std::max(row.HighestYearly, year.Value);
+        if (hasReference)
+            row.Relevance = row.HighestYearly > RelevantFraction * result.Reference
+                                ? TScreenRelevance::srAbove
+                                : TScreenRelevance::srBelow;
+        if (row.Tested()) {
+            row.Trend = CensoredTrend(YearlySeries(row.Years));
+            if (row.Trend.Valid()) {
+                tested.push_back(result.Rows.size());
+                p.push_back(row.Trend.P);
+            } else {
+                row.Shortage = TScreenShortage::ssTest;
+            }
+        }
+        result.Rows.push_back(std::move(row));
+    }
+    const std::vector<double> adjusted = BenjaminiHochberg(p);
+    for (size_t k = 0; k < tested.size(); ++k)
+        result.Rows[tested[k]].PAdjusted = adjusted[k];
+    for (TScreenRow& row : result.Rows) {
+        row.Verdict = VerdictOf(row);
+        row.Relevant = row.Verdict == TTrendVerdict::tvRise && row.Relevance == TScreenRelevance::srAbove;
+        if (row.Tested())
+            row.Reversal = ReversalOf(row.Years);
+    }
+    return result;
+}
+
+std::vector<int64_t> TTrendScreen::WithGroups(const std::map<int64_t, int64_t>& aParents,
+                                              const std::vector<int64_t>& aNetworks) {
+    std::vector<int64_t> all;
+    for (int64_t id : aNetworks) {
+        // A few levels at most; the bound keeps a loop in the table from hanging the screen.
+        for (int depth = 0; depth < 8; ++depth) {
+            if (std::find(all.begin(), all.end(), id) != all.end())
+                break;
+            all.push_back(id);
+            const auto parent = aParents.find(id);
+            if (parent == aParents.end())
+                break;
+            id = parent->second;
+        }
+    }
+    return all;
+}
+
+std::vector<TNetworkSummary> TTrendScreen::Summary(const TScreenInput& aInput,
+                                                   const TTrendScreenResult& aResult) {
+    std::map<int64_t, TNetworkSummary> byNetwork;
+    for (int64_t id : aInput.ChosenNetworks)
+        byNetwork[id].MeetnetID = id;
+    for (const TScreenRow& row : aResult.Rows) {
+        for (int64_t id : WithGroups(aInput.NetworkParents, aInput.Tubes[row.Tube].Networks)) {
+            if (!aInput.ChosenNetworks.empty() && !byNetwork.contains(id))
+                continue;
+            TNetworkSummary& summary = byNetwork[id];
+            summary.MeetnetID = id;
+            ++summary.Tubes;
+            ++summary.Verdicts[static_cast<int>(row.Verdict)];
+            summary.RelevantRises += row.Relevant ? 1 : 0;
+            summary.Reversals += row.Reversal.Reversed ? 1 : 0;
+        }
+    }
+    std::vector<TNetworkSummary> summaries;
+    for (auto& [id, summary] : byNetwork) {
+        const auto name = aInput.NetworkNames.find(id);
+        summary.Name = name != aInput.NetworkNames.end() ? name->second : QString::number(id);
+        summaries.push_back(summary);
+    }
+    return summaries;
+}
+
+std::map<int64_t, TTrendVerdict> TTrendScreen::WellVerdicts(const TScreenInput& aInput,
+                                                            const TTrendScreenResult& aResult) {
+    std::map<int64_t, TTrendVerdict> wells;
+    for (const TScreenRow& row : aResult.Rows) {
+        const auto [it, added] = wells.try_emplace(aInput.Tubes[row.Tube].PutID, row.Verdict);
+        if (!added && row.Verdict < it->second)
+            it->second = row.Verdict;
+    }
+    return wells;
+}
+
+QString TTrendScreen::VerdictText(TTrendVerdict aVerdict) {
+    switch (aVerdict) {
+    case TTrendVerdict::tvRise:
+        return Text("Rise");
+    case TTrendVerdict::tvFall:
+        return Text("Fall");
+    case TTrendVerdict::tvNoTrend:
+        return Text("NoTrend");
+    case TTrendVerdict::tvInsufficient:
+        break;
+    }
+    return Text("Insufficient");
+}
+
+QString TTrendScreen::VerdictText(const TScreenRow& aRow) {
+    QString text = VerdictText(aRow.Verdict);
+    if (aRow.Relevant)
+        text += QStringLiteral(", ") + Text("Relevant");
+    if (aRow.Reversal.Reversed)
+        text += QStringLiteral(", ") + Text("Reversal");
+    return text;
+}
+
+QString TTrendScreen::ShortageText(const TScreenRow& aRow) {
+    switch (aRow.Shortage) {
+    case TScreenShortage::ssNone:
+        return QString();
+    case TScreenShortage::ssNoDatedResults:
+        return Text("NoDatedResults");
+    case TScreenShortage::ssFewYears:
+        return Format(Text("FewYears"), {static_cast<long long>(aRow.Years.size()), MinYears});
+    case TScreenShortage::ssFewDetectYears:
+        return Format(Text("FewDetectYears"), {static_cast<long long>(aRow.DetectYears), MinDetectYears});
+    case TScreenShortage::ssTest:
+        break;
+    }
+    return TrendShortageText(aRow.Trend.Shortage);
+}
+
+QString TTrendScreen::FlagsText(const TScreenRow& aRow) {
+    QStringList flags;
+    if (aRow.FewDates)
+        flags << Format(Text("FewDates"), {static_cast<long long>(aRow.Dates)});
+    if (aRow.SparsePeriods)
+        flags << Text("SparsePeriods");
+    return flags.join(QStringLiteral("; "));
+}
+
+QString TTrendScreen::RelevanceText(const TScreenRow& aRow) {
+    switch (aRow.Relevance) {
+    case TScreenRelevance::srAbove:
+        return Text("Above");
+    case TScreenRelevance::srBelow:
+        return Text("Below");
+    case TScreenRelevance::srNoReference:
+        break;
+    }
+    return Text("NoReference");
+}
+
+QString TTrendScreen::NetworksText(const TScreenInput& aInput, const TScreenTube& aTube) {
+    QStringList names;
+    for (int64_t id : aTube.Networks) {
+        const auto name = aInput.NetworkNames.find(id);
+        names << (name != aInput.NetworkNames.end() ? name->second : QString::number(id));
+    }
+    return names.join(QStringLiteral("; "));
+}
+
+QString TTrendScreen::DepthText(const TScreenTube& aTube) {
+    if (aTube.FilterDiepteBovenM == MissingDouble || aTube.FilterDiepteOnderM == MissingDouble)
+        return AnalysisText({TTubeTrends::ClassName, "NoDepth"});
+    return Format("%g-%g m", {aTube.FilterDiepteBovenM, aTube.FilterDiepteOnderM});
+}
+
+QString TTrendScreen::EmptyText(const TTrendScreenResult& aResult) {
+    for (const TScreenRow& row : aResult.Rows)
+        if (row.Shortage != TScreenShortage::ssNoDatedResults)
+            return QString();
+    return Text("NoResults");
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "CensoredTrend.h"
+#include "TTubeTrends.h"
+#include "TrendReversal.h"
+#include "YearlyValues.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+// One tube as the trend screen reads it.
+struct TScreenTube {
+    int64_t PutID = 0;
+    int64_t BuisID = 0;
+    int32_t BuisNr = 0;
+    QString PutCode;
+    double X = 0; // RD coordinates of the well
+    double Y = 0;
+    double FilterDiepteBovenM = 0; // MissingDouble when the tube has no depth
+    double FilterDiepteOnderM = 0;
+    std::vector<int64_t> Networks;    // of the well
+    std::vector<TTubeResult> Results; // dated results, by date
+    int32_t Undated = 0;
+};
+
+// What the screen reads: the tubes with results of the substance in the chosen networks, and the
+// networks' names.
+struct TScreenInput {
+    std::vector<TScreenTube> Tubes;
+    std::map<int64_t, QString> NetworkNames;
+    // The network each network belongs to (HOORTBIJID), where it belongs to one.
+    std::map<int64_t, int64_t> NetworkParents;
+    // The networks asked for; empty: every network.
+    std::vector<int64_t> ChosenNetworks;
+};
+
+// In order of severity on the map, the most severe first.
+enum class TTrendVerdict : uint8_t { tvRise, tvNoTrend, tvFall, tvInsufficient };
+inline constexpr int cTrendVerdictCount = 4;
+
+enum class TScreenShortage : uint8_t {
+    ssNone,
+    ssNoDatedResults,
+    ssFewYears,       // fewer than 5 yearly values
+    ssFewDetectYears, // fewer than 4 years with a result above its limit
+    ssTest,           // the test itself has no figures (TTrendResult's shortage says why)
+};
+
+enum class TScreenRelevance : uint8_t { srNoReference, srBelow, srAbove };
+
+struct TTrendScreenOptions {
+    // The last year of the selection; 0: the latest year of any result.
+    int32_t LastYear = 0;
+    // The reference value; MissingDouble or not above 0: none.
+    double Reference = 0;
+};
+
+// The screen of one tube.
+struct TScreenRow {
+    size_t Tube = 0; // index into the input's tubes
+    std::vector<TYearlyValue> Years;
+    int32_t DetectYears = 0;
+    int32_t Dates = 0; // sampled dates up to the last year
+    TScreenShortage Shortage = TScreenShortage::ssNone;
+    TTrendResult Trend; // on the yearly values, when tested
+    double PAdjusted = 1;
+    double HighestYearly = 0;
+    TScreenRelevance Relevance = TScreenRelevance::srNoReference;
+    TTrendVerdict Verdict = TTrendVerdict::tvInsufficient;
+    bool Relevant = false; // a rise with a yearly value above 75 % of the reference
+    TTrendReversal Reversal;
+    bool FewDates = false;
+    bool SparsePeriods = false;
+
+    bool Tested() const { return Shortage == TScreenShortage::ssNone; }
+};
+
+struct TTrendScreenResult {
+    int32_t LastYear = 0; // 0 without dated results
+    double Reference = 0; // 0 without one
+    std::vector<TScreenRow> Rows;
+};
+
+struct TNetworkSummary {
+    int64_t MeetnetID = 0;
+    QString Name;
+    int32_t Tubes = 0;
+    int32_t Verdicts[cTrendVerdictCount] = {};
+    int32_t RelevantRises = 0;
+    int32_t Reversals = 0;
+};
+
+// The trend screen of a monitoring network after the practice of groundwater trend assessment (EU
+// Groundwater Directive 2006/118/EC annex IV; CIS guidance document No. 18, 2009): every tube tested at
+// once on its yearly values.
+class TTrendScreen {
+public:
+    static constexpr const char* ClassName = "TTrendScreen";
+
+    // The rules, each in one place:
+    // at least 5 yearly values and 4 years with a detect (guidance No. 18, sec. 4.4.3);
+    static constexpr int32_t MinYears = 5;
+    static constexpr int32_t MinDetectYears = 4;
+    // flagged with fewer than 10 sampled dates, or when the three six-year periods ending with the last
+    // year hold fewer than 2, 2 and 1 yearly values (the oldest period first);
+    static constexpr int32_t FlagDates = 10;
+    static constexpr int32_t PeriodYears = 6;
+    static constexpr int32_t PeriodMinimum[3] = {2, 2, 1};
+    // a false discovery rate of 0.05 over the tested tubes; a rise is relevant above 75 % of the
+    // reference (the starting point for trend reversal, annex IV B 1).
+    static constexpr double FalseDiscoveryRate = 0.05;
+    static constexpr double RelevantFraction = 0.75;
+
+    // The eligibility and the flags of one tube's yearly values (Shortage ssNone, ssFewYears or
+    // ssFewDetectYears; FewDates; SparsePeriods).
+    static void Judge(TScreenRow& aRow, int32_t aLastYear);
+    // The verdict of a tested row from its adjusted p and the sign of S.
+    static TTrendVerdict VerdictOf(const TScreenRow& aRow);
+
+    // Every tube screened; p-values adjusted over the tested tubes. Never throws on data.
+    static TTrendScreenResult Screen(const TScreenInput& aInput, const TTrendScreenOptions& aOptions);
+    // aNetworks with the networks they belong to, each once: a well of a network is also in its group.
+    static std::vector<int64_t> WithGroups(const std::map<int64_t, int64_t>& aParents,
+                                           const std::vector<int64_t>& aNetworks);
+    // Tubes per verdict in each network (a group counting the tubes of its networks): the chosen ones, or
+    // every network a screened tube's well is in.
+    static std::vector<TNetworkSummary> Summary(const TScreenInput& aInput,
+                                                const TTrendScreenResult& aResult);
+    // The most severe verdict of each well's tubes.
+    static std::map<int64_t, TTrendVerdict> WellVerdicts(const TScreenInput& aInput,
+                                                         const TTrendScreenResult& aResult);
+
+    // Texts in the current language.
+    static QString VerdictText(TTrendVerdict aVerdict);
+    // The verdict with "relevant" and "reversal" where they apply.
+    static QString VerdictText(const TScreenRow& aRow);
+    static QString ShortageText(const TScreenRow& aRow);
+    static QString FlagsText(const TScreenRow& aRow);
+    // "above" / "below" 75 % of the reference, or "no reference".
+    static QString RelevanceText(const TScreenRow& aRow);
+    static QString NetworksText(const TScreenInput& aInput, const TScreenTube& aTube);
+    static QString DepthText(const TScreenTube& aTube);
+    // Why the screen has no rows (no dated results in the selection); empty when it has some.
+    static QString EmptyText(const TTrendScreenResult& aResult);
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TTrendScreen.h"
+#include "TrendScreenTable.h"
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TAnalysisDataSource;
+
+// What the map of the screen draws: the wells in RD coordinates, one set per verdict, each well in the
+// set of the most severe verdict of its tubes.
+using TVerdictPoints = std::array<std::vector<QPointF>, cTrendVerdictCount>;
+
+class ITrendScreenView {
+public:
+    virtual ~ITrendScreenView() = default;
+    // aPutIDs: the well of each row, for opening its time series.
+    virtual void ShowTubes(const TScreenTable& aTubes, const std::vector<int64_t>& aPutIDs) = 0;
+    virtual void ShowNetworks(const TScreenTable& aNetworks) = 0;
+    virtual void ShowMap(const TVerdictPoints& aPoints) = 0;
+    // The criteria line, with why the screen is empty where it is.
+    virtual void ShowMessage(const QString& aText) = 0;
+};
+
+// What the screen is run on: the main window's substance, networks, last year and reference value.
+struct TTrendScreenCriteria {
+    int64_t StofID = 0;
+    QString StofName;
+    std::vector<int64_t> MeetnetIDs; // empty: every network
+    int32_t LastYear = 0;            // 0: the latest year with a result
+    double Reference = 0;
+};
+
+// The trend screen window without widgets: runs the screen once and hands the view its grids, its map
+// and its message; exports the whole screen as a workbook.
+class TTrendScreenPresenter {
+public:
+    explicit TTrendScreenPresenter(ITrendScreenView& aView) : FView(aView) {}
+
+    void Fill(TAnalysisDataSource& aSource, const TTrendScreenCriteria& aCriteria);
+    // The texts again in the current language, from the figures already computed.
+    void Show();
+
+    const TScreenInput& Input() const { return FInput; }
+    const TTrendScreenResult& Result() const { return FResult; }
+    QString Criteria() const;
+    // Raises Exception when the file cannot be written; an older file stays as it was.
+    void WriteWorkbook(const QString& aFileName) const;
+
+    // The map's sets of a computed screen.
+    static TVerdictPoints MapPoints(const TScreenInput& aInput, const TTrendScreenResult& aResult);
+
+private:
+    ITrendScreenView& FView;
+    TTrendScreenCriteria FCriteria;
+    TScreenInput FInput;
+    TTrendScreenResult FResult;
+};

@@ -1,0 +1,62 @@
+#include "DbTestSupport.h"
+#include "DemoDatabase.h"
+#include "TDACAnalysisDataSource.h"
+#include "TDACDatabase.h"
+#include "TTrendScreenSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The demo's planted wells, the last ones, get the verdicts planted, whatever the size and the seed.
+class TrendScreenDemoTest : public DbTempDirTest, public ::testing::WithParamInterface<TDemoDatabase> {};
+
+TEST_P(TrendScreenDemoTest, ThePlantedTubesGetTheirVerdicts) {
+    const std::unique_ptr<TDACDatabase> db =
+        ConnectDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), GetParam()));
+    TDACAnalysisDataSource source(db.get());
+    const TScreenInput input = LoadTrendScreenInput(source, 258, {});
+    TTrendScreenOptions options;
+    options.Reference = 0.01; // every planted level lies far above 75 % of it
+    const TTrendScreenResult screen = TTrendScreen::Screen(input, options);
+    ASSERT_GT(screen.Rows.size(), 6u);
+
+    struct TPlanted {
+        TTrendVerdict Verdict;
+        bool Relevant;
+        bool Reversal;
+        TScreenShortage Shortage;
+    };
+    // In the builder's order: rise, fall, rise then fall, flat, mostly below the limit, falling limit.
+    const TPlanted planted[] = {
+        {TTrendVerdict::tvRise, true, false, TScreenShortage::ssNone},
+        {TTrendVerdict::tvFall, false, false, TScreenShortage::ssNone},
+        {TTrendVerdict::tvNoTrend, false, true, TScreenShortage::ssNone},
+        {TTrendVerdict::tvNoTrend, false, false, TScreenShortage::ssNone},
+        {TTrendVerdict::tvInsufficient, false, false, TScreenShortage::ssFewDetectYears},
+        {TTrendVerdict::tvNoTrend, false, false, TScreenShortage::ssNone},
+    };
+    const size_t first = screen.Rows.size() - std::size(planted);
+    for (size_t i = 0; i < std::size(planted); ++i) {
+        const TScreenRow& row = screen.Rows[first + i];
+        EXPECT_EQ(row.Verdict, planted[i].Verdict) << i;
+        EXPECT_EQ(row.Relevant, planted[i].Relevant) << i;
+        EXPECT_EQ(row.Reversal.Reversed, planted[i].Reversal) << i;
+        EXPECT_EQ(row.Shortage, planted[i].Shortage) << i;
+        EXPECT_EQ(row.Years.size(), 20u) << i;
+        EXPECT_FALSE(row.FewDates || row.SparsePeriods) << i;
+    }
+    // Each planted well is its own, with one tube.
+    EXPECT_LT(input.Tubes[first - 1].PutID, input.Tubes[first].PutID);
+    EXPECT_EQ(input.Tubes.back().PutID - input.Tubes[first].PutID, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TrendScreenDemoTest,
+                         ::testing::Values(TDemoDatabase(20000, 7), TDemoDatabase(3000, 2),
+                                           TDemoDatabase(60000, 13)),
+                         [](const ::testing::TestParamInfo<TDemoDatabase>& aInfo) {
+                             return "values" + std::to_string(aInfo.param.Values) + "_seed" +
+                                    std::to_string(aInfo.param.Seed);
+                         });
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "AnalysisGrid.h"
+#include "AnalysisTestSupport.h"
+#include "DbTestSupport.h"
+#include "DemoDatabase.h"
+#include "LanguageChange.h"
+#include "MapChartRoutines.h"
+#include "TDACAnalysisDataSource.h"
+#include "TMapChartView.h"
+#include "TMapPointLayer.h"
+#include "TfrmTrendScreen.h"
+#include "WorkbookReadBack.h"
+
+#include <QChart>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QScatterSeries>
+#include <QTableWidget>
+
+#include <cstdlib>
+
+namespace {
+
+// The window on a copy of the demo, whose planted wells give every verdict.
+class TrendScreenWindowTest : public AnalysisWindowTest {
+protected:
+    struct TFiles : DbTempDirTest {
+        void TestBody() override {}
+        using DbTempDirTest::ConnectDatabase;
+    };
+    void SetUp() override {
+        AnalysisWindowTest::SetUp();
+        FConnection = TFiles::ConnectDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb"))));
+        FSource = std::make_unique<TDACAnalysisDataSource>(FConnection.get());
+        Load({{.PutID = 1, .BuisID = 11, .MonsterID = 1, .Jaar = 2001, .Concentratie = 0.1, .Code = "V"}});
+    }
+    void Open(TfrmTrendScreen& aForm, std::vector<int64_t> aNetworks = {}) {
+        TTrendScreenCriteria criteria;
+        criteria.StofID = 258;
+        criteria.StofName = QStringLiteral("BAM");
+        criteria.MeetnetIDs = std::move(aNetworks);
+        criteria.Reference = 0.01;
+        aForm.SetScreen(FSource.get(), criteria);
+        aForm.SetOpenPut([this](int64_t aPutID) { FOpened.push_back(aPutID); });
+        Show(aForm, 0.01, QStringLiteral("Norm"));
+    }
+    static QScatterSeries* Verdict(const TfrmTrendScreen& aForm, TTrendVerdict aVerdict) {
+        for (QAbstractSeries* series : aForm.MapView()->chart()->series())
+            if (series->objectName() == QStringLiteral("Verdict%1").arg(static_cast<int>(aVerdict)))
+                return qobject_cast<QScatterSeries*>(series);
+        return nullptr;
+    }
+
+    TFiles FFiles;
+    std::unique_ptr<TDACDatabase> FConnection;
+    std::unique_ptr<TDACAnalysisDataSource> FSource;
+    std::vector<int64_t> FOpened;
+};
+
+TEST_F(TrendScreenWindowTest, GridMapSortingAndTheTimeSeriesOfARow) {
+    TfrmTrendScreen form;
+    Open(form);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Trendscreening van de meetnetten"));
+    EXPECT_EQ(form.lblMelding()->text(),
+              QStringLiteral("Stof BAM, laatste jaar 2024, referentiewaarde 0.01"));
+    QTableWidget* grid = form.grdTubes();
+    const TTrendScreenResult& result = form.Presenter().Result();
+    ASSERT_EQ(grid->rowCount(), static_cast<int>(result.Rows.size()));
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Put"));
+    EXPECT_EQ(grid->horizontalHeaderItem(15)->text(), QStringLiteral("Oordeel"));
+
+    // Every well on the map once, in the set of its most severe verdict; insufficient data hollow.
+    size_t wells = 0;
+    for (int verdict = 0; verdict < cTrendVerdictCount; ++verdict) {
+        QScatterSeries* series = Verdict(form, static_cast<TTrendVerdict>(verdict));
+        ASSERT_NE(series, nullptr) << verdict;
+        wells += SeriesPoints(*series).size();
+        EXPECT_EQ(PointLayerOf(*series)->Hollow(),
+                  verdict == static_cast<int>(TTrendVerdict::tvInsufficient));
+    }
+    EXPECT_EQ(wells, TTrendScreen::WellVerdicts(form.Presenter().Input(), result).size());
+    EXPECT_GE(SeriesPoints(*Verdict(form, TTrendVerdict::tvRise)).size(), 1u);
+    EXPECT_GE(SeriesPoints(*Verdict(form, TTrendVerdict::tvFall)).size(), 1u);
+
+    // S sorts as a number, descending: the planted rise (S 190) comes first; tubes without S last.
+    grid->sortByColumn(9, Qt::DescendingOrder);
+    EXPECT_EQ(GridCell(grid, 0, 9), QStringLiteral("190"));
+    EXPECT_EQ(GridCell(grid, 0, 15), QStringLiteral("significante stijging, relevant"));
+    EXPECT_TRUE(GridCell(grid, grid->rowCount() - 1, 9).isEmpty());
+    const int64_t risingWell = form.Presenter().Input().Tubes[result.Rows.size() - 6].PutID;
+    EXPECT_EQ(form.PutIDOfRow(0), risingWell);
+    Q_EMIT grid->cellDoubleClicked(0, 3);
+    EXPECT_EQ(FOpened, std::vector<int64_t>{risingWell});
+
+    // The networks: one line each with its tubes per verdict.
+    QTableWidget* networks = form.grdNetworks();
+    ASSERT_GT(networks->rowCount(), 1);
+    EXPECT_EQ(networks->horizontalHeaderItem(2)->text(), QStringLiteral("significante stijging"));
+}
+
+TEST_F(TrendScreenWindowTest, ExportsTheGridAndTheWorkbook) {
+    TfrmTrendScreen form;
+    Open(form);
+    const QString csv = Path("screen.csv");
+    Scripted().FileAnswers.enqueue(csv);
+    form.actExportCsvExecute();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), form.grdTubes()->rowCount() + 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Put,Buis,Filterdiepte (m-mv),Meetnetten,Jaren")));
+
+    const QString book = Path("screen.xlsx");
+    Scripted().FileAnswers.enqueue(book);
+    form.actExportWorkbookExecute();
+    const TReadWorkbook read = ReadWorkbook(book);
+    EXPECT_EQ(read.Sheets, (QStringList{"Buizen", "Meetnetten"}));
+    EXPECT_EQ(read.At("Buizen", 1, 1).Value, form.lblMelding()->text());
+    EXPECT_EQ(read.LastRow("Buizen"), 3 + form.grdTubes()->rowCount());
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
+
+    // A place that cannot be written: an error box, the window stays.
+    Scripted().FileAnswers.enqueue(Path("missing/folder/screen.xlsx"));
+    form.actExportWorkbookExecute();
+    ASSERT_EQ(Scripted().Messages.size(), 1);
+    EXPECT_EQ(Scripted().Messages[0].Type, TMsgDlgType::mtError);
+}
+
+TEST_F(TrendScreenWindowTest, PicturesInBothLanguages) {
+    TfrmTrendScreen form;
+    Open(form);
+    const QString dutch = Path("trend_nl.png");
+    Scripted().FileAnswers.enqueue(dutch);
+    form.actSaveAsPictureExecute();
+    EXPECT_TRUE(QImage(dutch).width() > 0);
+    // The tubes' grid keeps its scroll bars: a picture of thousands of rows would be no picture.
+    EXPECT_LT(QImage(dutch).height(), form.grdTubes()->rowCount() * form.grdTubes()->rowHeight(0));
+
+    SwitchLanguage(QStringLiteral("English, UK"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Trend screen of the networks"));
+    EXPECT_EQ(form.grdTubes()->horizontalHeaderItem(0)->text(), QStringLiteral("Well"));
+    EXPECT_EQ(Verdict(form, TTrendVerdict::tvRise)->name(), QStringLiteral("significant rise"));
+    EXPECT_TRUE(form.lblMelding()->text().startsWith(QStringLiteral("Substance BAM, last year 2024")));
+    const QString english = Path("trend_en.png");
+    Scripted().FileAnswers.enqueue(english);
+    form.actSaveAsPictureExecute();
+    EXPECT_TRUE(QImage(english).width() > 0);
+    if (const char* keep = std::getenv("FREATICA_KEEP_PICTURES")) {
+        QFile::copy(dutch, QDir(QString::fromLocal8Bit(keep)).filePath("trend_nl.png"));
+        QFile::copy(english, QDir(QString::fromLocal8Bit(keep)).filePath("trend_en.png"));
+    }
+}
+
+TEST_F(TrendScreenWindowTest, ANetworkWithoutTubesIsATextNotAnEmptyWindow) {
+    TfrmTrendScreen form;
+    Open(form, {424242});
+    EXPECT_EQ(form.grdTubes()->rowCount(), 0);
+    EXPECT_TRUE(form.lblMelding()->text().endsWith(
+        QStringLiteral(": geen meetresultaten met een datum in de selectie")))
+        << form.lblMelding()->text().toStdString();
+    ASSERT_EQ(form.grdNetworks()->rowCount(), 1);
+    EXPECT_EQ(GridCell(form.grdNetworks(), 0, 8), QStringLiteral("geen buizen met meetresultaten"));
+}
+
+} // namespace
