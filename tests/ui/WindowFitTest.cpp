@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QImage>
 #include <QLogValueAxis>
 #include <QMenuBar>
@@ -79,7 +80,7 @@ protected:
     template <class TForm> void ExpectFits(TForm& aForm) {
         Show(aForm, 0.1, "Norm");
         QApplication::processEvents();
-        EXPECT_EQ(ClippedTexts(aForm), QStringList())
+        EXPECT_EQ(ClippedTexts(aForm).join(QLatin1Char('\n')).toStdString(), "")
             << static_cast<TAnalysisForm&>(aForm).ClassName().toStdString();
     }
 
@@ -91,7 +92,7 @@ protected:
         aForm.SetPuttenList(FPutten.get());
         ShowPrepared(aForm);
         QApplication::processEvents();
-        EXPECT_EQ(ClippedTexts(aForm), QStringList())
+        EXPECT_EQ(ClippedTexts(aForm).join(QLatin1Char('\n')).toStdString(), "")
             << static_cast<TAnalysisForm&>(aForm).ClassName().toStdString();
         // The scale bar's text stands just right of the bar's end, level with it.
         QChart& chart = *aForm.ChartView()->chart();
@@ -182,12 +183,12 @@ TEST_P(WindowFitTest, ChooserShowsEveryColumnAndTheReportQueryEveryChoice) {
     chooser.SetRows(rows);
     chooser.show();
     QApplication::processEvents();
-    EXPECT_EQ(ClippedTexts(chooser), QStringList());
+    EXPECT_EQ(ClippedTexts(chooser).join(QLatin1Char('\n')).toStdString(), "");
 
     TfrmReportRegistrationQry query(nullptr, QStringLiteral("atrazine"), 2.5, 25, 1995, 2024);
     query.show();
     QApplication::processEvents();
-    EXPECT_EQ(ClippedTexts(query), QStringList());
+    EXPECT_EQ(ClippedTexts(query).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_P(WindowFitTest, YearAxisLabelsAreWholeApartAndValueLabelsNeverOverlap) {
@@ -246,10 +247,24 @@ TEST_P(WindowFitTest, YearAxisLabelsAreWholeApartAndValueLabelsNeverOverlap) {
                     << labels[i]->text().toStdString();
         }
     }
+    // The logarithmic axis alone, without labels, and a resize while it is shown.
+    form.actLogaritmicAxisExecute();
+    chart->resize(chart->size() * 0.9);
+    form.grab();
+    QApplication::processEvents();
+    // Every bar stands on the axis (an empty year at its floor), so none is fed a value it cannot show.
+    auto* logAxis = qobject_cast<QLogValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(logAxis, nullptr);
+    for (const QBarSet* set : series->barSets())
+        for (qsizetype i = 0; i < set->count(); ++i)
+            EXPECT_GE(set->at(i), logAxis->min()) << set->label().toStdString() << " " << i;
+    form.actLogaritmicAxisExecute();
+    form.grab();
+    QApplication::processEvents();
     qInstallMessageHandler(previous);
     GWarnings = nullptr;
-    // The chart library still warns once per bar of a logarithmic axis, as it draws every bar from 0;
-    // the warnings are collected (so the test's log stays readable) but not yet held against it.
+    // Drawing writes nothing to the log (the chart library warns of every 0 on a logarithmic axis).
+    EXPECT_EQ(warnings.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_P(WindowFitTest, APictureOfAGridWindowShowsEveryRow) {
