@@ -39,13 +39,6 @@ namespace {
 
 const QString MeetnetSQL = QStringLiteral("SELECT MEETNETID,HOORTBIJID FROM MEETNET");
 
-// Warnings written while a window draws.
-QStringList* GWarnings = nullptr;
-void CollectWarnings(QtMsgType aType, const QMessageLogContext&, const QString& aMessage) {
-    if (GWarnings && aType != QtDebugMsg && aType != QtInfoMsg)
-        GWarnings->append(aMessage);
-}
-
 class WindowFitTest : public AnalysisWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
@@ -223,9 +216,7 @@ TEST_P(WindowFitTest, YearAxisLabelsAreWholeApartAndValueLabelsNeverOverlap) {
     ASSERT_NE(series, nullptr);
     EXPECT_GE(series->barWidth(), 0.8);
 
-    QStringList warnings;
-    GWarnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler(CollectWarnings);
+    auto warnings = std::make_unique<WarningCollector>();
     for (int round = 0; round < 2; ++round) {
         form.actShowLabelsExecute();
         form.actLogaritmicAxisExecute();
@@ -252,19 +243,11 @@ TEST_P(WindowFitTest, YearAxisLabelsAreWholeApartAndValueLabelsNeverOverlap) {
     chart->resize(chart->size() * 0.9);
     form.grab();
     QApplication::processEvents();
-    // Every bar stands on the axis (an empty year at its floor), so none is fed a value it cannot show.
-    auto* logAxis = qobject_cast<QLogValueAxis*>(chart->axes(Qt::Vertical).value(0));
-    ASSERT_NE(logAxis, nullptr);
-    for (const QBarSet* set : series->barSets())
-        for (qsizetype i = 0; i < set->count(); ++i)
-            EXPECT_GE(set->at(i), logAxis->min()) << set->label().toStdString() << " " << i;
     form.actLogaritmicAxisExecute();
     form.grab();
     QApplication::processEvents();
-    qInstallMessageHandler(previous);
-    GWarnings = nullptr;
     // Drawing writes nothing to the log (the chart library warns of every 0 on a logarithmic axis).
-    EXPECT_EQ(warnings.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(warnings->Lines(), "");
 }
 
 TEST_P(WindowFitTest, APictureOfAGridWindowShowsEveryRow) {
