@@ -261,7 +261,7 @@ std::unique_ptr<TAnalysisForm> OpenedMap(TMeetWaardenCached* aStore, TPuttenList
 
 } // namespace
 
-TEST_F(LanguageAndDatesTest, DISABLED_EveryOpenWindowFollowsTheLanguageSwitchAtOnce) {
+TEST_F(LanguageAndDatesTest, EveryOpenWindowFollowsTheLanguageSwitchAtOnce) {
     ASSERT_TRUE(FWindow->DBConnected());
     ASSERT_GT(Store()->CountSelected(), 0);
     TPuttenList putten(Store());
