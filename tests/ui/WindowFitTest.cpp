@@ -5,6 +5,7 @@
 #include "TAnalysisSelectionPanel.h"
 #include "TMapChartView.h"
 #include "TPuttenList.h"
+#include "TfrmCensoredStatistics.h"
 #include "TfrmDescriptiveChart1.h"
 #include "TfrmDescriptiveChart2.h"
 #include "TfrmDescriptiveStatistics.h"
@@ -142,6 +143,10 @@ TEST_P(WindowFitTest, ChartWindowsShowEveryTitleLabelAndLegendEntry) {
     }
     {
         TfrmMeetresultatenStatisticsPerJaar form;
+        ExpectFits(form);
+    }
+    {
+        TfrmCensoredStatistics form;
         ExpectFits(form);
     }
 }
