@@ -81,8 +81,8 @@ void TMainMap::ShowCounts(int32_t aSelected, int32_t aTotal) {
         return;
     }
     FStatusBar.showMessage(state.Text);
-    PlaceStatusBar();
     FStatusBar.show();
+    PlaceStatusBar();
 }
 
 void TMainMap::PlaceStatusBar() {
