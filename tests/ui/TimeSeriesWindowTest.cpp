@@ -1,6 +1,7 @@
 #include "AnalysisGrid.h"
 #include "AnalysisTestSupport.h"
 #include "DbTestSupport.h"
+#include "FitChecks.h"
 #include "MissingValues.h"
 #include "TDACAnalysisDataSource.h"
 #include "TfrmTijdreeks.h"
@@ -8,6 +9,7 @@
 #include "TrendFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QImage>
@@ -138,9 +140,16 @@ TEST_F(TimeSeriesWindowTest, ShowsEveryTubeWithItsLimitsAndTheReferenceLines) {
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(GridCell(grid, 0, 4), QStringLiteral("12"));
     EXPECT_TRUE(GridCell(grid, 1, 4).startsWith(QStringLiteral("onvoldoende gegevens")));
+    // Every legend entry, axis title and header whole.
+    QApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(form).join(QLatin1Char('\n')).toStdString(), "");
 
-    // Logarithmic: the same points, a log axis.
+    // Logarithmic: the same points, a log axis, and nothing written to the log while it is drawn.
+    auto warnings = std::make_unique<WarningCollector>();
     form.actLogaritmicAxis()->trigger();
+    form.grab();
+    EXPECT_EQ(warnings->Lines(), "");
+    warnings.reset();
     EXPECT_EQ(chart->axes(Qt::Vertical).size(), 1);
     EXPECT_NE(qobject_cast<QLogValueAxis*>(chart->axes(Qt::Vertical).value(0)), nullptr);
     EXPECT_EQ(qobject_cast<QScatterSeries*>(Series(chart, QStringLiteral("Buis0Censored")))->count(), 3);
