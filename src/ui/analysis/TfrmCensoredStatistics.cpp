@@ -88,13 +88,14 @@ void TfrmCensoredStatistics::ShowTable(const TCensoredTable& aTable) {
         if (tableRow.General && tableRow.Cells[0].Kind == TCensoredCell::TKind::Text)
             grid->setSpan(row, 1, 1, CensoredMethodCount);
     }
-    // The columns take the design widths in the pixels of the font, or what their headers need, and the
-    // labels' column what its labels need; the grid shows them all. The remarks in the method columns
-    // stay cut, with their whole text as tip.
+    // The columns take the design widths in the pixels of the font, or what their headers need; a label
+    // or remark longer than its column wraps onto a taller row instead of being cut, so the chart
+    // beside the grid keeps its room.
     FitGridColumns(grid, {LabelColumnWidth, MethodColumnWidth, MethodColumnWidth, MethodColumnWidth}, false);
-    const int labelWidth = grid->columnWidth(0);
-    grid->resizeColumnToContents(0);
-    grid->setColumnWidth(0, std::max(labelWidth, grid->columnWidth(0)));
+    grid->setWordWrap(true);
+    grid->resizeRowsToContents();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        grid->setRowHeight(row, std::max(grid->rowHeight(row), grid->verticalHeader()->defaultSectionSize()));
     const int before = grid->width();
     grid->setFixedWidth(std::max(DesignPixels(grid, GridWidth), GridFullWidth(grid)));
     ui->lblVoetnoot->setFixedWidth(grid->width());
