@@ -21,8 +21,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
-#include <QLegend>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -153,7 +153,9 @@ TEST_F(MainWindowCommandsTest, TheChooserOpensAfterTheStartAndItsSubstanceIsShow
     QApplication::processEvents();
     auto* map = Find<TMapChartView>("Chart");
     const int barTop = Find<QStatusBar>("sbChart")->geometry().top();
-    const auto inView = [&](const QRectF& aSceneRect) { return map->mapFromScene(aSceneRect).boundingRect(); };
+    const auto inView = [&](const QRectF& aSceneRect) {
+        return map->mapFromScene(aSceneRect).boundingRect();
+    };
     EXPECT_LE(inView(map->chart()->mapRectToScene(map->chart()->plotArea())).bottom(), barTop);
     EXPECT_LE(inView(map->chart()->legend()->sceneBoundingRect()).bottom(), barTop);
     // A picture of the window with its substance, for whoever asks for one.

@@ -12,8 +12,8 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QLogValueAxis>
-#include <QScreen>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QTableWidget>
 #include <QValueAxis>
 
@@ -36,7 +36,8 @@ QList<QPointF> ToList(const std::vector<QPointF>& aPoints) {
 } // namespace
 
 TfrmCensoredStatistics::TfrmCensoredStatistics(QWidget* aParent)
-    : TAnalysisForm({ClassName, "5B0E5C1D-3F7A-4C52-9D43-0E2A6C81B7F4", {ClientWidth, ClientHeight}, true}, aParent),
+    : TAnalysisForm({ClassName, "5B0E5C1D-3F7A-4C52-9D43-0E2A6C81B7F4", {ClientWidth, ClientHeight}, true},
+                    aParent),
       ui(std::make_unique<Ui::TfrmCensoredStatistics>()) {
     ui->setupUi(Content());
     PrepareAnalysisGrid(ui->grid, RowHeight);
@@ -102,8 +103,8 @@ void TfrmCensoredStatistics::ShowTable(const TCensoredTable& aTable) {
     // The chart keeps its room: the window widens (or narrows back) with the grid, within the screen.
     if (const int growth = grid->width() - before; growth != 0 && minimumWidth() == maximumWidth()) {
         const int screenWidth = screen() ? screen()->availableGeometry().width() : width() + growth;
-        setFixedWidth(
-            std::clamp(width() + growth, std::min(DesignPixels(this, ClientWidth), screenWidth), screenWidth));
+        setFixedWidth(std::clamp(width() + growth, std::min(DesignPixels(this, ClientWidth), screenWidth),
+                                 screenWidth));
     }
     grid->setCurrentCell(-1, -1);
     PaintEmptyCells(grid);

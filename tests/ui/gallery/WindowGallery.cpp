@@ -13,10 +13,10 @@
 #include "TMeetWaardenCached.h"
 #include "TPuttenList.h"
 #include "TQtPlatformServices.h"
-#include "TimeSeriesLauncher.h"
 #include "TfrmMain_FRT.h"
 #include "TfrmPutInfo.h"
 #include "TfrmStofKiezer.h"
+#include "TimeSeriesLauncher.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -190,8 +190,7 @@ int main(int argc, char** argv) {
         const TPuttenList wells(selection);
         int32_t most = -1;
         for (int32_t i = 0; i < wells.Count(); ++i)
-            if (most < 0 ||
-                wells.Items(i).FMeetresultaten.size() > wells.Items(most).FMeetresultaten.size())
+            if (most < 0 || wells.Items(i).FMeetresultaten.size() > wells.Items(most).FMeetresultaten.size())
                 most = i;
         if (most >= 0) {
             CaptureNextDialog(QStringLiteral("Tijdreeks"));
