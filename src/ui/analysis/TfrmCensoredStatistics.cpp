@@ -41,7 +41,8 @@ TfrmCensoredStatistics::TfrmCensoredStatistics(QWidget* aParent)
       ui(std::make_unique<Ui::TfrmCensoredStatistics>()) {
     ui->setupUi(Content());
     PrepareAnalysisGrid(ui->grid, RowHeight);
-    ui->grid->horizontalHeader()->setFixedHeight(RowHeight);
+    ui->grid->horizontalHeader()->setFixedHeight(
+        RowPixels(ui->grid, RowHeight, ui->grid->horizontalHeader()->font()));
     ui->grid->setFixedWidth(DesignPixels(ui->grid, GridWidth));
     ui->lblVoetnoot->setFixedWidth(ui->grid->width());
     FormCreate();
