@@ -3,6 +3,7 @@
 #include "DbTestSupport.h"
 #include "FitChecks.h"
 #include "MissingValues.h"
+#include "ShortDateText.h"
 #include "TDACAnalysisDataSource.h"
 #include "TfrmTijdreeks.h"
 #include "TimeSeriesFigures.h"
@@ -58,7 +59,9 @@ TEST_F(TimeSeriesFiguresTest, TubesLegendsPointsTrendLinesAndGrid) {
     ASSERT_EQ(figures.GridRows.size(), 2u);
     EXPECT_EQ(figures.GridRows[0].mid(0, 5), (QStringList{"1", "10-12 m", "12", "0", "66"}));
     EXPECT_EQ(figures.GridRows[0][7], QStringLiteral("0.05"));
-    EXPECT_EQ(figures.GridRows[0][8], QStringLiteral("2000-03-01 - 2011-03-01"));
+    // The tube's first and last day in the system's short date format, as every date the program shows.
+    EXPECT_EQ(figures.GridRows[0][8],
+              ShortDateText(QDate(2000, 3, 1)) + QStringLiteral(" - ") + ShortDateText(QDate(2011, 3, 1)));
     EXPECT_EQ(figures.GridHeader.size(), figures.GridRows[0].size());
     EXPECT_DOUBLE_EQ(figures.Largest, 0.65);
     EXPECT_DOUBLE_EQ(figures.SmallestPositive, 0.1);
