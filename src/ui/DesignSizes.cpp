@@ -78,7 +78,9 @@ void FitGridColumns(QTableWidget* aGrid, const std::vector<int>& aDesignWidths, 
         if (const QTableWidgetItem* header = aGrid->horizontalHeaderItem(column))
             width = std::max(width, TextWidth(headerFont, header->text()) + TextPadding);
         for (int row = 0; aFitCells && row < aGrid->rowCount(); ++row)
-            if (const QTableWidgetItem* item = aGrid->item(row, column)) {
+            // A cell spanning several columns has their room together.
+            if (const QTableWidgetItem* item = aGrid->item(row, column);
+                item && aGrid->columnSpan(row, column) == 1) {
                 const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : aGrid->font();
                 QFont bold = font;
                 // A cell may turn bold when it becomes the current one.

@@ -26,6 +26,9 @@ QString Text(const char* aKey, const char* aDefault) {
                         QString::fromUtf8(aDefault));
 }
 
+// The chart's own margin below the map, as on its other sides.
+constexpr int MapBottomMargin = 2;
+
 } // namespace
 
 void TMainMap::ReadLayers(const QString& aProgramFolder) {
@@ -74,14 +77,24 @@ void TMainMap::ShowCounts(int32_t aSelected, int32_t aTotal) {
     if (!state.Visible) {
         FStatusBar.clearMessage();
         FStatusBar.hide();
+        PlaceStatusBar();
         return;
     }
     FStatusBar.showMessage(state.Text);
-    PlaceStatusBar();
     FStatusBar.show();
+    PlaceStatusBar();
 }
 
 void TMainMap::PlaceStatusBar() {
     const int barHeight = FStatusBar.sizeHint().height();
     FStatusBar.setGeometry(0, FChart.height() - barHeight, FChart.width(), barHeight);
+    // The bar lies over the chart's foot: the map (its southern tip) and the legend stay above it.
+    QChart& chart = *FChart.chart();
+    QMargins margins = chart.margins();
+    const int bottom = FStatusBar.isVisibleTo(&FChart) ? barHeight + MapBottomMargin : MapBottomMargin;
+    if (margins.bottom() != bottom) {
+        margins.setBottom(bottom);
+        chart.setMargins(margins);
+    }
+    FitDetachedLegend(chart);
 }

@@ -211,8 +211,10 @@ void FitLegendNow(QChart& aChart) {
     QRectF place(legend.geometry().topLeft(),
                  QSizeF(one.width(),
                         top + bottom + entryHeight * static_cast<qreal>(std::max<qsizetype>(entries, 1))));
-    // Every entry stays on the chart: a legend that would reach past the bottom moves up.
-    const qreal floor = aChart.size().height() - LegendBottomMargin;
+    // Every entry stays on the chart: a legend that would reach past the bottom (or into the chart's
+    // bottom margin, which something laid over the chart may take) moves up.
+    const qreal floor =
+        aChart.size().height() - std::max<qreal>(LegendBottomMargin, aChart.margins().bottom());
     if (place.bottom() > floor)
         place.moveTop(std::max<qreal>(0, floor - place.height()));
     legend.setGeometry(place);

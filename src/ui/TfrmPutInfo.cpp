@@ -70,10 +70,8 @@ TfrmPutInfo::TfrmPutInfo(QWidget* aParent)
       ui(std::make_unique<Ui::TfrmPutInfo>()) {
     ui->setupUi(this);
     // Below the grid: the time series of this well, for the substance chosen in the main window.
-    FbtnTijdreeks =
-        new QPushButton(LanguageText({QString::fromLatin1(ClassName), QStringLiteral("btnTijdreeks")},
-                                     QStringLiteral("Time series...")),
-                        this);
+    // Its text follows the language with the window's other texts.
+    FbtnTijdreeks = new QPushButton(this);
     FbtnTijdreeks->setObjectName(QStringLiteral("btnTijdreeks"));
     FbtnTijdreeks->setEnabled(false);
     ui->layoutPutInfo->addWidget(FbtnTijdreeks);
@@ -131,6 +129,8 @@ void TfrmPutInfo::ApplyTranslatedTexts() {
     setWindowTitle(LanguageText({QString::fromLatin1(ClassName), QStringLiteral("Caption")},
                                 QStringLiteral("Well details")));
     TranslateForm(this, QString::fromLatin1(ClassName));
+    FbtnTijdreeks->setText(LanguageText({QString::fromLatin1(ClassName), QStringLiteral("btnTijdreeks")},
+                                        QStringLiteral("Time series...")));
     if (FTypeBron < 0)
         return;
     for (int row = 0; row < RowCount; ++row)

@@ -180,7 +180,10 @@ TEST_F(DescriptiveWindowsTest, FrequencyCurveReferenceLineAndLogarithmicAxis) {
     EXPECT_GE(linear->max(), 20.0); // the reference line lies beyond the values
     EXPECT_EQ(linear->titleText(), "Concentratie (µg/L)");
 
+    // Switching scales in either direction writes nothing to the log.
+    auto warnings = std::make_unique<WarningCollector>();
     form.actLogaritmicAxis()->trigger();
+    form.grab();
     EXPECT_TRUE(form.actLogaritmicAxis()->isChecked());
     auto* log = qobject_cast<QLogValueAxis*>(BottomAxis(chart));
     ASSERT_NE(log, nullptr);
@@ -194,11 +197,14 @@ TEST_F(DescriptiveWindowsTest, FrequencyCurveReferenceLineAndLogarithmicAxis) {
 
     // The command itself toggles the action, as the menu does.
     form.actLogaritmicAxisExecute();
+    form.grab();
     EXPECT_FALSE(form.actLogaritmicAxis()->isChecked());
     ASSERT_NE(qobject_cast<QValueAxis*>(BottomAxis(chart)), nullptr);
     EXPECT_EQ(qobject_cast<QValueAxis*>(BottomAxis(chart))->min(), 0);
+    EXPECT_GE(qobject_cast<QValueAxis*>(BottomAxis(chart))->max(), 20.0);
     EXPECT_EQ(form.CurveSeries()->count(), 4);
     EXPECT_EQ(chart->axes(Qt::Horizontal).size(), 1);
+    EXPECT_EQ(warnings->Lines(), "");
 }
 
 TEST_F(DescriptiveWindowsTest, FrequencyChartWithoutMeasuredValuesWarns) {

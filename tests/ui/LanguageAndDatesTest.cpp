@@ -2,6 +2,7 @@
 #include "DateTimeUtils.h"
 #include "MainActions.h"
 #include "TAnalysisForm.h"
+#include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
 #include "TDACQuery.h"
 #include "TDistributionChartForm.h"
@@ -12,6 +13,7 @@
 #include "TVersionInfo.h"
 #include "TestSupport.h"
 #include "TfrmAbout.h"
+#include "TfrmCensoredStatistics.h"
 #include "TfrmDescriptiveChart1.h"
 #include "TfrmDescriptiveChart2.h"
 #include "TfrmDescriptiveStatistics.h"
@@ -28,6 +30,7 @@
 #include "TfrmReportRegistrationQry.h"
 #include "TfrmStatisticsPerJaar.h"
 #include "TfrmStofKiezer.h"
+#include "TfrmTijdreeks.h"
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
@@ -261,7 +264,7 @@ std::unique_ptr<TAnalysisForm> OpenedMap(TMeetWaardenCached* aStore, TPuttenList
 
 } // namespace
 
-TEST_F(LanguageAndDatesTest, DISABLED_EveryOpenWindowFollowsTheLanguageSwitchAtOnce) {
+TEST_F(LanguageAndDatesTest, EveryOpenWindowFollowsTheLanguageSwitchAtOnce) {
     ASSERT_TRUE(FWindow->DBConnected());
     ASSERT_GT(Store()->CountSelected(), 0);
     TPuttenList putten(Store());
@@ -278,6 +281,17 @@ TEST_F(LanguageAndDatesTest, DISABLED_EveryOpenWindowFollowsTheLanguageSwitchAtO
     analysis.push_back(Opened<TfrmMeetnetGroepStatistics>(Store()));
     analysis.push_back(Opened<TfrmMeetresultatenPerJaar>(Store()));
     analysis.push_back(Opened<TfrmStatisticsPerJaar>(Store()));
+    analysis.push_back(Opened<TfrmCensoredStatistics>(Store()));
+    // The time series of the first well with values, as the well window opens it.
+    TDACAnalysisDataSource source(DB());
+    {
+        auto series = std::make_unique<TfrmTijdreeks>();
+        series->SetMeetWaarden(Store());
+        series->SetReferentie(0.1, QStringLiteral("Ref1"));
+        series->SetPut(&source, FWindow->Presenter().StofIDUser().front(), putten.Items(0).PutID,
+                       QStringLiteral("B01"));
+        analysis.push_back(std::move(series));
+    }
     std::vector<TChartShape> shapes;
     for (auto& form : analysis) {
         bool ready = false;

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -148,6 +149,15 @@ TEST_F(MainWindowCommandsTest, TheChooserOpensAfterTheStartAndItsSubstanceIsShow
     EXPECT_FALSE(Find<QLineEdit>("edtFilterDiepteBovenMMin")->isReadOnly());
     EXPECT_TRUE(Find<QStatusBar>("sbChart")->isVisible());
     EXPECT_GT(FWindow->Presenter().MeetWaardenCached()->CountSelected(), 0);
+    // The count bar lies over the map's foot: the map and every legend entry stay above it.
+    QApplication::processEvents();
+    auto* map = Find<TMapChartView>("Chart");
+    const int barTop = Find<QStatusBar>("sbChart")->geometry().top();
+    const auto inView = [&](const QRectF& aSceneRect) {
+        return map->mapFromScene(aSceneRect).boundingRect();
+    };
+    EXPECT_LE(inView(map->chart()->mapRectToScene(map->chart()->plotArea())).bottom(), barTop);
+    EXPECT_LE(inView(map->chart()->legend()->sceneBoundingRect()).bottom(), barTop);
     // A picture of the window with its substance, for whoever asks for one.
     const QString screenshot = qEnvironmentVariable("FREATICA_SCREENSHOT");
     if (!screenshot.isEmpty())

@@ -121,11 +121,18 @@ TEST_F(PerJaarWindowsTest, ClassesChartShowsFiveSetsOverEveryYearAndTogglesItsAx
     EXPECT_FALSE(form.ValueLabels()->Visible());
     EXPECT_FALSE(form.actLogaritmicAxis()->isChecked());
 
+    // The years and classes without values (a count of 0) stand at the logarithmic axis's floor, and
+    // switching scales in either direction writes nothing to the log.
+    auto warnings = std::make_unique<WarningCollector>();
     form.actLogaritmicAxisExecute();
+    form.grab();
     EXPECT_TRUE(form.actLogaritmicAxis()->isChecked());
     auto* log = qobject_cast<QLogValueAxis*>(leftAxis());
     ASSERT_NE(log, nullptr);
     EXPECT_DOUBLE_EQ(log->min(), 0.1);
+    for (const QBarSet* set : sets)
+        for (int i = 0; i < set->count(); ++i)
+            EXPECT_GE(set->at(i), log->min()) << set->label().toStdString() << " " << i;
     EXPECT_TRUE(log->isMinorGridLineVisible());
     EXPECT_EQ(log->minorGridLinePen().color(), QColor(192, 192, 192));
     EXPECT_EQ(log->minorGridLinePen().style(), Qt::DotLine);
@@ -134,11 +141,15 @@ TEST_F(PerJaarWindowsTest, ClassesChartShowsFiveSetsOverEveryYearAndTogglesItsAx
     EXPECT_EQ(series->attachedAxes().size(), 2);
 
     form.actLogaritmicAxisExecute();
+    form.grab();
     auto* linear = qobject_cast<QValueAxis*>(leftAxis());
     ASSERT_NE(linear, nullptr);
     EXPECT_EQ(linear->min(), 0);
     EXPECT_FALSE(linear->isMinorGridLineVisible());
     EXPECT_GE(linear->max(), 1);
+    EXPECT_EQ(sets[1]->at(1), 0);
+    EXPECT_EQ(warnings->Lines(), "");
+    warnings.reset();
 
     form.actShowLabelsExecute();
     EXPECT_TRUE(form.ValueLabels()->Visible());

@@ -1,13 +1,16 @@
 #include "AnalysisGrid.h"
 #include "AnalysisTestSupport.h"
 #include "DbTestSupport.h"
+#include "FitChecks.h"
 #include "MissingValues.h"
+#include "ShortDateText.h"
 #include "TDACAnalysisDataSource.h"
 #include "TfrmTijdreeks.h"
 #include "TimeSeriesFigures.h"
 #include "TrendFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QImage>
@@ -56,7 +59,9 @@ TEST_F(TimeSeriesFiguresTest, TubesLegendsPointsTrendLinesAndGrid) {
     ASSERT_EQ(figures.GridRows.size(), 2u);
     EXPECT_EQ(figures.GridRows[0].mid(0, 5), (QStringList{"1", "10-12 m", "12", "0", "66"}));
     EXPECT_EQ(figures.GridRows[0][7], QStringLiteral("0.05"));
-    EXPECT_EQ(figures.GridRows[0][8], QStringLiteral("2000-03-01 - 2011-03-01"));
+    // The tube's first and last day in the system's short date format, as every date the program shows.
+    EXPECT_EQ(figures.GridRows[0][8],
+              ShortDateText(QDate(2000, 3, 1)) + QStringLiteral(" - ") + ShortDateText(QDate(2011, 3, 1)));
     EXPECT_EQ(figures.GridHeader.size(), figures.GridRows[0].size());
     EXPECT_DOUBLE_EQ(figures.Largest, 0.65);
     EXPECT_DOUBLE_EQ(figures.SmallestPositive, 0.1);
@@ -138,9 +143,16 @@ TEST_F(TimeSeriesWindowTest, ShowsEveryTubeWithItsLimitsAndTheReferenceLines) {
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(GridCell(grid, 0, 4), QStringLiteral("12"));
     EXPECT_TRUE(GridCell(grid, 1, 4).startsWith(QStringLiteral("onvoldoende gegevens")));
+    // Every legend entry, axis title and header whole.
+    QApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(form).join(QLatin1Char('\n')).toStdString(), "");
 
-    // Logarithmic: the same points, a log axis.
+    // Logarithmic: the same points, a log axis, and nothing written to the log while it is drawn.
+    auto warnings = std::make_unique<WarningCollector>();
     form.actLogaritmicAxis()->trigger();
+    form.grab();
+    EXPECT_EQ(warnings->Lines(), "");
+    warnings.reset();
     EXPECT_EQ(chart->axes(Qt::Vertical).size(), 1);
     EXPECT_NE(qobject_cast<QLogValueAxis*>(chart->axes(Qt::Vertical).value(0)), nullptr);
     EXPECT_EQ(qobject_cast<QScatterSeries*>(Series(chart, QStringLiteral("Buis0Censored")))->count(), 3);

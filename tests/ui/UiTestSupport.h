@@ -123,3 +123,35 @@ public:
 private:
     bool FOwned = false;
 };
+
+// Collects the warnings Qt writes while it lives (instead of the log), for a test that a window draws
+// without any.
+class WarningCollector {
+public:
+    WarningCollector() {
+        Current() = this;
+        FPrevious = qInstallMessageHandler(&WarningCollector::Collect);
+    }
+    ~WarningCollector() {
+        qInstallMessageHandler(FPrevious);
+        Current() = nullptr;
+    }
+    WarningCollector(const WarningCollector&) = delete;
+    WarningCollector& operator=(const WarningCollector&) = delete;
+
+    // The warnings so far, one a line, for a test's message.
+    std::string Lines() const { return FWarnings.join(QLatin1Char('\n')).toStdString(); }
+
+private:
+    static WarningCollector*& Current() {
+        static WarningCollector* current = nullptr;
+        return current;
+    }
+    static void Collect(QtMsgType aType, const QMessageLogContext&, const QString& aMessage) {
+        if (Current() && aType != QtDebugMsg && aType != QtInfoMsg)
+            Current()->FWarnings.append(aMessage);
+    }
+
+    QtMessageHandler FPrevious = nullptr;
+    QStringList FWarnings;
+};

@@ -5,6 +5,7 @@
 #include "TAnalysisSelectionPanel.h"
 #include "TMapChartView.h"
 #include "TPuttenList.h"
+#include "TfrmCensoredStatistics.h"
 #include "TfrmDescriptiveChart1.h"
 #include "TfrmDescriptiveChart2.h"
 #include "TfrmDescriptiveStatistics.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QImage>
 #include <QLogValueAxis>
 #include <QMenuBar>
@@ -37,13 +39,6 @@
 namespace {
 
 const QString MeetnetSQL = QStringLiteral("SELECT MEETNETID,HOORTBIJID FROM MEETNET");
-
-// Warnings written while a window draws.
-QStringList* GWarnings = nullptr;
-void CollectWarnings(QtMsgType aType, const QMessageLogContext&, const QString& aMessage) {
-    if (GWarnings && aType != QtDebugMsg && aType != QtInfoMsg)
-        GWarnings->append(aMessage);
-}
 
 class WindowFitTest : public AnalysisWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -79,7 +74,7 @@ protected:
     template <class TForm> void ExpectFits(TForm& aForm) {
         Show(aForm, 0.1, "Norm");
         QApplication::processEvents();
-        EXPECT_EQ(ClippedTexts(aForm), QStringList())
+        EXPECT_EQ(ClippedTexts(aForm).join(QLatin1Char('\n')).toStdString(), "")
             << static_cast<TAnalysisForm&>(aForm).ClassName().toStdString();
     }
 
@@ -91,7 +86,7 @@ protected:
         aForm.SetPuttenList(FPutten.get());
         ShowPrepared(aForm);
         QApplication::processEvents();
-        EXPECT_EQ(ClippedTexts(aForm), QStringList())
+        EXPECT_EQ(ClippedTexts(aForm).join(QLatin1Char('\n')).toStdString(), "")
             << static_cast<TAnalysisForm&>(aForm).ClassName().toStdString();
         // The scale bar's text stands just right of the bar's end, level with it.
         QChart& chart = *aForm.ChartView()->chart();
@@ -150,6 +145,10 @@ TEST_P(WindowFitTest, ChartWindowsShowEveryTitleLabelAndLegendEntry) {
         TfrmMeetresultatenStatisticsPerJaar form;
         ExpectFits(form);
     }
+    {
+        TfrmCensoredStatistics form;
+        ExpectFits(form);
+    }
 }
 
 TEST_P(WindowFitTest, MapWindowsShowTheirLegendAndScaleBarTextBesideTheBar) {
@@ -182,12 +181,12 @@ TEST_P(WindowFitTest, ChooserShowsEveryColumnAndTheReportQueryEveryChoice) {
     chooser.SetRows(rows);
     chooser.show();
     QApplication::processEvents();
-    EXPECT_EQ(ClippedTexts(chooser), QStringList());
+    EXPECT_EQ(ClippedTexts(chooser).join(QLatin1Char('\n')).toStdString(), "");
 
     TfrmReportRegistrationQry query(nullptr, QStringLiteral("atrazine"), 2.5, 25, 1995, 2024);
     query.show();
     QApplication::processEvents();
-    EXPECT_EQ(ClippedTexts(query), QStringList());
+    EXPECT_EQ(ClippedTexts(query).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_P(WindowFitTest, YearAxisLabelsAreWholeApartAndValueLabelsNeverOverlap) {
@@ -222,9 +221,7 @@ TEST_P(WindowFitTest, YearAxisLabelsAreWholeApartAndValueLabelsNeverOverlap) {
     ASSERT_NE(series, nullptr);
     EXPECT_GE(series->barWidth(), 0.8);
 
-    QStringList warnings;
-    GWarnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler(CollectWarnings);
+    auto warnings = std::make_unique<WarningCollector>();
     for (int round = 0; round < 2; ++round) {
         form.actShowLabelsExecute();
         form.actLogaritmicAxisExecute();
@@ -246,10 +243,16 @@ TEST_P(WindowFitTest, YearAxisLabelsAreWholeApartAndValueLabelsNeverOverlap) {
                     << labels[i]->text().toStdString();
         }
     }
-    qInstallMessageHandler(previous);
-    GWarnings = nullptr;
-    // The chart library still warns once per bar of a logarithmic axis, as it draws every bar from 0;
-    // the warnings are collected (so the test's log stays readable) but not yet held against it.
+    // The logarithmic axis alone, without labels, and a resize while it is shown.
+    form.actLogaritmicAxisExecute();
+    chart->resize(chart->size() * 0.9);
+    form.grab();
+    QApplication::processEvents();
+    form.actLogaritmicAxisExecute();
+    form.grab();
+    QApplication::processEvents();
+    // Drawing writes nothing to the log (the chart library warns of every 0 on a logarithmic axis).
+    EXPECT_EQ(warnings->Lines(), "");
 }
 
 TEST_P(WindowFitTest, APictureOfAGridWindowShowsEveryRow) {

@@ -37,6 +37,9 @@ QStringList ChartSubtitleLines(const QChart* aChart) {
 void SetAxisTitle(QAbstractAxis* aAxis, const QString& aTitle) {
     QFont font = aAxis->titleFont();
     font.setPointSize(ChartAxisTitlePointSize);
+    // The chart's theme makes the title of an axis already on the chart bold; every axis title of the
+    // program is in the regular weight, wherever it is set.
+    font.setBold(false);
     aAxis->setTitleFont(font);
     aAxis->setTitleText(aTitle);
 }

@@ -148,8 +148,9 @@ void TBarValueLabels::Reposition() {
         const double groupWidth = FSeries->barWidth();
         const double x = label.Category - groupWidth / 2 + (label.Set + 0.5) * groupWidth / sets;
         const QPointF top = FChart->mapToPosition(QPointF(x, label.Value), FSeries);
-        const double barPixels = FChart->mapToPosition(QPointF(groupWidth / sets, 0), FSeries).x() -
-                                 FChart->mapToPosition(QPointF(0, 0), FSeries).x();
+        // Measured at the label's own value: a logarithmic axis has no place for 0 (and warns of it).
+        const double barPixels =
+            FChart->mapToPosition(QPointF(x + groupWidth / sets, label.Value), FSeries).x() - top.x();
         const QRectF text = label.Item->boundingRect();
         const bool upright = text.width() > barPixels;
         // The rectangle the label covers: level and centred over the bar, or turned upright with its

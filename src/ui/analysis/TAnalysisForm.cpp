@@ -17,6 +17,7 @@
 #include <QAbstractAxis>
 #include <QApplication>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,12 +167,19 @@ void TAnalysisForm::Retranslate() {
     } catch (const std::exception& e) {
         ShowError(e);
     }
+    // The chart sets its title and axis texts into their items when it lays itself out, which would
+    // wait for the event loop; the switch is complete at once instead.
+    if (QChart* chart = Chart(); chart && chart->layout())
+        chart->layout()->activate();
 }
 
 void TAnalysisForm::RetranslateContent() {
     if (QChart* chart = Chart()) {
         chart->removeAllSeries();
         for (QAbstractAxis* axis : chart->axes()) {
+            // Hidden first: the items of a removed axis go only on the next turn of the event loop,
+            // and would show its texts in the former language until then.
+            axis->hide();
             chart->removeAxis(axis);
             delete axis;
         }

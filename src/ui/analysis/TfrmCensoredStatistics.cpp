@@ -2,6 +2,7 @@
 
 #include "AnalysisChartTitles.h"
 #include "AnalysisGrid.h"
+#include "DesignSizes.h"
 #include "UiTexts.h"
 #include "ui_TfrmCensoredStatistics.h"
 
@@ -12,11 +13,16 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QTableWidget>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
+constexpr int ClientWidth = 1180;
+constexpr int ClientHeight = 700;
 constexpr int GridWidth = 600;
 constexpr int LabelColumnWidth = 255;
 constexpr int MethodColumnWidth = 110;
@@ -30,13 +36,15 @@ QList<QPointF> ToList(const std::vector<QPointF>& aPoints) {
 } // namespace
 
 TfrmCensoredStatistics::TfrmCensoredStatistics(QWidget* aParent)
-    : TAnalysisForm({ClassName, "5B0E5C1D-3F7A-4C52-9D43-0E2A6C81B7F4", {1180, 700}, true}, aParent),
+    : TAnalysisForm({ClassName, "5B0E5C1D-3F7A-4C52-9D43-0E2A6C81B7F4", {ClientWidth, ClientHeight}, true},
+                    aParent),
       ui(std::make_unique<Ui::TfrmCensoredStatistics>()) {
     ui->setupUi(Content());
     PrepareAnalysisGrid(ui->grid, RowHeight);
-    ui->grid->horizontalHeader()->setFixedHeight(RowHeight);
-    ui->grid->setFixedWidth(GridWidth);
-    ui->lblVoetnoot->setFixedWidth(GridWidth);
+    ui->grid->horizontalHeader()->setFixedHeight(
+        RowPixels(ui->grid, RowHeight, ui->grid->horizontalHeader()->font()));
+    ui->grid->setFixedWidth(DesignPixels(ui->grid, GridWidth));
+    ui->lblVoetnoot->setFixedWidth(ui->grid->width());
     FormCreate();
 }
 
@@ -60,15 +68,12 @@ void TfrmCensoredStatistics::ShowTable(const TCensoredTable& aTable) {
     grid->clear();
     grid->setColumnCount(CensoredMethodCount + 1);
     grid->setRowCount(static_cast<int>(aTable.Rows.size()));
-    grid->setColumnWidth(0, LabelColumnWidth);
     const auto alignment = [](int aColumn) {
         return aColumn == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
     };
     for (int column = 0; column <= CensoredMethodCount; ++column) {
         SetGridHeader(grid, column, aTable.Header[column]);
         grid->horizontalHeaderItem(column)->setTextAlignment(alignment(column));
-        if (column > 0)
-            grid->setColumnWidth(column, MethodColumnWidth);
     }
     for (int row = 0; row < static_cast<int>(aTable.Rows.size()); ++row) {
         const TCensoredRow& tableRow = aTable.Rows[row];
@@ -84,6 +89,23 @@ void TfrmCensoredStatistics::ShowTable(const TCensoredTable& aTable) {
         // A figure of the whole selection, or a remark for every method, reads across the row.
         if (tableRow.General && tableRow.Cells[0].Kind == TCensoredCell::TKind::Text)
             grid->setSpan(row, 1, 1, CensoredMethodCount);
+    }
+    // The columns take the design widths in the pixels of the font, or what their headers need; a label
+    // or remark longer than its column wraps onto a taller row instead of being cut, so the chart
+    // beside the grid keeps its room.
+    FitGridColumns(grid, {LabelColumnWidth, MethodColumnWidth, MethodColumnWidth, MethodColumnWidth}, false);
+    grid->setWordWrap(true);
+    grid->resizeRowsToContents();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        grid->setRowHeight(row, std::max(grid->rowHeight(row), grid->verticalHeader()->defaultSectionSize()));
+    const int before = grid->width();
+    grid->setFixedWidth(std::max(DesignPixels(grid, GridWidth), GridFullWidth(grid)));
+    ui->lblVoetnoot->setFixedWidth(grid->width());
+    // The chart keeps its room: the window widens (or narrows back) with the grid, within the screen.
+    if (const int growth = grid->width() - before; growth != 0 && minimumWidth() == maximumWidth()) {
+        const int screenWidth = screen() ? screen()->availableGeometry().width() : width() + growth;
+        setFixedWidth(std::clamp(width() + growth, std::min(DesignPixels(this, ClientWidth), screenWidth),
+                                 screenWidth));
     }
     grid->setCurrentCell(-1, -1);
     PaintEmptyCells(grid);

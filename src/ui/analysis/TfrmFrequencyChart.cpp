@@ -124,11 +124,6 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
         linear->setLabelFormat(QStringLiteral("%g"));
         SetNiceRange(linear, range.Min, range.Max);
         axis = linear;
-        if (FCurveSeries) {
-            FCurveSeries->replace(ToList(FCurve.Curve));
-            FReferenceSeries->replace(
-                QList<QPointF>(FCurve.ReferenceLine.begin(), FCurve.ReferenceLine.end()));
-        }
     }
     axis->setObjectName(QStringLiteral("BottomAxis"));
     SetAxisTitle(axis, title);
@@ -136,5 +131,11 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
     for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
         if (series)
             series->attachAxis(axis);
+    // The points at 0 come back once the linear axis is attached: until then the series lie in the
+    // logarithmic domain, which has no place for them (and warns of each).
+    if (!aLogarithmic && FCurveSeries) {
+        FCurveSeries->replace(ToList(FCurve.Curve));
+        FReferenceSeries->replace(QList<QPointF>(FCurve.ReferenceLine.begin(), FCurve.ReferenceLine.end()));
+    }
     Content()->update();
 }

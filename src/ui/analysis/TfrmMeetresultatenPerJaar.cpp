@@ -94,7 +94,8 @@ void TfrmMeetresultatenPerJaar::SetLeftAxis() {
         log->setRange(LogAxisMinimum, std::max(top, 10 * LogAxisMinimum));
         axis = log;
     } else {
-        SetBarFloor(FSeries, FFigures, 0);
+        // The zeros come back once the linear axis is attached (below): the bars still lie in the
+        // logarithmic domain until then, which has no place for them.
         auto* linear = new QValueAxis();
         linear->setLabelFormat(QStringLiteral("%g"));
         linear->setMinorGridLineVisible(false);
@@ -107,8 +108,10 @@ void TfrmMeetresultatenPerJaar::SetLeftAxis() {
     // Attaching may stretch the range to the data again; the minimum is fixed.
     if (auto* log = qobject_cast<QLogValueAxis*>(axis))
         log->setMin(LogAxisMinimum);
-    else
+    else {
+        SetBarFloor(FSeries, FFigures, 0);
         SetNiceRange(static_cast<QValueAxis*>(axis), 0, FLargest > 0 ? FLargest : 1);
+    }
     FLabels->SetVisible(FactShowLabels->isChecked());
     chart->update();
 }

@@ -55,7 +55,8 @@ TfrmTijdreeks::TfrmTijdreeks(QWidget* aParent)
     FChartView = new QChartView(Content());
     FChartView->setObjectName(QStringLiteral("Chart"));
     FChartView->setRenderHint(QPainter::Antialiasing);
-    FChartView->chart()->legend()->setAlignment(Qt::AlignBottom);
+    // Beside the chart, one entry a line: a row below it cuts the tubes' depths once there are three.
+    FChartView->chart()->legend()->setAlignment(Qt::AlignRight);
     layout->addWidget(FChartView, 3);
     FlblMelding = new QLabel(Content());
     FlblMelding->setObjectName(QStringLiteral("lblMelding"));

@@ -2,6 +2,7 @@
 
 #include "AnalysisTexts.h"
 #include "Format.h"
+#include "ShortDateText.h"
 
 #include <QDateTime>
 
@@ -32,8 +33,8 @@ QStringList GridRow(const TTubeTrend& aTube) {
         row << TrendShortageText(trend.Shortage) << QString() << QString() << QString();
     }
     row << (aTube.Results.empty() ? QString()
-                                  : Format("%s - %s", {aTube.Results.front().Date.toString(Qt::ISODate),
-                                                       aTube.Results.back().Date.toString(Qt::ISODate)}));
+                                  : Format("%s - %s", {ShortDateText(aTube.Results.front().Date),
+                                                       ShortDateText(aTube.Results.back().Date)}));
     return row;
 }
 

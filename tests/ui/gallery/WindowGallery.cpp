@@ -9,10 +9,14 @@
 #include "TAnalysisForm.h"
 #include "TDACDatabase.h"
 #include "TLanguagesManager.h"
+#include "TMainPresenter.h"
+#include "TMeetWaardenCached.h"
+#include "TPuttenList.h"
 #include "TQtPlatformServices.h"
 #include "TfrmMain_FRT.h"
 #include "TfrmPutInfo.h"
 #include "TfrmStofKiezer.h"
+#include "TimeSeriesLauncher.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -174,6 +178,25 @@ int main(int argc, char** argv) {
         const TXY_RD_Point& well = window.Meetlocaties().front().front();
         CaptureNextDialog(QStringLiteral("PutInfo"));
         ShowPutInfo(well.X_RD, well.Y_RD, window.DB());
+    }
+    // The analyses of the Analysis menu, and the time series of the well with the most values.
+    for (QAction* action : window.findChildren<QAction*>(QStringLiteral("actCensoredStatistics"))) {
+        CaptureNextDialog(QString());
+        action->trigger();
+        WaitUntil([&] { return !QApplication::activeModalWidget() && !window.StateQuerying(); });
+        Settle(300);
+    }
+    if (const TMeetWaardenCached* selection = window.Presenter().MeetWaardenCached()) {
+        const TPuttenList wells(selection);
+        int32_t most = -1;
+        for (int32_t i = 0; i < wells.Count(); ++i)
+            if (most < 0 || wells.Items(i).FMeetresultaten.size() > wells.Items(most).FMeetresultaten.size())
+                most = i;
+        if (most >= 0) {
+            CaptureNextDialog(QStringLiteral("Tijdreeks"));
+            OpenTimeSeriesOfPut(wells.Items(most).PutID);
+            Settle(300);
+        }
     }
     if (auto* screen = window.findChild<QAction*>(QStringLiteral("actTrendScreen"))) {
         CaptureNextDialog(QStringLiteral("TrendScreen"));
