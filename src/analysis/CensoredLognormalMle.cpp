@@ -1,7 +1,6 @@
 #include "CensoredLognormalMle.h"
 
-#include <boost/math/distributions/normal.hpp>
-#include <boost/math/special_functions/erf.hpp>
+#include "DoubleNormal.h"
 
 #include <cmath>
 #include <numbers>
@@ -36,7 +35,7 @@ TLikelihood Evaluate(const TCensoredSample& aSample, double aMu, double aTau) {
     for (const TCensoredLevel& limit : aSample.Limits) {
         const double w = static_cast<double>(limit.Count);
         const double z = (std::log(limit.Value) - aMu) / sigma;
-        const double cdf = 0.5 * boost::math::erfc(-z / std::numbers::sqrt2);
+        const double cdf = NormalCdf(z);
         if (!(cdf > 0.0)) {
             l.Finite = false;
             return l;

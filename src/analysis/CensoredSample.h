@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,44 @@ struct TCensoredSample {
     // The results a lognormal method can take: detects and limits above 0.
     TCensoredSample Positive() const;
 
-    // Sorts the values (reordering the arguments) and counts their ties.
-    static TCensoredSample FromValues(std::vector<double>& aDetects, std::vector<double>& aLimits);
+    // Counts the ties of the values and sorts the distinct ones (the arguments are left as they are).
+    static TCensoredSample FromValues(const std::vector<double>& aDetects, const std::vector<double>& aLimits);
+};
+
+// Counts the results of a sample as they come, one hash-table step each, so that only the distinct
+// values are sorted: a selection of a few hundred thousand results has some thousands of them.
+class TCensoredSampleBuilder {
+public:
+    void AddDetect(double aValue) { FDetects.Add(aValue); }
+    void AddLimit(double aLimit) { FLimits.Add(aLimit); }
+    TCensoredSample Build() const { return {FDetects.Levels(), FLimits.Levels()}; }
+
+private:
+    // Open addressing on the value's bits; a run of equal values (common: one limit for a whole
+    // laboratory series) is counted without a look-up.
+    class TLevelCounter {
+    public:
+        void Add(double aValue) {
+            if (FRunCount > 0 && aValue == FRunValue) {
+                ++FRunCount;
+                return;
+            }
+            Flush();
+            FRunValue = aValue;
+            FRunCount = 1;
+        }
+        std::vector<TCensoredLevel> Levels() const;
+
+    private:
+        void Flush();
+        void Insert(double aValue, int64_t aCount);
+        void Grow();
+        std::vector<uint64_t> FKeys;
+        std::vector<TCensoredLevel> FSlots;
+        std::size_t FUsed = 0;
+        double FRunValue = 0.0;
+        int64_t FRunCount = 0;
+    };
+    TLevelCounter FDetects;
+    TLevelCounter FLimits;
 };

@@ -67,7 +67,7 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference)
 
 } // namespace
 
-TCensoredStatistics CensoredStatisticsOfValues(std::vector<double>& aDetects, std::vector<double>& aLimits,
+TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetects, const std::vector<double>& aLimits,
                                                double aReference) {
     TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(aDetects, aLimits), aReference);
     s.CensoredByType[0] = static_cast<int64_t>(aLimits.size());
@@ -76,27 +76,26 @@ TCensoredStatistics CensoredStatisticsOfValues(std::vector<double>& aDetects, st
 
 TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, double aReference) {
     using enum TConcentratieType;
-    std::vector<double> detects;
-    std::vector<double> limits;
+    TCensoredSampleBuilder builder;
     std::array<int64_t, 3> byType{};
     for (const TMeetWaarde& record : aSelection.Records()) {
         if (!record.Selected)
             continue;
         switch (record.ConcentratieType) {
         case ctMeasured_V:
-            detects.push_back(record.Concentratie);
+            builder.AddDetect(record.Concentratie);
             break;
         case ctBelowDetection_D:
         case ctBelowquantification_Q:
         case ctBelowReporting_R:
-            limits.push_back(record.Concentratie);
+            builder.AddLimit(record.Concentratie);
             ++byType[static_cast<size_t>(record.ConcentratieType) - 1];
             break;
         case ctUnknown:
             break;
         }
     }
-    TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(detects, limits), aReference);
+    TCensoredStatistics s = FiguresOf(builder.Build(), aReference);
     s.CensoredByType = byType;
     if (s.Exceedance) {
         const TValueRelationships greater{GreaterThanValue};
