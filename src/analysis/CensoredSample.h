@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,30 +37,40 @@ public:
     TCensoredSample Build() const { return {FDetects.Levels(), FLimits.Levels()}; }
 
 private:
-    // Open addressing on the value's bits; a run of equal values (common: one limit for a whole
-    // laboratory series) is counted without a look-up.
+    // Open addressing on the value's bits (+0 for -0); a slot with count 0 is free.
     class TLevelCounter {
     public:
         void Add(double aValue) {
-            if (FRunCount > 0 && aValue == FRunValue) {
-                ++FRunCount;
-                return;
+            const uint64_t key = std::bit_cast<uint64_t>(aValue == 0.0 ? 0.0 : aValue);
+            for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & FMask) {
+                TSlot& s = FSlots[slot];
+                if (s.Key == key && s.Count > 0) {
+                    ++s.Count;
+                    return;
+                }
+                if (s.Count == 0) {
+                    s = {key, 1};
+                    if (++FUsed * 2 > FSlots.size())
+                        Grow();
+                    return;
+                }
             }
-            Flush();
-            FRunValue = aValue;
-            FRunCount = 1;
         }
         std::vector<TCensoredLevel> Levels() const;
 
     private:
-        void Flush();
-        void Insert(double aValue, int64_t aCount);
+        struct TSlot {
+            uint64_t Key = 0;
+            int64_t Count = 0;
+        };
+        std::size_t SlotOf(uint64_t aKey) const {
+            // Fibonacci hashing: the low bits of a double's pattern are often all zero.
+            return static_cast<std::size_t>((aKey * 0x9E3779B97F4A7C15ULL) >> 32) & FMask;
+        }
         void Grow();
-        std::vector<uint64_t> FKeys;
-        std::vector<TCensoredLevel> FSlots;
+        std::vector<TSlot> FSlots = std::vector<TSlot>(64);
+        std::size_t FMask = 63;
         std::size_t FUsed = 0;
-        double FRunValue = 0.0;
-        int64_t FRunCount = 0;
     };
     TLevelCounter FDetects;
     TLevelCounter FLimits;

@@ -64,7 +64,7 @@ struct TLine {
 // the method's time on a large selection. Each element is computed alone, so the figures are the same
 // whatever the split.
 template <class TValueOf> void FillInParallel(std::vector<double>& aValues, const TValueOf& aValueOf) {
-    constexpr size_t MinPerThread = 16384;
+    constexpr size_t MinPerThread = 8192;
     const size_t n = aValues.size();
     const size_t threads =
         std::min<size_t>({4, std::max(1U, std::thread::hardware_concurrency()), n / MinPerThread});
