@@ -5,6 +5,8 @@
 #include "AnalysisTexts.h"
 #include "Exception.h"
 #include "Format.h"
+#include "PlatformServices.h"
+#include "TFileWriter.h"
 #include "TMeetWaardenCached.h"
 
 #include <QAction>
@@ -194,6 +196,21 @@ void TfrmTijdreeks::ShowChart() {
         threeQuarters->setObjectName(QStringLiteral("Referentie75"));
         add(threeQuarters);
     }
+}
+
+void TfrmTijdreeks::ExportData() {
+    const QString path = PlatformServices::Get().SaveFileDialog(
+        QString(), Format(Text("CsvFileName"), {FPutCode}),
+        Format("%s (*.csv)|*.csv|%s (*.*)|*.*", {Text("CsvFilter"), Text("CsvAllFiles")}), QStringLiteral("csv"),
+        true);
+    if (path.isEmpty())
+        return;
+    TFileWriter writer(path);
+    for (const QString& line : TimeSeriesGridCsv(FFigures))
+        writer.WriteLn(line);
+    writer.Close();
+    PlatformServices::Get().MessageDlg(Format(Text("CsvWritten"), {static_cast<long long>(FFigures.GridRows.size())}),
+                                       TMsgDlgType::mtInformation, mbOK);
 }
 
 void TfrmTijdreeks::ShowGrid() {

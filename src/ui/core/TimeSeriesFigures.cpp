@@ -37,7 +37,26 @@ QStringList GridRow(const TTubeTrend& aTube) {
     return row;
 }
 
+QString CsvLine(const QStringList& aFields) {
+    QStringList fields;
+    for (const QString& field : aFields) {
+        const bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+                           field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
+        fields << (quote ? QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                               QLatin1Char('"')
+                         : field);
+    }
+    return fields.join(QLatin1Char(','));
+}
+
 } // namespace
+
+QStringList TimeSeriesGridCsv(const TTimeSeriesFigures& aFigures) {
+    QStringList lines{CsvLine(aFigures.GridHeader)};
+    for (const QStringList& row : aFigures.GridRows)
+        lines << CsvLine(row);
+    return lines;
+}
 
 qint64 MSecsOfDecimalYear(double aYear) {
     const int year = static_cast<int>(std::floor(aYear));
