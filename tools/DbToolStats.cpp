@@ -182,6 +182,7 @@ QString JsonOutput(const TCensoredTable& aTable) {
 int RunStatsCommand(const QStringList& aArguments, const QString& aDefaultResources) {
     const TStatsLine line = ParseStats(aArguments, aDefaultResources);
     const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    session.RequireStof(line.FSelection.StofIDs.front());
     TDACAnalysisDataSource source(&session.DB());
     TMeetWaardenCached store(&source);
     Select(store, session.DB(), session.Languages(), line.FSelection);

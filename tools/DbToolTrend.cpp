@@ -145,6 +145,7 @@ void PrintJson(const std::vector<QStringList>& aRows) {
 int RunTrendCommand(const QStringList& aArguments, const QString& aDefaultResources) {
     const TTrendLine line = ParseTrend(aArguments, aDefaultResources);
     const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    session.RequireStof(*line.FStofID);
     TDACAnalysisDataSource source(&session.DB());
 
     std::vector<QStringList> rows;
