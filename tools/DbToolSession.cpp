@@ -84,8 +84,8 @@ QString OptionValue(const QStringList& aArguments, qsizetype& aIndex) {
 }
 
 void TDbToolSession::RequireStof(int64_t aStofID) const {
-    const std::unique_ptr<TDACQuery> query =
-        DB().OpenQuery(Format("SELECT COUNT(*) FROM STOF WHERE STOFID=%d", {static_cast<long long>(aStofID)}));
+    const std::unique_ptr<TDACQuery> query = DB().OpenQuery(
+        Format("SELECT COUNT(*) FROM STOF WHERE STOFID=%d", {static_cast<long long>(aStofID)}));
     if (query->ValInt64(0) == 0)
         throw Exception(Format("Substance %d is not in the database", {static_cast<long long>(aStofID)}));
 }

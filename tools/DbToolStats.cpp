@@ -4,6 +4,7 @@
 #include "DbToolSelection.h"
 #include "DbToolSession.h"
 #include "Exception.h"
+#include "SpecialStrUtils.h"
 #include "Format.h"
 #include "TDACAnalysisDataSource.h"
 #include "TInt64List.h"
@@ -93,14 +94,6 @@ void Select(TMeetWaardenCached& aStore, TDACDatabase& aDB, TLanguagesManager& aL
         aStore.SetSelectionMeetnetID(&ids, networks.Text);
     }
     aStore.ApplySelection();
-}
-
-QString CsvField(const QString& aText) {
-    if (!aText.contains(QLatin1Char(',')) && !aText.contains(QLatin1Char('"')))
-        return aText;
-    QString quoted = aText;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString TextOutput(const TCensoredTable& aTable) {

@@ -2,6 +2,7 @@
 
 #include "DbToolSession.h"
 #include "Exception.h"
+#include "SpecialStrUtils.h"
 #include "Format.h"
 #include "TDACAnalysisDataSource.h"
 #include "TTubeTrends.h"
@@ -94,13 +95,6 @@ QStringList Fields(const TTubeTrend& aTube) {
             aTube.Results.empty() ? QString() : aTube.Results.front().Date.toString(Qt::ISODate),
             aTube.Results.empty() ? QString() : aTube.Results.back().Date.toString(Qt::ISODate),
             note};
-}
-
-QString CsvField(const QString& aText) {
-    if (!aText.contains(QLatin1Char(',')) && !aText.contains(QLatin1Char('"')))
-        return aText;
-    return QLatin1Char('"') + QString(aText).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
 }
 
 void Print(const QString& aText) {

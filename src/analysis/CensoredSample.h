@@ -25,7 +25,8 @@ struct TCensoredSample {
     TCensoredSample Positive() const;
 
     // Counts the ties of the values and sorts the distinct ones (the arguments are left as they are).
-    static TCensoredSample FromValues(const std::vector<double>& aDetects, const std::vector<double>& aLimits);
+    static TCensoredSample FromValues(const std::vector<double>& aDetects,
+                                      const std::vector<double>& aLimits);
 };
 
 // Counts the results of a sample as they come, one hash-table step each, so that only the distinct

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 namespace {
@@ -100,12 +100,16 @@ template <class TTerm> double SumOf(const std::vector<double>& aValues, const TT
 // each ascending. It is an element of one of these pieces, and the smallest element e of any piece with
 // more than aRank values at or below e; so a bisection in each piece, each step counting through the
 // pieces, finds it without merging them (the runs of the limits interleave value by value).
-double OrderStatistic(const std::vector<TCensoredLevel>& aDetects, const std::vector<int64_t>& aDetectsAtOrBelow,
+double OrderStatistic(const std::vector<TCensoredLevel>& aDetects,
+                      const std::vector<int64_t>& aDetectsAtOrBelow,
                       const std::vector<std::vector<double>>& aRuns, int64_t aRank) {
     const auto atOrBelow = [&](double aValue) {
-        const auto level = std::upper_bound(aDetects.begin(), aDetects.end(), aValue,
-                                            [](double aV, const TCensoredLevel& aL) { return aV < aL.Value; });
-        int64_t count = level == aDetects.begin() ? 0 : aDetectsAtOrBelow[static_cast<size_t>(level - aDetects.begin() - 1)];
+        const auto level =
+            std::upper_bound(aDetects.begin(), aDetects.end(), aValue,
+                             [](double aV, const TCensoredLevel& aL) { return aV < aL.Value; });
+        int64_t count = level == aDetects.begin()
+                            ? 0
+                            : aDetectsAtOrBelow[static_cast<size_t>(level - aDetects.begin() - 1)];
         for (const std::vector<double>& run : aRuns)
             count += std::upper_bound(run.begin(), run.end(), aValue) - run.begin();
         return count;
@@ -225,7 +229,9 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
     detectsAtOrBelow.reserve(detects.size());
     for (const TCensoredLevel& detect : detects)
         detectsAtOrBelow.push_back((detectsAtOrBelow.empty() ? 0 : detectsAtOrBelow.back()) + detect.Count);
-    const auto valueAt = [&](int64_t aRank) { return OrderStatistic(detects, detectsAtOrBelow, imputed, aRank); };
+    const auto valueAt = [&](int64_t aRank) {
+        return OrderStatistic(detects, detectsAtOrBelow, imputed, aRank);
+    };
     std::array<double, 3> percentiles{};
     for (size_t i = 0; i < ps.size(); ++i) {
         const double h = static_cast<double>(n - 1) * ps[i];

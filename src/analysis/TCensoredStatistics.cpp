@@ -67,8 +67,8 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference)
 
 } // namespace
 
-TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetects, const std::vector<double>& aLimits,
-                                               double aReference) {
+TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetects,
+                                               const std::vector<double>& aLimits, double aReference) {
     TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(aDetects, aLimits), aReference);
     s.CensoredByType[0] = static_cast<int64_t>(aLimits.size());
     return s;

@@ -89,8 +89,8 @@ TEST(CensoredStatistics, SampleLevelsEqualASortedCount) {
         EXPECT_EQ(sample.Detects[i].Count, count) << value;
         ++i;
     }
-    EXPECT_FALSE(std::signbit(sample.Detects[static_cast<size_t>(
-                                  std::distance(expected.begin(), expected.find(0.0)))].Value));
+    EXPECT_FALSE(std::signbit(
+        sample.Detects[static_cast<size_t>(std::distance(expected.begin(), expected.find(0.0)))].Value));
     ASSERT_EQ(sample.Limits.size(), 1u);
     EXPECT_EQ(sample.Limits[0].Count, 500);
 }
@@ -129,7 +129,8 @@ TEST(CensoredStatistics, RosOfLargeSelectionsEqualsTheMethodPerResult) {
             const boost::math::normal normal;
             std::vector<double> q;
             for (size_t r = 1; r <= sorted.size(); ++r)
-                q.push_back(boost::math::quantile(normal, (1.0 - p) + p * static_cast<double>(r) / (m + 1.0)));
+                q.push_back(
+                    boost::math::quantile(normal, (1.0 - p) + p * static_cast<double>(r) / (m + 1.0)));
             const double meanQ = std::accumulate(q.begin(), q.end(), 0.0) / m;
             double meanY = 0.0;
             for (double x : sorted)
@@ -141,8 +142,9 @@ TEST(CensoredStatistics, RosOfLargeSelectionsEqualsTheMethodPerResult) {
             }
             const double slope = sqy / sqq, intercept = meanY - slope * meanQ;
             for (int r = 1; r <= censoredCount; ++r)
-                values.push_back(std::exp(intercept + slope * boost::math::quantile(normal, (1.0 - p) * r /
-                                                                                          (censoredCount + 1.0))));
+                values.push_back(
+                    std::exp(intercept +
+                             slope * boost::math::quantile(normal, (1.0 - p) * r / (censoredCount + 1.0))));
             std::sort(values.begin(), values.end());
         }
         const double mean = std::accumulate(values.begin(), values.end(), 0.0) / n;

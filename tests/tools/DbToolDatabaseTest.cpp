@@ -278,7 +278,8 @@ TEST_F(DbToolDatabaseTest, StatsOfASubstanceInEveryFormat) {
 
     const TToolRun unknown = RunTool({"stats", FDemo, "--stof", "987654", "--resources", Resources()});
     EXPECT_EQ(unknown.FExitCode, 1);
-    EXPECT_TRUE(unknown.FErr.contains("Substance 987654 is not in the database")) << unknown.FErr.toStdString();
+    EXPECT_TRUE(unknown.FErr.contains("Substance 987654 is not in the database"))
+        << unknown.FErr.toStdString();
 }
 
 TEST_F(DbToolDatabaseTest, TheSameSeedGivesTheSameContents) {

@@ -79,7 +79,8 @@ TEST_F(DbToolTrendTest, BadInputIsAClearText) {
     // A substance the file does not hold is an error, not a substance without results.
     const TRun unknown = Trend({FDB, "--stof", "77", "--all"});
     EXPECT_EQ(unknown.ExitCode, 1);
-    EXPECT_TRUE(unknown.Err.contains(QStringLiteral("Substance 77 is not in the database"))) << unknown.Err.toStdString();
+    EXPECT_TRUE(unknown.Err.contains(QStringLiteral("Substance 77 is not in the database")))
+        << unknown.Err.toStdString();
     EXPECT_TRUE(unknown.Out.isEmpty());
 }
 

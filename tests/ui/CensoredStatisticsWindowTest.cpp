@@ -114,8 +114,8 @@ TEST_F(CensoredStatisticsWindowTest, AwkwardSelectionsDrawNoImpossiblePoint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         for (const double reference : {0.0, 0.1}) {
-            const TCensoredChart chart =
-                TCensoredStatisticsPresenter::Chart(CensoredStatisticsOfValues(c.Detects, c.Limits, reference));
+            const TCensoredChart chart = TCensoredStatisticsPresenter::Chart(
+                CensoredStatisticsOfValues(c.Detects, c.Limits, reference));
             EXPECT_TRUE(std::isfinite(chart.XRange.Min) && std::isfinite(chart.XRange.Max));
             EXPECT_GT(chart.XRange.Min, 0.0);
             EXPECT_GT(chart.XRange.Max, chart.XRange.Min);

@@ -1,45 +1,45 @@
 #include "DesignSizes.h"
 #include "TfrmMain_FRT.h"
 
+#include "AnalysisChartTitles.h"
 #include "AppSettings.h"
 #include "MainActions.h"
+#include "MapChartRoutines.h"
 #include "TDACDatabase.h"
+#include "TDACQuery.h"
 #include "TLanguagesManager.h"
 #include "TMapChartView.h"
+#include "TMapPointLayer.h"
 #include "TMeetWaardenCached.h"
 #include "TStofKiezerData.h"
 #include "TVersionInfo.h"
 #include "TestSupport.h"
-#include "TfrmTijdreeks.h"
-#include "MapChartRoutines.h"
-#include "AnalysisChartTitles.h"
-#include "TDACQuery.h"
-#include "TMapPointLayer.h"
 #include "TfrmAbout.h"
 #include "TfrmDisclaimer.h"
 #include "TfrmStofKiezer.h"
+#include "TfrmTijdreeks.h"
 #include "UiTestSupport.h"
 
 #include <QAction>
-#include <QTimer>
-#include <QScatterSeries>
-#include <QMouseEvent>
-#include <QMenu>
-#include <QElapsedTimer>
-#include <QChartView>
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -195,7 +195,8 @@ std::unique_ptr<QTimer> AnswerTimeSeries(TOpenedTimeSeries& aOpened) {
         auto* form = qobject_cast<TfrmTijdreeks*>(QApplication::activeModalWidget());
         if (!form || !form->Activated() || aOpened.Tubes >= 0)
             return;
-        aOpened.Subtitles = ChartSubtitleLines(form->findChild<QChartView*>(QStringLiteral("Chart"))->chart());
+        aOpened.Subtitles =
+            ChartSubtitleLines(form->findChild<QChartView*>(QStringLiteral("Chart"))->chart());
         aOpened.Tubes = form->grdTrend()->rowCount();
         form->close();
     });
@@ -248,9 +249,11 @@ TEST_F(MainWindowCommandsTest, AWellOnTheMapOpensItsTimeSeriesByContextMenuOrByP
             QApplication::sendEvent(menu, &enter);
         });
         Q_EMIT view->customContextMenuRequested(at);
-        EXPECT_EQ(item, TLanguagesManager::GetSingleton().TextIn(QStringLiteral("TfrmMain_FRT.TimeSeriesOfWell"),
-                                                                  TLanguagesManager::GetSingleton().LanguageIndex()));
-        EXPECT_TRUE(opened.Subtitles.contains(wellLine)) << opened.Subtitles.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(item, TLanguagesManager::GetSingleton().TextIn(
+                            QStringLiteral("TfrmMain_FRT.TimeSeriesOfWell"),
+                            TLanguagesManager::GetSingleton().LanguageIndex()));
+        EXPECT_TRUE(opened.Subtitles.contains(wellLine))
+            << opened.Subtitles.join(QLatin1Char('|')).toStdString();
         EXPECT_GT(opened.Tubes, 0);
     }
     // Beside every well the context menu does not open.
@@ -277,8 +280,8 @@ TEST_F(MainWindowCommandsTest, AWellOnTheMapOpensItsTimeSeriesByContextMenuOrByP
         QMouseEvent event(QEvent::MouseButtonPress, aAt, view->viewport()->mapToGlobal(aAt), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &event);
-        QMouseEvent release(QEvent::MouseButtonRelease, aAt, view->viewport()->mapToGlobal(aAt), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, aAt, view->viewport()->mapToGlobal(aAt),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &release);
     };
     pick->trigger();

@@ -2,10 +2,12 @@
 
 #include "AnalysisChartTitles.h"
 #include "AnalysisGrid.h"
+#include "DesignSizes.h"
 #include "UiTexts.h"
 #include "ui_TfrmCensoredStatistics.h"
 
 #include <QChart>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
@@ -15,13 +17,16 @@
 #include <QTableWidget>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
-constexpr int GridWidth = 600;
-constexpr int LabelColumnWidth = 255;
-constexpr int MethodColumnWidth = 110;
 constexpr int RowHeight = 18;
-constexpr qreal MarkerSize = 7.0;
+constexpr int MinimumMethodColumnWidth = 90;
+// Room beside a cell's text: its margins and the grid line.
+constexpr int CellPadding = 14;
+constexpr qreal MarkerSize = 6.0;
 
 QList<QPointF> ToList(const std::vector<QPointF>& aPoints) {
     return QList<QPointF>(aPoints.begin(), aPoints.end());
@@ -35,8 +40,6 @@ TfrmCensoredStatistics::TfrmCensoredStatistics(QWidget* aParent)
     ui->setupUi(Content());
     PrepareAnalysisGrid(ui->grid, RowHeight);
     ui->grid->horizontalHeader()->setFixedHeight(RowHeight);
-    ui->grid->setFixedWidth(GridWidth);
-    ui->lblVoetnoot->setFixedWidth(GridWidth);
     FormCreate();
 }
 
@@ -58,21 +61,30 @@ void TfrmCensoredStatistics::FillContent() {
 void TfrmCensoredStatistics::ShowTable(const TCensoredTable& aTable) {
     QTableWidget* grid = ui->grid;
     grid->clear();
+    grid->clearSpans();
     grid->setColumnCount(CensoredMethodCount + 1);
     grid->setRowCount(static_cast<int>(aTable.Rows.size()));
-    grid->setColumnWidth(0, LabelColumnWidth);
     const auto alignment = [](int aColumn) {
         return aColumn == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
     };
+    // Every column as wide as its header and its texts, so that no figure or label is cut; a text that
+    // reads across the method columns needs their width together.
+    QFont headerFont = grid->horizontalHeader()->font();
+    headerFont.setBold(true);
+    const QFontMetrics header(headerFont);
+    const QFontMetrics cells(grid->font());
+    std::array<int, CensoredMethodCount + 1> widths{};
+    int across = 0;
     for (int column = 0; column <= CensoredMethodCount; ++column) {
         SetGridHeader(grid, column, aTable.Header[column]);
         grid->horizontalHeaderItem(column)->setTextAlignment(alignment(column));
-        if (column > 0)
-            grid->setColumnWidth(column, MethodColumnWidth);
+        widths[column] = std::max(column == 0 ? 0 : MinimumMethodColumnWidth,
+                                  header.horizontalAdvance(aTable.Header[column]) + CellPadding);
     }
     for (int row = 0; row < static_cast<int>(aTable.Rows.size()); ++row) {
         const TCensoredRow& tableRow = aTable.Rows[row];
         SetGridCell(grid, row, 0, tableRow.Label, alignment(0));
+        widths[0] = std::max(widths[0], cells.horizontalAdvance(tableRow.Label) + CellPadding);
         for (int method = 0; method < CensoredMethodCount; ++method) {
             const TCensoredCell& cell = tableRow.Cells[method];
             const QString text = CensoredCellText(cell, CensoredWindowDigits);
@@ -80,11 +92,25 @@ void TfrmCensoredStatistics::ShowTable(const TCensoredTable& aTable) {
                         cell.Kind == TCensoredCell::TKind::Text ? alignment(0) : alignment(method + 1));
             if (cell.Kind == TCensoredCell::TKind::Text)
                 grid->item(row, method + 1)->setToolTip(text);
+            const int width = cells.horizontalAdvance(text) + CellPadding;
+            if (tableRow.General)
+                across = std::max(across, width);
+            else if (cell.Kind != TCensoredCell::TKind::Text)
+                widths[method + 1] = std::max(widths[method + 1], width);
         }
         // A figure of the whole selection, or a remark for every method, reads across the row.
-        if (tableRow.General && tableRow.Cells[0].Kind == TCensoredCell::TKind::Text)
+        if (tableRow.General)
             grid->setSpan(row, 1, 1, CensoredMethodCount);
     }
+    int methods = 0;
+    for (int method = 1; method <= CensoredMethodCount; ++method)
+        methods += widths[method];
+    if (across > methods)
+        widths[CensoredMethodCount] += across - methods;
+    for (int column = 0; column <= CensoredMethodCount; ++column)
+        grid->setColumnWidth(column, widths[column]);
+    grid->setFixedWidth(GridFullWidth(grid));
+    ui->lblVoetnoot->setFixedWidth(grid->width());
     grid->setCurrentCell(-1, -1);
     PaintEmptyCells(grid);
     ui->lblVoetnoot->setText(aTable.Footnote);

@@ -2,6 +2,7 @@
 
 #include "AnalysisTexts.h"
 #include "Format.h"
+#include "SpecialStrUtils.h"
 
 #include <QDateTime>
 
@@ -39,13 +40,8 @@ QStringList GridRow(const TTubeTrend& aTube) {
 
 QString CsvLine(const QStringList& aFields) {
     QStringList fields;
-    for (const QString& field : aFields) {
-        const bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
-                           field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
-        fields << (quote ? QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                               QLatin1Char('"')
-                         : field);
-    }
+    for (const QString& field : aFields)
+        fields << CsvField(field);
     return fields.join(QLatin1Char(','));
 }
 

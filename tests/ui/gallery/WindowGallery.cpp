@@ -201,12 +201,14 @@ int main(int argc, char** argv) {
         Settle(300);
     }
     {
-        const int64_t stof = window.Presenter().StofIDUser().empty() ? 0 : window.Presenter().StofIDUser().front();
+        const int64_t stof =
+            window.Presenter().StofIDUser().empty() ? 0 : window.Presenter().StofIDUser().front();
         const std::unique_ptr<TDACQuery> query = window.DB()->OpenQuery(
-            QStringLiteral("SELECT FIRST 1 B.PUTID FROM MEETWAARDE W JOIN ANALYSE A ON A.ANALYSEID = W.ANALYSEID "
-                           "JOIN MONSTER M ON M.MONSTERID = A.MONSTERID JOIN BUIS B ON B.BUISID = M.BUISID "
-                           "WHERE W.STOFID = %1 GROUP BY B.PUTID ORDER BY COUNT(DISTINCT B.BUISID) DESC, "
-                           "COUNT(*) DESC, B.PUTID")
+            QStringLiteral(
+                "SELECT FIRST 1 B.PUTID FROM MEETWAARDE W JOIN ANALYSE A ON A.ANALYSEID = W.ANALYSEID "
+                "JOIN MONSTER M ON M.MONSTERID = A.MONSTERID JOIN BUIS B ON B.BUISID = M.BUISID "
+                "WHERE W.STOFID = %1 GROUP BY B.PUTID ORDER BY COUNT(DISTINCT B.BUISID) DESC, "
+                "COUNT(*) DESC, B.PUTID")
                 .arg(stof));
         if (!query->Eof()) {
             const int64_t put = query->ValInt64(0);
