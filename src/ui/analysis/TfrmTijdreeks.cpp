@@ -57,7 +57,8 @@ TfrmTijdreeks::TfrmTijdreeks(QWidget* aParent)
     FChartView = new QChartView(Content());
     FChartView->setObjectName(QStringLiteral("Chart"));
     FChartView->setRenderHint(QPainter::Antialiasing);
-    FChartView->chart()->legend()->setAlignment(Qt::AlignBottom);
+    // Beside the chart: a well's tubes give two or three entries each, which one line below would cut.
+    FChartView->chart()->legend()->setAlignment(Qt::AlignRight);
     layout->addWidget(FChartView, 3);
     FlblMelding = new QLabel(Content());
     FlblMelding->setObjectName(QStringLiteral("lblMelding"));

@@ -13,8 +13,8 @@ namespace {
 // the last always kept. Thousands of distinct detects become a few hundred markers that draw the same
 // picture, which keeps the window's opening short.
 std::vector<QPointF> Thinned(const std::vector<QPointF>& aPoints, const TAxisRange& aXRange) {
-    constexpr double Columns = 120.0;
-    constexpr double Rows = 60.0;
+    constexpr double Columns = 60.0;
+    constexpr double Rows = 40.0;
     const double logMin = std::log10(aXRange.Min);
     const double logWidth = std::max(1e-12, std::log10(aXRange.Max) - logMin);
     std::vector<QPointF> thinned;

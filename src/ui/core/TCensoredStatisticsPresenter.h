@@ -17,7 +17,7 @@ class TMeetWaardenCached;
 // points above 0 (the axis cannot show others); the markers are thinned to those the chart can tell
 // apart (at most MaxMarkers per series), the step line keeps every step.
 struct TCensoredChart {
-    static constexpr size_t MaxMarkers = 181; // one per cell of a 120 x 60 grid along a rising line
+    static constexpr size_t MaxMarkers = 101; // one per cell of a 60 x 40 grid along a rising line
     std::vector<QPointF> Steps;               // (concentration, cumulative probability in %)
     std::vector<QPointF> Detects;             // one per distinct detect
     std::vector<QPointF> Censored;            // one per distinct limit, at the estimated probability below it
