@@ -3,6 +3,7 @@
 #include "AnalysisChartTitles.h"
 #include "AnalysisGrid.h"
 #include "DesignSizes.h"
+#include "Format.h"
 #include "UiTexts.h"
 #include "ui_TfrmCensoredStatistics.h"
 
@@ -155,7 +156,7 @@ void TfrmCensoredStatistics::ShowChart(const TCensoredChart& aChart) {
 
     auto* censored = new QScatterSeries();
     censored->setMarkerSize(MarkerSize);
-    attach(censored, QStringLiteral("Series3"), Text("chartLegendCensored", "Below a limit, at the limit"),
+    attach(censored, QStringLiteral("Series3"), Text("chartLegendCensored", "< limit (at the limit)"),
            aChart.Censored);
     const QColor censoredColour = censored->color();
     censored->setPen(QPen(censoredColour, 1.5));
@@ -167,7 +168,7 @@ void TfrmCensoredStatistics::ShowChart(const TCensoredChart& aChart) {
         reference->setPen(QPen(Qt::red, 2));
         auto* reference75 = new QLineSeries();
         attach(reference75, QStringLiteral("Series5"),
-               Text("chartLegendReference75", "75 % of the reference value"), aChart.Reference75);
+               Format(Text("chartLegendReference75", "75 %% %s"), {RefText()}), aChart.Reference75);
         reference75->setPen(QPen(QColor(230, 140, 0), 2, Qt::DashLine));
     }
     chart->legend()->show();
