@@ -55,6 +55,12 @@ void TCensoredSampleBuilder::TLevelCounter::Grow() {
     }
 }
 
+void TCensoredSampleBuilder::TLevelCounter::Add(const TLevelCounter& aOther) {
+    for (const TSlot& slot : aOther.FSlots)
+        if (slot.Count != 0)
+            Add(slot.Key, slot.Count);
+}
+
 std::vector<TCensoredLevel> TCensoredSampleBuilder::TLevelCounter::Levels() const {
     std::vector<TCensoredLevel> levels;
     levels.reserve(FUsed);

@@ -35,31 +35,37 @@ class TCensoredSampleBuilder {
 public:
     void AddDetect(double aValue) { FDetects.Add(aValue); }
     void AddLimit(double aLimit) { FLimits.Add(aLimit); }
+    // Adds the counts of another builder (of another part of the same selection).
+    void Add(const TCensoredSampleBuilder& aOther) {
+        FDetects.Add(aOther.FDetects);
+        FLimits.Add(aOther.FLimits);
+    }
     TCensoredSample Build() const { return {FDetects.Levels(), FLimits.Levels()}; }
 
 private:
     // Open addressing on the value's bits (+0 for -0); a slot with count 0 is free.
     class TLevelCounter {
     public:
-        void Add(double aValue) {
-            const uint64_t key = std::bit_cast<uint64_t>(aValue == 0.0 ? 0.0 : aValue);
-            for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & FMask) {
+        void Add(double aValue) { Add(std::bit_cast<uint64_t>(aValue == 0.0 ? 0.0 : aValue), 1); }
+        void Add(const TLevelCounter& aOther);
+        std::vector<TCensoredLevel> Levels() const;
+
+    private:
+        void Add(uint64_t aKey, int64_t aCount) {
+            for (std::size_t slot = SlotOf(aKey);; slot = (slot + 1) & FMask) {
                 TSlot& s = FSlots[slot];
-                if (s.Key == key && s.Count > 0) {
-                    ++s.Count;
+                if (s.Key == aKey && s.Count > 0) {
+                    s.Count += aCount;
                     return;
                 }
                 if (s.Count == 0) {
-                    s = {key, 1};
+                    s = {aKey, aCount};
                     if (++FUsed * 2 > FSlots.size())
                         Grow();
                     return;
                 }
             }
         }
-        std::vector<TCensoredLevel> Levels() const;
-
-    private:
         struct TSlot {
             uint64_t Key = 0;
             int64_t Count = 0;

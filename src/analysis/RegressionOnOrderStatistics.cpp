@@ -1,12 +1,13 @@
 #include "RegressionOnOrderStatistics.h"
 
 #include "DoubleNormal.h"
+#include "ParallelChunks.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <thread>
+#include <span>
 
 namespace {
 
@@ -59,28 +60,15 @@ struct TLine {
     double Slope;
 };
 
-// Sets aValues[i] = aValueOf(i) for every i, the work spread over a few threads when there is enough
-// of it: every result has its own plotting position and so its own normal quantile, which is most of
-// the method's time on a large selection. Each element is computed alone, so the figures are the same
+// Sets aValues[i] = aValueOf(i) for every i, spread over a few threads when there is enough of it:
+// every result has its own plotting position and so its own normal quantile, which is most of the
+// method's time on a large selection. Each element is computed alone, so the figures are the same
 // whatever the split.
 template <class TValueOf> void FillInParallel(std::vector<double>& aValues, const TValueOf& aValueOf) {
-    constexpr size_t MinPerThread = 8192;
-    const size_t n = aValues.size();
-    const size_t threads =
-        std::min<size_t>({4, std::max(1U, std::thread::hardware_concurrency()), n / MinPerThread});
-    const auto fill = [&](size_t aBegin, size_t aEnd) {
+    ParallelChunks(aValues.size(), 8192, [&](size_t aBegin, size_t aEnd, size_t) {
         for (size_t i = aBegin; i < aEnd; ++i)
             aValues[i] = aValueOf(i);
-    };
-    if (threads <= 1) {
-        fill(0, n);
-        return;
-    }
-    std::vector<std::jthread> workers;
-    const size_t chunk = (n + threads - 1) / threads;
-    for (size_t t = 1; t < threads; ++t)
-        workers.emplace_back(fill, std::min(n, t * chunk), std::min(n, (t + 1) * chunk));
-    fill(0, chunk);
+    });
 }
 
 // The sum of aTerm(v) over aValues in four lanes, so that the additions do not wait for each other.
@@ -102,7 +90,7 @@ template <class TTerm> double SumOf(const std::vector<double>& aValues, const TT
 // pieces, finds it without merging them (the runs of the limits interleave value by value).
 double OrderStatistic(const std::vector<TCensoredLevel>& aDetects,
                       const std::vector<int64_t>& aDetectsAtOrBelow,
-                      const std::vector<std::vector<double>>& aRuns, int64_t aRank) {
+                      const std::vector<std::span<const double>>& aRuns, int64_t aRank) {
     const auto atOrBelow = [&](double aValue) {
         const auto level =
             std::upper_bound(aDetects.begin(), aDetects.end(), aValue,
@@ -110,7 +98,7 @@ double OrderStatistic(const std::vector<TCensoredLevel>& aDetects,
         int64_t count = level == aDetects.begin()
                             ? 0
                             : aDetectsAtOrBelow[static_cast<size_t>(level - aDetects.begin() - 1)];
-        for (const std::vector<double>& run : aRuns)
+        for (const std::span<const double> run : aRuns)
             count += std::upper_bound(run.begin(), run.end(), aValue) - run.begin();
         return count;
     };
@@ -128,7 +116,7 @@ double OrderStatistic(const std::vector<TCensoredLevel>& aDetects,
             best = std::min(best, aValueAt(low));
     };
     search(aDetects.size(), [&](size_t aI) { return aDetects[aI].Value; });
-    for (const std::vector<double>& run : aRuns)
+    for (const std::span<const double> run : aRuns)
         search(run.size(), [&](size_t aI) { return run[aI]; });
     return best;
 }
@@ -199,28 +187,39 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
     // The plotting positions of the detects differ from each other, so sqq > 0 with two or more.
     const TLine line{meanY - sqy / sqq * meanQ, sqy / sqq};
 
-    // The imputed values of each limit, ascending along their positions when the line rises.
-    std::vector<std::vector<double>> imputed;
-    double sum = sumX;
-    for (const TLimitBand& band : bands) {
-        if (band.C == 0)
-            continue;
-        std::vector<double>& run = imputed.emplace_back(static_cast<size_t>(band.C));
-        const double spacing = (1.0 - band.P) / static_cast<double>(band.C + 1);
-        FillInParallel(run, [&](size_t aR) {
-            const double position = spacing * static_cast<double>(aR + 1);
-            return std::exp(line.Intercept + line.Slope * NormalQuantile(position));
-        });
-        sum += SumOf(run, [](double aValue) { return aValue; });
+    // The imputed values of each limit, ascending along their positions when the line rises: one run
+    // per limit in one array, filled in one go.
+    std::vector<size_t> starts{0};
+    std::vector<const TLimitBand*> imputedBands;
+    for (const TLimitBand& band : bands)
+        if (band.C > 0) {
+            imputedBands.push_back(&band);
+            starts.push_back(starts.back() + static_cast<size_t>(band.C));
+        }
+    std::vector<double> imputedValues(starts.back());
+    FillInParallel(imputedValues, [&](size_t aI) {
+        size_t run = 0;
+        while (starts[run + 1] <= aI)
+            ++run;
+        const TLimitBand& band = *imputedBands[run];
+        const double position =
+            (1.0 - band.P) * static_cast<double>(aI - starts[run] + 1) / static_cast<double>(band.C + 1);
+        return std::exp(line.Intercept + line.Slope * NormalQuantile(position));
+    });
+    std::vector<std::span<const double>> imputed;
+    for (size_t run = 0; run + 1 < starts.size(); ++run) {
+        const auto first = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run]);
+        const auto last = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run + 1]);
         if (line.Slope < 0.0)
-            std::reverse(run.begin(), run.end());
+            std::reverse(first, last);
+        imputed.emplace_back(&*first, static_cast<size_t>(last - first));
     }
+    const double sum = sumX + SumOf(imputedValues, [](double aValue) { return aValue; });
     const double mean = sum / static_cast<double>(n);
     double squares = 0.0;
     for (const TCensoredLevel& detect : detects)
         squares += static_cast<double>(detect.Count) * (detect.Value - mean) * (detect.Value - mean);
-    for (const std::vector<double>& run : imputed)
-        squares += SumOf(run, [&](double aValue) { return (aValue - mean) * (aValue - mean); });
+    squares += SumOf(imputedValues, [&](double aValue) { return (aValue - mean) * (aValue - mean); });
 
     // Percentiles by linear interpolation between the order statistics at floor(h) and the one above,
     // h = (n - 1) p (Hyndman and Fan 1996, definition 7; R's default, which NADA's figures use).

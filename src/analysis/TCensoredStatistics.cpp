@@ -1,7 +1,10 @@
 #include "TCensoredStatistics.h"
 
+#include "ParallelChunks.h"
 #include "TMeetWaardenCached.h"
 #include "TValueRelationships.h"
+
+#include <span>
 
 namespace {
 
@@ -76,24 +79,37 @@ TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetec
 
 TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, double aReference) {
     using enum TConcentratieType;
-    TCensoredSampleBuilder builder;
-    std::array<int64_t, 3> byType{};
-    for (const TMeetWaarde& record : aSelection.Records()) {
-        if (!record.Selected)
-            continue;
-        switch (record.ConcentratieType) {
-        case ctMeasured_V:
-            builder.AddDetect(record.Concentratie);
-            break;
-        case ctBelowDetection_D:
-        case ctBelowquantification_Q:
-        case ctBelowReporting_R:
-            builder.AddLimit(record.Concentratie);
-            ++byType[static_cast<size_t>(record.ConcentratieType) - 1];
-            break;
-        case ctUnknown:
-            break;
+    // The records are read in a few parts side by side on a large selection, each counted on its own.
+    const std::span<const TMeetWaarde> records = aSelection.Records();
+    std::array<TCensoredSampleBuilder, 4> builders;
+    std::array<std::array<int64_t, 3>, 4> types{};
+    const size_t parts = ParallelChunks(records.size(), 32768, [&](size_t aBegin, size_t aEnd, size_t aPart) {
+        TCensoredSampleBuilder& builder = builders[aPart];
+        std::array<int64_t, 3>& byType = types[aPart];
+        for (const TMeetWaarde& record : records.subspan(aBegin, aEnd - aBegin)) {
+            if (!record.Selected)
+                continue;
+            switch (record.ConcentratieType) {
+            case ctMeasured_V:
+                builder.AddDetect(record.Concentratie);
+                break;
+            case ctBelowDetection_D:
+            case ctBelowquantification_Q:
+            case ctBelowReporting_R:
+                builder.AddLimit(record.Concentratie);
+                ++byType[static_cast<size_t>(record.ConcentratieType) - 1];
+                break;
+            case ctUnknown:
+                break;
+            }
         }
+    });
+    TCensoredSampleBuilder& builder = builders[0];
+    std::array<int64_t, 3> byType = types[0];
+    for (size_t part = 1; part < parts; ++part) {
+        builder.Add(builders[part]);
+        for (size_t type = 0; type < byType.size(); ++type)
+            byType[type] += types[part][type];
     }
     TCensoredStatistics s = FiguresOf(builder.Build(), aReference);
     s.CensoredByType = byType;
