@@ -8,6 +8,11 @@
 
 namespace {
 
+// The reference figures need a reference value above 0.
+bool HasReference(double aReference) {
+    return aReference > 0.0 && aReference != MissingDouble;
+}
+
 bool Above(double aValue, double aReference) {
     // The tolerance of the descriptive statistics' comparisons, so both windows count the same results.
     return CompareValue(aValue, aReference, ReferenceEpsilon) == GreaterThanValue;
@@ -63,7 +68,7 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference)
     s.KaplanMeier = KaplanMeier(aSample);
     s.Ros = RegressionOnOrderStatistics(positive);
     s.Lognormal = CensoredLognormalMle(positive);
-    if (aReference > 0.0 && aReference != MissingDouble)
+    if (HasReference(aReference))
         s.Exceedance = ResultsAgainst(aSample, aReference);
     return s;
 }
@@ -111,15 +116,27 @@ TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, dou
         for (size_t type = 0; type < byType.size(); ++type)
             byType[type] += types[part][type];
     }
-    TCensoredStatistics s = FiguresOf(builder.Build(), aReference);
+    // The methods need only the sample; the store's counts of wells and tubes are asked meanwhile, on
+    // this thread alone.
+    const TCensoredSample sample = builder.Build();
+    TCensoredStatistics s;
+    std::array<int64_t, 4> counts{};
+    SideBySide([&] { s = FiguresOf(sample, aReference); },
+               [&] {
+                   if (!HasReference(aReference))
+                       return;
+                   const TValueRelationships greater{GreaterThanValue};
+                   counts = {
+                       aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
+                       aSelection.CountSelectedPutten(),
+                       aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
+                       aSelection.CountSelectedBuizen()};
+               });
     s.CensoredByType = byType;
     if (s.Exceedance) {
-        const TValueRelationships greater{GreaterThanValue};
-        SetProportion(aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
-                      aSelection.CountSelectedPutten(), s.Exceedance->WellsAbove, s.Exceedance->Wells,
+        SetProportion(counts[0], counts[1], s.Exceedance->WellsAbove, s.Exceedance->Wells,
                       s.Exceedance->WellBounds);
-        SetProportion(aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
-                      aSelection.CountSelectedBuizen(), s.Exceedance->TubesAbove, s.Exceedance->Tubes,
+        SetProportion(counts[2], counts[3], s.Exceedance->TubesAbove, s.Exceedance->Tubes,
                       s.Exceedance->TubeBounds);
     }
     return s;
