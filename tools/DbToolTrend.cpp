@@ -2,8 +2,8 @@
 
 #include "DbToolSession.h"
 #include "Exception.h"
-#include "SpecialStrUtils.h"
 #include "Format.h"
+#include "SpecialStrUtils.h"
 #include "TDACAnalysisDataSource.h"
 #include "TTubeTrends.h"
 

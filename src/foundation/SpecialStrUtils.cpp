@@ -48,7 +48,8 @@ QString CsvField(const QString& aS) {
     if (!aS.contains(QLatin1Char(',')) && !aS.contains(QLatin1Char('"')) && !aS.contains(QLatin1Char('\n')) &&
         !aS.contains(QLatin1Char('\r')))
         return aS;
-    return QLatin1Char('"') + QString(aS).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(aS).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 QString DeQuotedStr(const QString& aS) {
