@@ -4,7 +4,9 @@
 #include "EntityDefinitions.h"
 #include "Exception.h"
 #include "Format.h"
+#include "TDACDatabase.h"
 #include "TDACDatabaseConnection.h"
+#include "TDACQuery.h"
 #include "TLanguagesManager.h"
 #include "TVersionInfo.h"
 #include "TdcsProductGroep.h"
@@ -79,6 +81,13 @@ QString OptionValue(const QStringList& aArguments, qsizetype& aIndex) {
     if (aIndex + 1 >= aArguments.size())
         throw Exception(Format("%s needs a value", {aArguments[aIndex]}));
     return aArguments[++aIndex];
+}
+
+void TDbToolSession::RequireStof(int64_t aStofID) const {
+    const std::unique_ptr<TDACQuery> query = DB().OpenQuery(
+        Format("SELECT COUNT(*) FROM STOF WHERE STOFID=%d", {static_cast<long long>(aStofID)}));
+    if (query->ValInt64(0) == 0)
+        throw Exception(Format("Substance %d is not in the database", {static_cast<long long>(aStofID)}));
 }
 
 qlonglong WholeNumber(const QString& aOption, const QString& aText) {

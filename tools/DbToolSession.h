@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,9 @@ public:
 
     TDACDatabase& DB() const;
     TLanguagesManager& Languages() const;
+    // Raises "Substance <ID> is not in the database" for an ID the file does not hold, so that a
+    // mistyped ID is not taken for a substance without results.
+    void RequireStof(int64_t aStofID) const;
 
 private:
     void Close();

@@ -5,6 +5,7 @@
 #include "DbToolSession.h"
 #include "Exception.h"
 #include "Format.h"
+#include "SpecialStrUtils.h"
 #include "TDACAnalysisDataSource.h"
 #include "TInt64List.h"
 #include "TLanguagesManager.h"
@@ -95,14 +96,6 @@ void Select(TMeetWaardenCached& aStore, TDACDatabase& aDB, TLanguagesManager& aL
     aStore.ApplySelection();
 }
 
-QString CsvField(const QString& aText) {
-    if (!aText.contains(QLatin1Char(',')) && !aText.contains(QLatin1Char('"')))
-        return aText;
-    QString quoted = aText;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QString TextOutput(const TCensoredTable& aTable) {
     QStringList lines;
     for (const TCensoredRow& row : aTable.Rows) {
@@ -182,6 +175,7 @@ QString JsonOutput(const TCensoredTable& aTable) {
 int RunStatsCommand(const QStringList& aArguments, const QString& aDefaultResources) {
     const TStatsLine line = ParseStats(aArguments, aDefaultResources);
     const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    session.RequireStof(line.FSelection.StofIDs.front());
     TDACAnalysisDataSource source(&session.DB());
     TMeetWaardenCached store(&source);
     Select(store, session.DB(), session.Languages(), line.FSelection);

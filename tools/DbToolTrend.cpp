@@ -3,6 +3,7 @@
 #include "DbToolSession.h"
 #include "Exception.h"
 #include "Format.h"
+#include "SpecialStrUtils.h"
 #include "TDACAnalysisDataSource.h"
 #include "TTubeTrends.h"
 
@@ -96,13 +97,6 @@ QStringList Fields(const TTubeTrend& aTube) {
             note};
 }
 
-QString CsvField(const QString& aText) {
-    if (!aText.contains(QLatin1Char(',')) && !aText.contains(QLatin1Char('"')))
-        return aText;
-    return QLatin1Char('"') + QString(aText).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
-
 void Print(const QString& aText) {
     std::fputs(aText.toUtf8().constData(), stdout);
 }
@@ -145,6 +139,7 @@ void PrintJson(const std::vector<QStringList>& aRows) {
 int RunTrendCommand(const QStringList& aArguments, const QString& aDefaultResources) {
     const TTrendLine line = ParseTrend(aArguments, aDefaultResources);
     const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    session.RequireStof(*line.FStofID);
     TDACAnalysisDataSource source(&session.DB());
 
     std::vector<QStringList> rows;

@@ -1,10 +1,10 @@
 #include "CensoredLognormalMle.h"
 
-#include <boost/math/distributions/normal.hpp>
-#include <boost/math/special_functions/erf.hpp>
+#include "DoubleNormal.h"
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -20,12 +20,30 @@ struct TLikelihood {
     bool Finite = true;
 };
 
-TLikelihood Evaluate(const TCensoredSample& aSample, double aMu, double aTau) {
+// The logarithms of the distinct detects and limits with their counts, taken once for every iteration.
+struct TLogLevel {
+    double LogValue;
+    double Count;
+};
+struct TLogSample {
+    std::vector<TLogLevel> Detects;
+    std::vector<TLogLevel> Limits;
+};
+
+std::vector<TLogLevel> LogLevels(const std::vector<TCensoredLevel>& aLevels) {
+    std::vector<TLogLevel> levels;
+    levels.reserve(aLevels.size());
+    for (const TCensoredLevel& level : aLevels)
+        levels.push_back({std::log(level.Value), static_cast<double>(level.Count)});
+    return levels;
+}
+
+TLikelihood Evaluate(const TLogSample& aSample, double aMu, double aTau) {
     TLikelihood l;
     const double sigma = std::exp(aTau);
-    for (const TCensoredLevel& detect : aSample.Detects) {
-        const double w = static_cast<double>(detect.Count);
-        const double z = (std::log(detect.Value) - aMu) / sigma;
+    for (const TLogLevel& detect : aSample.Detects) {
+        const double w = detect.Count;
+        const double z = (detect.LogValue - aMu) / sigma;
         l.Value += w * (-aTau - 0.5 * z * z);
         l.G[0] += w * z / sigma;
         l.G[1] += w * (z * z - 1.0);
@@ -33,10 +51,10 @@ TLikelihood Evaluate(const TCensoredSample& aSample, double aMu, double aTau) {
         l.H[0][1] += w * (-2.0 * z / sigma);
         l.H[1][1] += w * (-2.0 * z * z);
     }
-    for (const TCensoredLevel& limit : aSample.Limits) {
-        const double w = static_cast<double>(limit.Count);
-        const double z = (std::log(limit.Value) - aMu) / sigma;
-        const double cdf = 0.5 * boost::math::erfc(-z / std::numbers::sqrt2);
+    for (const TLogLevel& limit : aSample.Limits) {
+        const double w = limit.Count;
+        const double z = (limit.LogValue - aMu) / sigma;
+        const double cdf = NormalCdf(z);
         if (!(cdf > 0.0)) {
             l.Finite = false;
             return l;
@@ -77,7 +95,8 @@ std::variant<TLognormalFit, TLognormalFailure> CensoredLognormalMle(const TCenso
     double tau = std::log(std::sqrt(squares / count));
 
     // Newton's method with step halving; where the Hessian is not negative definite, a gradient step.
-    TLikelihood current = Evaluate(aSample, mu, tau);
+    const TLogSample logs{LogLevels(aSample.Detects), LogLevels(aSample.Limits)};
+    TLikelihood current = Evaluate(logs, mu, tau);
     if (!current.Finite)
         return TLognormalFailure::NotConverged;
     for (int iteration = 1; iteration <= MaxIterations; ++iteration) {
@@ -93,7 +112,7 @@ std::variant<TLognormalFit, TLognormalFailure> CensoredLognormalMle(const TCenso
         }
         bool improved = false;
         for (int halving = 0; halving < 40; ++halving) {
-            const TLikelihood next = Evaluate(aSample, mu + step[0], tau + step[1]);
+            const TLikelihood next = Evaluate(logs, mu + step[0], tau + step[1]);
             if (next.Finite && next.Value >= current.Value - 1e-12 * std::fabs(current.Value)) {
                 mu += step[0];
                 tau += step[1];

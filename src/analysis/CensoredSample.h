@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +24,61 @@ struct TCensoredSample {
     // The results a lognormal method can take: detects and limits above 0.
     TCensoredSample Positive() const;
 
-    // Sorts the values (reordering the arguments) and counts their ties.
-    static TCensoredSample FromValues(std::vector<double>& aDetects, std::vector<double>& aLimits);
+    // Counts the ties of the values and sorts the distinct ones (the arguments are left as they are).
+    static TCensoredSample FromValues(const std::vector<double>& aDetects,
+                                      const std::vector<double>& aLimits);
+};
+
+// Counts the results of a sample as they come, one hash-table step each, so that only the distinct
+// values are sorted: a selection of a few hundred thousand results has some thousands of them.
+class TCensoredSampleBuilder {
+public:
+    void AddDetect(double aValue) { FDetects.Add(aValue); }
+    void AddLimit(double aLimit) { FLimits.Add(aLimit); }
+    // Adds the counts of another builder (of another part of the same selection).
+    void Add(const TCensoredSampleBuilder& aOther) {
+        FDetects.Add(aOther.FDetects);
+        FLimits.Add(aOther.FLimits);
+    }
+    TCensoredSample Build() const { return {FDetects.Levels(), FLimits.Levels()}; }
+
+private:
+    // Open addressing on the value's bits (+0 for -0); a slot with count 0 is free.
+    class TLevelCounter {
+    public:
+        void Add(double aValue) { Add(std::bit_cast<uint64_t>(aValue == 0.0 ? 0.0 : aValue), 1); }
+        void Add(const TLevelCounter& aOther);
+        std::vector<TCensoredLevel> Levels() const;
+
+    private:
+        void Add(uint64_t aKey, int64_t aCount) {
+            for (std::size_t slot = SlotOf(aKey);; slot = (slot + 1) & FMask) {
+                TSlot& s = FSlots[slot];
+                if (s.Key == aKey && s.Count > 0) {
+                    s.Count += aCount;
+                    return;
+                }
+                if (s.Count == 0) {
+                    s = {aKey, aCount};
+                    if (++FUsed * 2 > FSlots.size())
+                        Grow();
+                    return;
+                }
+            }
+        }
+        struct TSlot {
+            uint64_t Key = 0;
+            int64_t Count = 0;
+        };
+        std::size_t SlotOf(uint64_t aKey) const {
+            // Fibonacci hashing: the low bits of a double's pattern are often all zero.
+            return static_cast<std::size_t>((aKey * 0x9E3779B97F4A7C15ULL) >> 32) & FMask;
+        }
+        void Grow();
+        std::vector<TSlot> FSlots = std::vector<TSlot>(64);
+        std::size_t FMask = 63;
+        std::size_t FUsed = 0;
+    };
+    TLevelCounter FDetects;
+    TLevelCounter FLimits;
 };

@@ -1,9 +1,13 @@
 #include "RegressionOnOrderStatistics.h"
 
-#include <boost/math/distributions/normal.hpp>
+#include "DoubleNormal.h"
+#include "ParallelChunks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
 
 namespace {
 
@@ -56,18 +60,68 @@ struct TLine {
     double Slope;
 };
 
-} // namespace
-
-double OrderStatisticPercentile(std::vector<double>& aValues, double aP) {
-    const double h = static_cast<double>(aValues.size() - 1) * aP;
-    const auto lowerIndex = static_cast<size_t>(std::floor(h));
-    std::nth_element(aValues.begin(), aValues.begin() + lowerIndex, aValues.end());
-    const double lower = aValues[lowerIndex];
-    if (lowerIndex + 1 >= aValues.size())
-        return lower;
-    const double upper = *std::min_element(aValues.begin() + lowerIndex + 1, aValues.end());
-    return lower + (h - static_cast<double>(lowerIndex)) * (upper - lower);
+// Sets aValues[i] = aValueOf(i) for every i, spread over a few threads when there is enough of it:
+// every result has its own plotting position and so its own normal quantile, which is most of the
+// method's time on a large selection. Each element is computed alone, so the figures are the same
+// whatever the split.
+template <class TValueOf> void FillInParallel(std::vector<double>& aValues, const TValueOf& aValueOf) {
+    ParallelChunks(aValues.size(), 8192, [&](size_t aBegin, size_t aEnd, size_t) {
+        for (size_t i = aBegin; i < aEnd; ++i)
+            aValues[i] = aValueOf(i);
+    });
 }
+
+// The sum of aTerm(v) over aValues in four lanes, so that the additions do not wait for each other.
+template <class TTerm> double SumOf(const std::vector<double>& aValues, const TTerm& aTerm) {
+    double lanes[4] = {0.0, 0.0, 0.0, 0.0};
+    const size_t n = aValues.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (size_t lane = 0; lane < 4; ++lane)
+            lanes[lane] += aTerm(aValues[i + lane]);
+    for (; i < n; ++i)
+        lanes[0] += aTerm(aValues[i]);
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+// The order statistic at a 0-based rank of the detects (levels) together with runs of imputed values,
+// each ascending. It is an element of one of these pieces, and the smallest element e of any piece with
+// more than aRank values at or below e; so a bisection in each piece, each step counting through the
+// pieces, finds it without merging them (the runs of the limits interleave value by value).
+double OrderStatistic(const std::vector<TCensoredLevel>& aDetects,
+                      const std::vector<int64_t>& aDetectsAtOrBelow,
+                      const std::vector<std::span<const double>>& aRuns, int64_t aRank) {
+    const auto atOrBelow = [&](double aValue) {
+        const auto level =
+            std::upper_bound(aDetects.begin(), aDetects.end(), aValue,
+                             [](double aV, const TCensoredLevel& aL) { return aV < aL.Value; });
+        int64_t count = level == aDetects.begin()
+                            ? 0
+                            : aDetectsAtOrBelow[static_cast<size_t>(level - aDetects.begin() - 1)];
+        for (const std::span<const double> run : aRuns)
+            count += std::upper_bound(run.begin(), run.end(), aValue) - run.begin();
+        return count;
+    };
+    double best = INFINITY;
+    const auto search = [&](size_t aSize, const auto& aValueAt) {
+        size_t low = 0, high = aSize; // the first element with more than aRank values at or below it
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (atOrBelow(aValueAt(middle)) > aRank)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        if (low < aSize)
+            best = std::min(best, aValueAt(low));
+    };
+    search(aDetects.size(), [&](size_t aI) { return aDetects[aI].Value; });
+    for (const std::span<const double> run : aRuns)
+        search(run.size(), [&](size_t aI) { return run[aI]; });
+    return best;
+}
+
+} // namespace
 
 std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TCensoredSample& aSample) {
     const auto& detects = aSample.Detects;
@@ -83,7 +137,6 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
             limits.push_back(limit);
     }
 
-    const boost::math::normal normal;
     const int64_t m = aSample.DetectCount();
     int64_t censored = 0;
     for (const TCensoredLevel& limit : limits)
@@ -91,7 +144,7 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
     const int64_t n = m + censored;
 
     // The plotting position of every detect in ascending order, then the least-squares line of ln x on
-    // the normal score.
+    // the normal score. Each detect has its own position, so this part goes per result.
     std::vector<double> scores;
     scores.reserve(static_cast<size_t>(m));
     std::vector<TLimitBand> bands;
@@ -109,15 +162,13 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
                                                           static_cast<double>(bands[i].A + 1));
         }
     }
-    double sumQ = 0.0, sumY = 0.0;
-    {
-        size_t k = 0;
-        for (const TCensoredLevel& detect : detects)
-            for (int64_t c = 0; c < detect.Count; ++c, ++k) {
-                scores[k] = boost::math::quantile(normal, scores[k]);
-                sumQ += scores[k];
-                sumY += std::log(detect.Value);
-            }
+    FillInParallel(scores, [&](size_t aK) { return NormalQuantile(scores[aK]); });
+    const double sumQ = SumOf(scores, [](double aScore) { return aScore; });
+    double sumY = 0.0, sumX = 0.0;
+    for (const TCensoredLevel& detect : detects) {
+        const double count = static_cast<double>(detect.Count);
+        sumY += count * std::log(detect.Value);
+        sumX += count * detect.Value;
     }
     const double meanQ = sumQ / static_cast<double>(m);
     const double meanY = sumY / static_cast<double>(m);
@@ -136,30 +187,65 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
     // The plotting positions of the detects differ from each other, so sqq > 0 with two or more.
     const TLine line{meanY - sqy / sqq * meanQ, sqy / sqq};
 
-    std::vector<double> values;
-    values.reserve(static_cast<size_t>(n));
-    for (const TCensoredLevel& detect : detects)
-        values.insert(values.end(), static_cast<size_t>(detect.Count), detect.Value);
+    // The imputed values of each limit, ascending along their positions when the line rises: one run
+    // per limit in one array, filled in one go.
+    std::vector<size_t> starts{0};
+    std::vector<const TLimitBand*> imputedBands;
     for (const TLimitBand& band : bands)
-        for (int64_t r = 1; r <= band.C; ++r) {
-            const double position = (1.0 - band.P) * static_cast<double>(r) / static_cast<double>(band.C + 1);
-            values.push_back(std::exp(line.Intercept + line.Slope * boost::math::quantile(normal, position)));
+        if (band.C > 0) {
+            imputedBands.push_back(&band);
+            starts.push_back(starts.back() + static_cast<size_t>(band.C));
         }
-
-    double sum = 0.0;
-    for (double value : values)
-        sum += value;
+    std::vector<double> imputedValues(starts.back());
+    FillInParallel(imputedValues, [&](size_t aI) {
+        size_t run = 0;
+        while (starts[run + 1] <= aI)
+            ++run;
+        const TLimitBand& band = *imputedBands[run];
+        const double position =
+            (1.0 - band.P) * static_cast<double>(aI - starts[run] + 1) / static_cast<double>(band.C + 1);
+        return std::exp(line.Intercept + line.Slope * NormalQuantile(position));
+    });
+    std::vector<std::span<const double>> imputed;
+    for (size_t run = 0; run + 1 < starts.size(); ++run) {
+        const auto first = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run]);
+        const auto last = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run + 1]);
+        if (line.Slope < 0.0)
+            std::reverse(first, last);
+        imputed.emplace_back(&*first, static_cast<size_t>(last - first));
+    }
+    const double sum = sumX + SumOf(imputedValues, [](double aValue) { return aValue; });
     const double mean = sum / static_cast<double>(n);
     double squares = 0.0;
-    for (double value : values)
-        squares += (value - mean) * (value - mean);
+    for (const TCensoredLevel& detect : detects)
+        squares += static_cast<double>(detect.Count) * (detect.Value - mean) * (detect.Value - mean);
+    squares += SumOf(imputedValues, [&](double aValue) { return (aValue - mean) * (aValue - mean); });
+
+    // Percentiles by linear interpolation between the order statistics at floor(h) and the one above,
+    // h = (n - 1) p (Hyndman and Fan 1996, definition 7; R's default, which NADA's figures use).
+    const std::array<double, 3> ps{0.50, 0.90, 0.95};
+    std::vector<int64_t> detectsAtOrBelow;
+    detectsAtOrBelow.reserve(detects.size());
+    for (const TCensoredLevel& detect : detects)
+        detectsAtOrBelow.push_back((detectsAtOrBelow.empty() ? 0 : detectsAtOrBelow.back()) + detect.Count);
+    const auto valueAt = [&](int64_t aRank) {
+        return OrderStatistic(detects, detectsAtOrBelow, imputed, aRank);
+    };
+    std::array<double, 3> percentiles{};
+    for (size_t i = 0; i < ps.size(); ++i) {
+        const double h = static_cast<double>(n - 1) * ps[i];
+        const auto lowerRank = static_cast<int64_t>(std::floor(h));
+        const double lower = valueAt(lowerRank);
+        const double upper = lowerRank + 1 < n ? valueAt(lowerRank + 1) : lower;
+        percentiles[i] = lower + (h - std::floor(h)) * (upper - lower);
+    }
 
     TRegressionOnOrderStatistics ros{};
     ros.Mean = mean;
     ros.Sd = std::sqrt(squares / static_cast<double>(n - 1));
-    ros.P50 = OrderStatisticPercentile(values, 0.50);
-    ros.P90 = OrderStatisticPercentile(values, 0.90);
-    ros.P95 = OrderStatisticPercentile(values, 0.95);
+    ros.P50 = percentiles[0];
+    ros.P90 = percentiles[1];
+    ros.P95 = percentiles[2];
     ros.Count = n;
     ros.DroppedLimits = dropped;
     ros.HighlyCensored =

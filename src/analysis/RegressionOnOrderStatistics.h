@@ -25,7 +25,3 @@ inline constexpr int64_t MinDetectsForRos = 3;
 
 // Needs at least MinDetectsForRos detects, every value and limit above 0 (TCensoredSample::Positive).
 std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TCensoredSample& aSample);
-
-// The percentile of sorted values by linear interpolation between order statistics at (n - 1) p
-// (Hyndman and Fan 1996, definition 7; R's default, which NADA's figures use).
-double OrderStatisticPercentile(std::vector<double>& aValues, double aP);

@@ -1,9 +1,17 @@
 #include "TCensoredStatistics.h"
 
+#include "ParallelChunks.h"
 #include "TMeetWaardenCached.h"
 #include "TValueRelationships.h"
 
+#include <span>
+
 namespace {
+
+// The reference figures need a reference value above 0.
+bool HasReference(double aReference) {
+    return aReference > 0.0 && aReference != MissingDouble;
+}
 
 bool Above(double aValue, double aReference) {
     // The tolerance of the descriptive statistics' comparisons, so both windows count the same results.
@@ -60,15 +68,15 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference)
     s.KaplanMeier = KaplanMeier(aSample);
     s.Ros = RegressionOnOrderStatistics(positive);
     s.Lognormal = CensoredLognormalMle(positive);
-    if (aReference > 0.0 && aReference != MissingDouble)
+    if (HasReference(aReference))
         s.Exceedance = ResultsAgainst(aSample, aReference);
     return s;
 }
 
 } // namespace
 
-TCensoredStatistics CensoredStatisticsOfValues(std::vector<double>& aDetects, std::vector<double>& aLimits,
-                                               double aReference) {
+TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetects,
+                                               const std::vector<double>& aLimits, double aReference) {
     TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(aDetects, aLimits), aReference);
     s.CensoredByType[0] = static_cast<int64_t>(aLimits.size());
     return s;
@@ -76,35 +84,59 @@ TCensoredStatistics CensoredStatisticsOfValues(std::vector<double>& aDetects, st
 
 TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, double aReference) {
     using enum TConcentratieType;
-    std::vector<double> detects;
-    std::vector<double> limits;
-    std::array<int64_t, 3> byType{};
-    for (const TMeetWaarde& record : aSelection.Records()) {
-        if (!record.Selected)
-            continue;
-        switch (record.ConcentratieType) {
-        case ctMeasured_V:
-            detects.push_back(record.Concentratie);
-            break;
-        case ctBelowDetection_D:
-        case ctBelowquantification_Q:
-        case ctBelowReporting_R:
-            limits.push_back(record.Concentratie);
-            ++byType[static_cast<size_t>(record.ConcentratieType) - 1];
-            break;
-        case ctUnknown:
-            break;
+    // The records are read in a few parts side by side on a large selection, each counted on its own.
+    const std::span<const TMeetWaarde> records = aSelection.Records();
+    std::array<TCensoredSampleBuilder, 4> builders;
+    std::array<std::array<int64_t, 3>, 4> types{};
+    const size_t parts = ParallelChunks(records.size(), 32768, [&](size_t aBegin, size_t aEnd, size_t aPart) {
+        TCensoredSampleBuilder& builder = builders[aPart];
+        std::array<int64_t, 3>& byType = types[aPart];
+        for (const TMeetWaarde& record : records.subspan(aBegin, aEnd - aBegin)) {
+            if (!record.Selected)
+                continue;
+            switch (record.ConcentratieType) {
+            case ctMeasured_V:
+                builder.AddDetect(record.Concentratie);
+                break;
+            case ctBelowDetection_D:
+            case ctBelowquantification_Q:
+            case ctBelowReporting_R:
+                builder.AddLimit(record.Concentratie);
+                ++byType[static_cast<size_t>(record.ConcentratieType) - 1];
+                break;
+            case ctUnknown:
+                break;
+            }
         }
+    });
+    TCensoredSampleBuilder& builder = builders[0];
+    std::array<int64_t, 3> byType = types[0];
+    for (size_t part = 1; part < parts; ++part) {
+        builder.Add(builders[part]);
+        for (size_t type = 0; type < byType.size(); ++type)
+            byType[type] += types[part][type];
     }
-    TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(detects, limits), aReference);
+    // The methods need only the sample; the store's counts of wells and tubes are asked meanwhile, on
+    // this thread alone.
+    const TCensoredSample sample = builder.Build();
+    TCensoredStatistics s;
+    std::array<int64_t, 4> counts{};
+    SideBySide([&] { s = FiguresOf(sample, aReference); },
+               [&] {
+                   if (!HasReference(aReference))
+                       return;
+                   const TValueRelationships greater{GreaterThanValue};
+                   counts = {
+                       aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
+                       aSelection.CountSelectedPutten(),
+                       aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
+                       aSelection.CountSelectedBuizen()};
+               });
     s.CensoredByType = byType;
     if (s.Exceedance) {
-        const TValueRelationships greater{GreaterThanValue};
-        SetProportion(aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
-                      aSelection.CountSelectedPutten(), s.Exceedance->WellsAbove, s.Exceedance->Wells,
+        SetProportion(counts[0], counts[1], s.Exceedance->WellsAbove, s.Exceedance->Wells,
                       s.Exceedance->WellBounds);
-        SetProportion(aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
-                      aSelection.CountSelectedBuizen(), s.Exceedance->TubesAbove, s.Exceedance->Tubes,
+        SetProportion(counts[2], counts[3], s.Exceedance->TubesAbove, s.Exceedance->Tubes,
                       s.Exceedance->TubeBounds);
     }
     return s;

@@ -65,6 +65,5 @@ struct TCensoredStatistics {
 TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, double aReference);
 
 // The figures of results without wells (the wells' shares stay 0); aLimits are the results "< limit".
-// Reorders both lists.
-TCensoredStatistics CensoredStatisticsOfValues(std::vector<double>& aDetects, std::vector<double>& aLimits,
-                                               double aReference);
+TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetects,
+                                               const std::vector<double>& aLimits, double aReference);

@@ -44,6 +44,14 @@ QString DoubleQuotedStr(const QString& aS) {
     return QLatin1Char('"') + aS + QLatin1Char('"');
 }
 
+QString CsvField(const QString& aS) {
+    if (!aS.contains(QLatin1Char(',')) && !aS.contains(QLatin1Char('"')) && !aS.contains(QLatin1Char('\n')) &&
+        !aS.contains(QLatin1Char('\r')))
+        return aS;
+    return QLatin1Char('"') + QString(aS).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
 QString DeQuotedStr(const QString& aS) {
     Assert(!aS.isEmpty(), Format("%s.DeQuotedStr: Empty string", {UnitName}));
     if (aS.size() >= 2 && aS.startsWith(QLatin1Char('\'')) && aS.endsWith(QLatin1Char('\'')))

@@ -14,6 +14,9 @@ QString CopyFromTo(const QString& aS, int aFrom, int aTo);
 QString QuotedStr(const QString& aS, QChar aQuote = QLatin1Char('\''));
 // aS enclosed in double quotes as it stands, the form of a path on a command line.
 QString DoubleQuotedStr(const QString& aS);
+// aS as a field of a CSV line: quoted, its quotes doubled, where it holds a comma, a quote or a line
+// break; otherwise as it stands.
+QString CsvField(const QString& aS);
 // aS without one enclosing pair of single quotes.
 QString DeQuotedStr(const QString& aS);
 // Index of the first element equal to aS ignoring case, or -1. Unless aAllowEmpty, no element may be

@@ -1,3 +1,4 @@
+#include "CensoredSample.h"
 #include "CensoredStatisticsTable.h"
 #include "MemoryDataSource.h"
 #include "TCensoredStatistics.h"
@@ -6,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/math/distributions/binomial.hpp>
+#include <boost/math/distributions/normal.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <random>
 
@@ -64,6 +67,97 @@ TEST(CensoredStatistics, PyreneMatchesThePublishedFigures) {
     EXPECT_NEAR(mle->SdLog, 0.8709107, 1e-7);
     ExpectPrinted(mle->Mean, 133.91419, 5);
     ExpectPrinted(mle->P90, 279.7995, 4);
+}
+
+// The levels counted as results come equal those of a sorted count, through the table's growth, runs
+// of one value, negative values and -0 (one value with +0).
+TEST(CensoredStatistics, SampleLevelsEqualASortedCount) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> pick(-300, 3000);
+    std::vector<double> detects{-0.0, 0.0, -0.0};
+    for (int i = 0; i < 20000; ++i)
+        detects.push_back(i % 7 == 0 ? 0.25 : pick(random) / 100.0);
+    const std::vector<double> limits(500, 0.1);
+    const TCensoredSample sample = TCensoredSample::FromValues(detects, limits);
+    std::map<double, int64_t> expected;
+    for (double value : detects)
+        ++expected[value == 0.0 ? 0.0 : value];
+    ASSERT_EQ(sample.Detects.size(), expected.size());
+    size_t i = 0;
+    for (const auto& [value, count] : expected) {
+        EXPECT_EQ(sample.Detects[i].Value, value);
+        EXPECT_EQ(sample.Detects[i].Count, count) << value;
+        ++i;
+    }
+    EXPECT_FALSE(std::signbit(
+        sample.Detects[static_cast<size_t>(std::distance(expected.begin(), expected.find(0.0)))].Value));
+    ASSERT_EQ(sample.Limits.size(), 1u);
+    EXPECT_EQ(sample.Limits[0].Count, 500);
+}
+
+// R's type 7 percentile of a sorted sample.
+double Type7(const std::vector<double>& aSorted, double aP) {
+    const double h = static_cast<double>(aSorted.size() - 1) * aP;
+    const auto lower = static_cast<size_t>(std::floor(h));
+    const double above = lower + 1 < aSorted.size() ? aSorted[lower + 1] : aSorted[lower];
+    return aSorted[lower] + (h - std::floor(h)) * (above - aSorted[lower]);
+}
+
+// ROS on selections large enough to be split over threads, with many ties, against the method written
+// out per result: one limit below every detect, so the Helsel–Cohn positions are those of a single
+// band (the detects above 1 - P, the censored results below it, P = m / n), and without censoring the
+// plain sample.
+TEST(CensoredStatistics, RosOfLargeSelectionsEqualsTheMethodPerResult) {
+    std::mt19937 random(11);
+    std::lognormal_distribution<double> lognormal(0.0, 0.8);
+    for (const int censoredCount : {0, 50000}) {
+        SCOPED_TRACE(censoredCount);
+        std::vector<double> detects;
+        for (int i = 0; i < 40000; ++i) // rounded to 0.01: about a thousand distinct values
+            detects.push_back(0.5 + std::round(lognormal(random) * 100.0) / 100.0);
+        const std::vector<double> limits(static_cast<size_t>(censoredCount), 0.4);
+        const TCensoredStatistics s = CensoredStatisticsOfValues(detects, limits, 0.0);
+        ASSERT_TRUE(s.Ros);
+
+        std::vector<double> sorted = detects;
+        std::sort(sorted.begin(), sorted.end());
+        const auto m = static_cast<double>(sorted.size());
+        const double n = m + censoredCount;
+        std::vector<double> values = sorted;
+        if (censoredCount > 0) {
+            const double p = m / n;
+            const boost::math::normal normal;
+            std::vector<double> q;
+            for (size_t r = 1; r <= sorted.size(); ++r)
+                q.push_back(
+                    boost::math::quantile(normal, (1.0 - p) + p * static_cast<double>(r) / (m + 1.0)));
+            const double meanQ = std::accumulate(q.begin(), q.end(), 0.0) / m;
+            double meanY = 0.0;
+            for (double x : sorted)
+                meanY += std::log(x) / m;
+            double sqq = 0.0, sqy = 0.0;
+            for (size_t k = 0; k < q.size(); ++k) {
+                sqq += (q[k] - meanQ) * (q[k] - meanQ);
+                sqy += (q[k] - meanQ) * (std::log(sorted[k]) - meanY);
+            }
+            const double slope = sqy / sqq, intercept = meanY - slope * meanQ;
+            for (int r = 1; r <= censoredCount; ++r)
+                values.push_back(
+                    std::exp(intercept +
+                             slope * boost::math::quantile(normal, (1.0 - p) * r / (censoredCount + 1.0))));
+            std::sort(values.begin(), values.end());
+        }
+        const double mean = std::accumulate(values.begin(), values.end(), 0.0) / n;
+        double squares = 0.0;
+        for (double v : values)
+            squares += (v - mean) * (v - mean);
+        EXPECT_NEAR(s.Ros->Mean, mean, 1e-9 * mean);
+        EXPECT_NEAR(s.Ros->Sd, std::sqrt(squares / (n - 1)), 1e-9 * mean);
+        EXPECT_NEAR(s.Ros->P50, Type7(values, 0.50), 1e-12);
+        EXPECT_NEAR(s.Ros->P90, Type7(values, 0.90), 1e-12);
+        EXPECT_NEAR(s.Ros->P95, Type7(values, 0.95), 1e-12);
+        EXPECT_EQ(s.Ros->Count, static_cast<int64_t>(n));
+    }
 }
 
 // The one-sided bounds solved independently: the upper bound p where P(X <= x | n, p) = alpha and the

@@ -275,6 +275,11 @@ TEST_F(DbToolDatabaseTest, StatsOfASubstanceInEveryFormat) {
     ASSERT_EQ(text.FExitCode, 0) << text.FErr.toStdString();
     EXPECT_TRUE(text.FOut.contains("Aantal meetresultaten: 0\n")) << text.FOut.toStdString();
     EXPECT_TRUE(text.FOut.contains("geen meetresultaten in de selectie")) << text.FOut.toStdString();
+
+    const TToolRun unknown = RunTool({"stats", FDemo, "--stof", "987654", "--resources", Resources()});
+    EXPECT_EQ(unknown.FExitCode, 1);
+    EXPECT_TRUE(unknown.FErr.contains("Substance 987654 is not in the database"))
+        << unknown.FErr.toStdString();
 }
 
 TEST_F(DbToolDatabaseTest, TheSameSeedGivesTheSameContents) {

@@ -76,6 +76,12 @@ TEST_F(DbToolTrendTest, BadInputIsAClearText) {
     const TRun neither = Trend({FDB, "--stof", "1"});
     EXPECT_EQ(neither.ExitCode, 1);
     EXPECT_TRUE(neither.Err.contains(QStringLiteral("trend needs either --put ID or --all")));
+    // A substance the file does not hold is an error, not a substance without results.
+    const TRun unknown = Trend({FDB, "--stof", "77", "--all"});
+    EXPECT_EQ(unknown.ExitCode, 1);
+    EXPECT_TRUE(unknown.Err.contains(QStringLiteral("Substance 77 is not in the database")))
+        << unknown.Err.toStdString();
+    EXPECT_TRUE(unknown.Out.isEmpty());
 }
 
 TEST_F(DbToolTrendTest, AllAsJson) {

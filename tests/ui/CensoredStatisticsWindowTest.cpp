@@ -14,6 +14,8 @@
 #include <QScatterSeries>
 #include <QTableWidget>
 
+#include <cmath>
+
 namespace {
 
 class RecordingCensoredView : public ICensoredStatisticsView {
@@ -93,6 +95,38 @@ TEST_F(CensoredStatisticsWindowTest, ThinsTheMarkersButKeepsEveryStep) {
     EXPECT_LE(chart.Detects.size(), TCensoredChart::MaxMarkers);
     EXPECT_EQ(chart.Detects.back(), chart.Steps.back());
     EXPECT_TRUE(chart.Reference.empty());
+}
+
+// Whatever the selection, the chart gets a positive, finite axis and finite points, and only points the
+// log axis can show.
+TEST_F(CensoredStatisticsWindowTest, AwkwardSelectionsDrawNoImpossiblePoint) {
+    const struct {
+        const char* Name;
+        std::vector<double> Detects;
+        std::vector<double> Limits;
+    } cases[] = {
+        {"no records", {}, {}},
+        {"all censored", {}, {0.1, 0.05, 0.2}},
+        {"one record", {0.2}, {}},
+        {"zero and negative only", {0.0, -0.3, 0.0}, {0.0}},
+        {"limits far above the detects", {0.02, 0.03, 0.04}, {5000.0, 8000.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const double reference : {0.0, 0.1}) {
+            const TCensoredChart chart = TCensoredStatisticsPresenter::Chart(
+                CensoredStatisticsOfValues(c.Detects, c.Limits, reference));
+            EXPECT_TRUE(std::isfinite(chart.XRange.Min) && std::isfinite(chart.XRange.Max));
+            EXPECT_GT(chart.XRange.Min, 0.0);
+            EXPECT_GT(chart.XRange.Max, chart.XRange.Min);
+            for (const auto* points : {&chart.Steps, &chart.Detects, &chart.Censored, &chart.Reference})
+                for (const QPointF& point : *points) {
+                    EXPECT_TRUE(std::isfinite(point.x()) && std::isfinite(point.y()));
+                    EXPECT_GT(point.x(), 0.0);
+                    EXPECT_TRUE(point.y() >= 0.0 && point.y() <= 100.0) << point.y();
+                }
+        }
+    }
 }
 
 TEST_F(CensoredStatisticsWindowTest, WindowShowsGridChartAndFootnoteInBothLanguages) {

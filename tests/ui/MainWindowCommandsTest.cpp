@@ -1,11 +1,15 @@
 #include "DesignSizes.h"
 #include "TfrmMain_FRT.h"
 
+#include "AnalysisChartTitles.h"
 #include "AppSettings.h"
 #include "MainActions.h"
+#include "MapChartRoutines.h"
 #include "TDACDatabase.h"
+#include "TDACQuery.h"
 #include "TLanguagesManager.h"
 #include "TMapChartView.h"
+#include "TMapPointLayer.h"
 #include "TMeetWaardenCached.h"
 #include "TStofKiezerData.h"
 #include "TVersionInfo.h"
@@ -13,23 +17,30 @@
 #include "TfrmAbout.h"
 #include "TfrmDisclaimer.h"
 #include "TfrmStofKiezer.h"
+#include "TfrmTijdreeks.h"
 #include "UiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -178,6 +189,133 @@ TEST_F(MainWindowCommandsTest, ItemsWithoutActionCannotBeChosen) {
             EXPECT_EQ(model->item(row)->isEnabled(), static_cast<bool>(FindMainAction(box, row)))
                 << name << row;
     }
+}
+
+// The time-series window of a well seen from the main window: the window that opens, with its well's
+// code in the subtitles and the tubes' grid, is closed at once; empty when none opened.
+struct TOpenedTimeSeries {
+    QStringList Subtitles;
+    int Tubes = -1;
+};
+
+// Answers the time-series window that opens while the returned timer lives, recording what it shows.
+std::unique_ptr<QTimer> AnswerTimeSeries(TOpenedTimeSeries& aOpened) {
+    auto poll = std::make_unique<QTimer>();
+    QObject::connect(poll.get(), &QTimer::timeout, [&aOpened] {
+        auto* form = qobject_cast<TfrmTijdreeks*>(QApplication::activeModalWidget());
+        if (!form || !form->Activated() || aOpened.Tubes >= 0)
+            return;
+        aOpened.Subtitles =
+            ChartSubtitleLines(form->findChild<QChartView*>(QStringLiteral("Chart"))->chart());
+        aOpened.Tubes = form->grdTrend()->rowCount();
+        form->close();
+    });
+    poll->start(20);
+    return poll;
+}
+
+TEST_F(MainWindowCommandsTest, AWellOnTheMapOpensItsTimeSeriesByContextMenuOrByPicking) {
+    auto* view = Find<TMapChartView>("Chart");
+    auto* wells = qobject_cast<QScatterSeries*>(view->chart()->series().last());
+    ASSERT_NE(wells, nullptr);
+    ASSERT_FALSE(SeriesPoints(*wells).empty());
+    const QPointF well = SeriesPoints(*wells)[SeriesPoints(*wells).size() / 2];
+    const QPoint at = view->mapFromScene(view->chart()->mapToScene(PointLayerOf(*wells)->PositionOf(well)));
+    const std::unique_ptr<TDACQuery> query = FWindow->DB()->OpenQuery(
+        QStringLiteral("SELECT FIRST 1 CODE FROM PUT WHERE X_RD = %1 AND Y_RD = %2 ORDER BY PUTID")
+            .arg(well.x())
+            .arg(well.y()));
+    const QString code = query->AsString(0);
+    query->Close();
+    const auto wellLine = QStringLiteral("Put %1").arg(code);
+    const auto noWellNear = [&] {
+        // A corner of the map far from every well point.
+        for (const QPoint corner : {QPoint(2, 2), QPoint(view->viewport()->width() - 3, 2)}) {
+            bool free = true;
+            for (const QPointF& point : SeriesPoints(*wells)) {
+                const QPoint shown =
+                    view->mapFromScene(view->chart()->mapToScene(PointLayerOf(*wells)->PositionOf(point)));
+                free = free && (shown - corner).manhattanLength() > 30;
+            }
+            if (free)
+                return corner;
+        }
+        return QPoint(-1, -1);
+    };
+
+    // The context menu of the well: one item, which opens the window of that well.
+    {
+        TOpenedTimeSeries opened;
+        const std::unique_ptr<QTimer> answer = AnswerTimeSeries(opened);
+        QString item;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* open = menu->findChild<QAction*>(QStringLiteral("actTimeSeriesOfWell"));
+            ASSERT_NE(open, nullptr);
+            item = open->text();
+            menu->setActiveAction(open);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        });
+        Q_EMIT view->customContextMenuRequested(at);
+        EXPECT_EQ(item, TLanguagesManager::GetSingleton().TextIn(
+                            QStringLiteral("TfrmMain_FRT.TimeSeriesOfWell"),
+                            TLanguagesManager::GetSingleton().LanguageIndex()));
+        EXPECT_TRUE(opened.Subtitles.contains(wellLine))
+            << opened.Subtitles.join(QLatin1Char('|')).toStdString();
+        EXPECT_GT(opened.Tubes, 0);
+    }
+    // Beside every well the context menu does not open.
+    const QPoint empty = noWellNear();
+    if (empty.x() >= 0) {
+        bool menuShown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menuShown = true;
+                menu->close();
+            }
+        });
+        Q_EMIT view->customContextMenuRequested(empty);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(menuShown);
+    }
+
+    // Picking from the Analysis menu: a cross cursor until Esc, a click beside every well or on a well.
+    QAction* pick = Find<QAction>("actTimeSeries");
+    Q_EMIT Find<QMenu>("mnuAnalysis")->aboutToShow();
+    ASSERT_TRUE(pick->isEnabled());
+    const auto cursor = [&] { return view->viewport()->cursor().shape(); };
+    const auto press = [&](const QPoint& aAt) {
+        QMouseEvent event(QEvent::MouseButtonPress, aAt, view->viewport()->mapToGlobal(aAt), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+        QMouseEvent release(QEvent::MouseButtonRelease, aAt, view->viewport()->mapToGlobal(aAt),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &release);
+    };
+    pick->trigger();
+    EXPECT_EQ(cursor(), Qt::CrossCursor);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(FWindow.get(), &escape);
+    EXPECT_NE(cursor(), Qt::CrossCursor);
+    EXPECT_TRUE(FWindow->isVisible()); // Esc ended the pick, not the window
+    if (empty.x() >= 0) {
+        pick->trigger();
+        TOpenedTimeSeries opened;
+        const std::unique_ptr<QTimer> answer = AnswerTimeSeries(opened);
+        press(empty); // a window would be open (and answered) before this returns
+        EXPECT_NE(cursor(), Qt::CrossCursor);
+        EXPECT_EQ(opened.Tubes, -1);
+    }
+    pick->trigger();
+    EXPECT_EQ(cursor(), Qt::CrossCursor);
+    TOpenedTimeSeries opened;
+    const std::unique_ptr<QTimer> answer = AnswerTimeSeries(opened);
+    press(at);
+    EXPECT_NE(cursor(), Qt::CrossCursor);
+    EXPECT_TRUE(opened.Subtitles.contains(wellLine)) << opened.Subtitles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
 }
 
 TEST_F(MainWindowCommandsTest, AnInvalidDepthTurnsRedAndLeavingPutsTheLastValueBack) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -191,6 +192,38 @@ TEST_F(TimeSeriesWindowTest, ThePictureHoldsTheReferenceLines) {
             red += pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60;
         }
     EXPECT_GT(red, 100);
+}
+
+// The window's CSV export is its per-tube grid, as shown (a window of one well has no other data of
+// its own to export); a field with a comma is quoted.
+TEST_F(TimeSeriesWindowTest, TheCsvExportIsThePerTubeGrid) {
+    TfrmTijdreeks form;
+    Open(form, 1);
+    const QString file = Path(QStringLiteral("tijdreeks.csv"));
+    Scripted().FileAnswers.enqueue(file);
+    form.actExportSourceDataExecute();
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QTableWidget* grid = form.grdTrend();
+    ASSERT_EQ(lines.size(), grid->rowCount() + 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Buis,Filterdiepte (m-mv),n,")));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QString cell = GridCell(grid, row, column);
+            cells << (cell.contains(QLatin1Char(',')) ? QStringLiteral("\"%1\"").arg(cell) : cell);
+        }
+        EXPECT_EQ(lines[row + 1].trimmed(), cells.join(QLatin1Char(','))) << row;
+    }
+    ASSERT_EQ(Scripted().Messages.size(), 1);
+    EXPECT_EQ(Scripted().Messages.first().Text, QStringLiteral("2 buizen geschreven."));
+    Scripted().Messages.clear();
+
+    // Cancelling the file dialog writes nothing and says nothing.
+    Scripted().FileAnswers.enqueue(QString());
+    form.actExportSourceDataExecute();
+    EXPECT_TRUE(Scripted().Messages.isEmpty());
 }
 
 } // namespace

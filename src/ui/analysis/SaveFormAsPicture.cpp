@@ -6,6 +6,7 @@
 #include "FormsTranslation.h"
 #include "PlatformServices.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPixmap>
@@ -52,6 +53,11 @@ void SaveFormAsPicture(QWidget* aForm, int aTop, const QString& aFileName,
     QPixmap picture;
     {
         TCaptureGuard guard(aPrepareCapture);
+        // A window grown for the picture has its resize and a chart its layout request still queued:
+        // deliver them, so that the picture shows the laid-out window (a chart lays itself out only on
+        // its layout request, which its resize posts).
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents();
         picture = aForm->grab(QRect(0, aTop, aForm->width(), aForm->height() - aTop));
     }
     QImageWriter writer(path, ImageFormat(path));

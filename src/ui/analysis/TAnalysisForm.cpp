@@ -292,12 +292,16 @@ void TAnalysisForm::ShowWholeContent(bool aWhole) {
 
 void TAnalysisForm::actExportSourceDataExecute() {
     try {
-        Assert(FMeetWaardenCached != nullptr,
-               Format("%s.%s : MeetWaardenCached not assigned", {FClassName, "actExportSourceDataExecute"}));
-        ExportSourceData(*FMeetWaardenCached);
+        ExportData();
     } catch (const std::exception& e) {
         ShowError(e);
     }
+}
+
+void TAnalysisForm::ExportData() {
+    Assert(FMeetWaardenCached != nullptr,
+           Format("%s.%s : MeetWaardenCached not assigned", {FClassName, "actExportSourceDataExecute"}));
+    ExportSourceData(*FMeetWaardenCached);
 }
 
 void TAnalysisForm::keyPressEvent(QKeyEvent* aEvent) {

@@ -91,6 +91,9 @@ protected:
     virtual void FillContent() = 0;
     // Called with true just before the picture of the window is taken and with false afterwards.
     virtual void PrepareCapture(bool aCapturing) {}
+    // The File menu's CSV export: by default the selected values; a window whose content is not the
+    // selection (one well's series) writes what it shows instead.
+    virtual void ExportData();
     // Shows the computed content in the current language. The content's texts (titles, axes, legends,
     // grid headers, class names) are made while it is filled, so by default the chart's series and
     // axes are removed and FillContent() runs again; a window that keeps more items of its own on the

@@ -3,10 +3,12 @@
 #include "AnalysisChartTitles.h"
 #include "AnalysisGrid.h"
 #include "DesignSizes.h"
+#include "Format.h"
 #include "UiTexts.h"
 #include "ui_TfrmCensoredStatistics.h"
 
 #include <QChart>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
@@ -18,16 +20,17 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr int ClientWidth = 1180;
 constexpr int ClientHeight = 700;
-constexpr int GridWidth = 600;
-constexpr int LabelColumnWidth = 255;
-constexpr int MethodColumnWidth = 110;
 constexpr int RowHeight = 18;
-constexpr qreal MarkerSize = 7.0;
+constexpr int MinimumMethodColumnWidth = 90;
+// Room beside a cell's text: its margins and the grid line.
+constexpr int CellPadding = 14;
+constexpr qreal MarkerSize = 6.0;
 
 QList<QPointF> ToList(const std::vector<QPointF>& aPoints) {
     return QList<QPointF>(aPoints.begin(), aPoints.end());
@@ -43,8 +46,6 @@ TfrmCensoredStatistics::TfrmCensoredStatistics(QWidget* aParent)
     PrepareAnalysisGrid(ui->grid, RowHeight);
     ui->grid->horizontalHeader()->setFixedHeight(
         RowPixels(ui->grid, RowHeight, ui->grid->horizontalHeader()->font()));
-    ui->grid->setFixedWidth(DesignPixels(ui->grid, GridWidth));
-    ui->lblVoetnoot->setFixedWidth(ui->grid->width());
     FormCreate();
 }
 
@@ -66,18 +67,30 @@ void TfrmCensoredStatistics::FillContent() {
 void TfrmCensoredStatistics::ShowTable(const TCensoredTable& aTable) {
     QTableWidget* grid = ui->grid;
     grid->clear();
+    grid->clearSpans();
     grid->setColumnCount(CensoredMethodCount + 1);
     grid->setRowCount(static_cast<int>(aTable.Rows.size()));
     const auto alignment = [](int aColumn) {
         return aColumn == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
     };
+    // Every column as wide as its header and its texts, so that no figure or label is cut; a text that
+    // reads across the method columns needs their width together.
+    QFont headerFont = grid->horizontalHeader()->font();
+    headerFont.setBold(true);
+    const QFontMetrics header(headerFont);
+    const QFontMetrics cells(grid->font());
+    std::array<int, CensoredMethodCount + 1> widths{};
+    int across = 0;
     for (int column = 0; column <= CensoredMethodCount; ++column) {
         SetGridHeader(grid, column, aTable.Header[column]);
         grid->horizontalHeaderItem(column)->setTextAlignment(alignment(column));
+        widths[column] = std::max(column == 0 ? 0 : MinimumMethodColumnWidth,
+                                  header.horizontalAdvance(aTable.Header[column]) + CellPadding);
     }
     for (int row = 0; row < static_cast<int>(aTable.Rows.size()); ++row) {
         const TCensoredRow& tableRow = aTable.Rows[row];
         SetGridCell(grid, row, 0, tableRow.Label, alignment(0));
+        widths[0] = std::max(widths[0], cells.horizontalAdvance(tableRow.Label) + CellPadding);
         for (int method = 0; method < CensoredMethodCount; ++method) {
             const TCensoredCell& cell = tableRow.Cells[method];
             const QString text = CensoredCellText(cell, CensoredWindowDigits);
@@ -85,21 +98,25 @@ void TfrmCensoredStatistics::ShowTable(const TCensoredTable& aTable) {
                         cell.Kind == TCensoredCell::TKind::Text ? alignment(0) : alignment(method + 1));
             if (cell.Kind == TCensoredCell::TKind::Text)
                 grid->item(row, method + 1)->setToolTip(text);
+            const int width = cells.horizontalAdvance(text) + CellPadding;
+            if (tableRow.General)
+                across = std::max(across, width);
+            else if (cell.Kind != TCensoredCell::TKind::Text)
+                widths[method + 1] = std::max(widths[method + 1], width);
         }
         // A figure of the whole selection, or a remark for every method, reads across the row.
-        if (tableRow.General && tableRow.Cells[0].Kind == TCensoredCell::TKind::Text)
+        if (tableRow.General)
             grid->setSpan(row, 1, 1, CensoredMethodCount);
     }
-    // The columns take the design widths in the pixels of the font, or what their headers need; a label
-    // or remark longer than its column wraps onto a taller row instead of being cut, so the chart
-    // beside the grid keeps its room.
-    FitGridColumns(grid, {LabelColumnWidth, MethodColumnWidth, MethodColumnWidth, MethodColumnWidth}, false);
-    grid->setWordWrap(true);
-    grid->resizeRowsToContents();
-    for (int row = 0; row < grid->rowCount(); ++row)
-        grid->setRowHeight(row, std::max(grid->rowHeight(row), grid->verticalHeader()->defaultSectionSize()));
+    int methods = 0;
+    for (int method = 1; method <= CensoredMethodCount; ++method)
+        methods += widths[method];
+    if (across > methods)
+        widths[CensoredMethodCount] += across - methods;
+    for (int column = 0; column <= CensoredMethodCount; ++column)
+        grid->setColumnWidth(column, widths[column]);
     const int before = grid->width();
-    grid->setFixedWidth(std::max(DesignPixels(grid, GridWidth), GridFullWidth(grid)));
+    grid->setFixedWidth(GridFullWidth(grid));
     ui->lblVoetnoot->setFixedWidth(grid->width());
     // The chart keeps its room: the window widens (or narrows back) with the grid, within the screen.
     if (const int growth = grid->width() - before; growth != 0 && minimumWidth() == maximumWidth()) {
@@ -151,7 +168,7 @@ void TfrmCensoredStatistics::ShowChart(const TCensoredChart& aChart) {
 
     auto* censored = new QScatterSeries();
     censored->setMarkerSize(MarkerSize);
-    attach(censored, QStringLiteral("Series3"), Text("chartLegendCensored", "Below a limit, at the limit"),
+    attach(censored, QStringLiteral("Series3"), Text("chartLegendCensored", "< limit (at the limit)"),
            aChart.Censored);
     const QColor censoredColour = censored->color();
     censored->setPen(QPen(censoredColour, 1.5));
@@ -163,7 +180,7 @@ void TfrmCensoredStatistics::ShowChart(const TCensoredChart& aChart) {
         reference->setPen(QPen(Qt::red, 2));
         auto* reference75 = new QLineSeries();
         attach(reference75, QStringLiteral("Series5"),
-               Text("chartLegendReference75", "75 % of the reference value"), aChart.Reference75);
+               Format(Text("chartLegendReference75", "75 %% %s"), {RefText()}), aChart.Reference75);
         reference75->setPen(QPen(QColor(230, 140, 0), 2, Qt::DashLine));
     }
     chart->legend()->show();

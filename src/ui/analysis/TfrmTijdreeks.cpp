@@ -5,6 +5,8 @@
 #include "AnalysisTexts.h"
 #include "Exception.h"
 #include "Format.h"
+#include "PlatformServices.h"
+#include "TFileWriter.h"
 #include "TMeetWaardenCached.h"
 
 #include <QAction>
@@ -154,7 +156,8 @@ void TfrmTijdreeks::ShowChart() {
         const QColor colour = cTubeColours[i % std::size(cTubeColours)];
         auto* detects = new QScatterSeries();
         detects->setObjectName(Format("Buis%d", {static_cast<long long>(i)}));
-        detects->setName(tube.Legend);
+        // The legend reads its names as rich text: "< grens" must stay text.
+        detects->setName(tube.Legend.toHtmlEscaped());
         detects->setMarkerSize(cMarkerSize);
         detects->setColor(colour);
         detects->setBorderColor(colour);
@@ -164,7 +167,7 @@ void TfrmTijdreeks::ShowChart() {
         add(detects);
         auto* censored = new QScatterSeries();
         censored->setObjectName(Format("Buis%dCensored", {static_cast<long long>(i)}));
-        censored->setName(Format("%s %s", {tube.Legend, Text("LegendCensored")}));
+        censored->setName(Format("%s %s", {tube.Legend, Text("LegendCensored")}).toHtmlEscaped());
         censored->setMarkerSize(cMarkerSize);
         censored->setColor(Qt::white);
         censored->setBorderColor(colour);
@@ -176,7 +179,7 @@ void TfrmTijdreeks::ShowChart() {
         if (!tube.TrendLine.empty()) {
             auto* line = new QLineSeries();
             line->setObjectName(Format("Buis%dTrend", {static_cast<long long>(i)}));
-            line->setName(Format("%s %s", {tube.Legend, Text("LegendTrend")}));
+            line->setName(Format("%s %s", {tube.Legend, Text("LegendTrend")}).toHtmlEscaped());
             line->setPen(QPen(colour, 2, Qt::DashLine));
             for (const TTimeSeriesPoint& point : tube.TrendLine)
                 if (drawable(point.Value))
@@ -186,27 +189,70 @@ void TfrmTijdreeks::ShowChart() {
     }
     if (RefWaarde() > 0) {
         const qint64 first = FFigures.FirstMSecs - margin, last = FFigures.LastMSecs + margin;
-        QLineSeries* reference = HorizontalLine(Format("%s (%g)", {RefText(), RefWaarde()}), RefWaarde(),
-                                                first, last, Qt::red, Qt::SolidLine);
+        QLineSeries* reference = HorizontalLine(Format("%s (%g)", {RefText(), RefWaarde()}).toHtmlEscaped(),
+                                                RefWaarde(), first, last, Qt::red, Qt::SolidLine);
         reference->setObjectName(QStringLiteral("Referentie"));
         add(reference);
-        QLineSeries* threeQuarters = HorizontalLine(Format("75%% %s", {RefText()}), 0.75 * RefWaarde(), first,
-                                                    last, QColor(255, 140, 0), Qt::DashLine);
+        QLineSeries* threeQuarters =
+            HorizontalLine(Format("75%% %s", {RefText()}).toHtmlEscaped(), 0.75 * RefWaarde(), first, last,
+                           QColor(255, 140, 0), Qt::DashLine);
         threeQuarters->setObjectName(QStringLiteral("Referentie75"));
         add(threeQuarters);
     }
 }
 
+void TfrmTijdreeks::ExportData() {
+    const QString path = PlatformServices::Get().SaveFileDialog(
+        QString(), Format(Text("CsvFileName"), {FPutCode}),
+        Format("%s (*.csv)|*.csv|%s (*.*)|*.*", {Text("CsvFilter"), Text("CsvAllFiles")}),
+        QStringLiteral("csv"), true);
+    if (path.isEmpty())
+        return;
+    TFileWriter writer(path);
+    for (const QString& line : TimeSeriesGridCsv(FFigures))
+        writer.WriteLn(line);
+    writer.Close();
+    PlatformServices::Get().MessageDlg(
+        Format(Text("CsvWritten"), {static_cast<long long>(FFigures.GridRows.size())}),
+        TMsgDlgType::mtInformation, mbOK);
+}
+
 void TfrmTijdreeks::ShowGrid() {
     FgrdTrend->clear();
+    FgrdTrend->clearSpans();
     FgrdTrend->setColumnCount(static_cast<int>(FFigures.GridHeader.size()));
     FgrdTrend->setRowCount(static_cast<int>(FFigures.GridRows.size()));
     for (int column = 0; column < FFigures.GridHeader.size(); ++column)
         SetGridHeader(FgrdTrend, column, FFigures.GridHeader[column]);
-    for (size_t row = 0; row < FFigures.GridRows.size(); ++row)
-        for (int column = 0; column < FFigures.GridRows[row].size(); ++column)
-            SetGridCell(FgrdTrend, static_cast<int>(row), column, FFigures.GridRows[row][column],
-                        column == 1 || column == 8 ? Qt::AlignLeft | Qt::AlignVCenter
-                                                   : Qt::AlignRight | Qt::AlignVCenter);
+    const auto alignment = [](int aColumn) {
+        return aColumn == 1 || aColumn == 8 ? Qt::AlignLeft | Qt::AlignVCenter
+                                            : Qt::AlignRight | Qt::AlignVCenter;
+    };
+    // A tube without figures has its reason where S stands and nothing in tau, p and slope: the reason
+    // reads across those columns, which take their width from the figures alone.
+    const auto reasonRow = [](const QStringList& aRow) {
+        return aRow.size() > 7 && aRow[5].isEmpty() && aRow[6].isEmpty() && aRow[7].isEmpty();
+    };
+    for (size_t row = 0; row < FFigures.GridRows.size(); ++row) {
+        const QStringList& cells = FFigures.GridRows[row];
+        for (int column = 0; column < cells.size(); ++column)
+            if (!(reasonRow(cells) && column == 4))
+                SetGridCell(FgrdTrend, static_cast<int>(row), column, cells[column], alignment(column));
+    }
     FgrdTrend->resizeColumnsToContents();
+    for (size_t row = 0; row < FFigures.GridRows.size(); ++row) {
+        const QStringList& cells = FFigures.GridRows[row];
+        if (!reasonRow(cells))
+            continue;
+        SetGridCell(FgrdTrend, static_cast<int>(row), 4, cells[4], Qt::AlignLeft | Qt::AlignVCenter);
+        FgrdTrend->item(static_cast<int>(row), 4)->setToolTip(cells[4]);
+        FgrdTrend->setSpan(static_cast<int>(row), 4, 1, 4);
+        // The whole reason in view: the slope column takes what the four lack.
+        const int needed = FgrdTrend->fontMetrics().horizontalAdvance(cells[4]) + 14;
+        int spanned = 0;
+        for (int column = 4; column < 8; ++column)
+            spanned += FgrdTrend->columnWidth(column);
+        if (needed > spanned)
+            FgrdTrend->setColumnWidth(7, FgrdTrend->columnWidth(7) + needed - spanned);
+    }
 }

@@ -33,6 +33,8 @@ public:
 
 protected:
     void FillContent() override;
+    // The per-tube grid, which is what this window shows of the selection.
+    void ExportData() override;
 
 private:
     void ShowChart();

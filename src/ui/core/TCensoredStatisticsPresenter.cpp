@@ -3,18 +3,31 @@
 #include "TMeetWaardenCached.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
-// Every k-th point so that at most aMax remain, the last always kept.
-std::vector<QPointF> Thinned(const std::vector<QPointF>& aPoints, size_t aMax) {
-    if (aPoints.size() <= aMax)
-        return aPoints;
-    const size_t step = (aPoints.size() + aMax - 2) / (aMax - 1);
+// The markers that can be told apart on the chart: of the points (ascending in x and in y, as the
+// distribution function is) one per cell of a grid over the log x range and the y range in percent,
+// the last always kept. Thousands of distinct detects become a few hundred markers that draw the same
+// picture, which keeps the window's opening short.
+std::vector<QPointF> Thinned(const std::vector<QPointF>& aPoints, const TAxisRange& aXRange) {
+    constexpr double Columns = 60.0;
+    constexpr double Rows = 40.0;
+    const double logMin = std::log10(aXRange.Min);
+    const double logWidth = std::max(1e-12, std::log10(aXRange.Max) - logMin);
     std::vector<QPointF> thinned;
-    for (size_t i = 0; i < aPoints.size(); i += step)
-        thinned.push_back(aPoints[i]);
-    if (thinned.back() != aPoints.back())
+    std::pair<long long, long long> last{-1, -1};
+    for (const QPointF& point : aPoints) {
+        const std::pair<long long, long long> cell{
+            std::llround(std::floor((std::log10(point.x()) - logMin) / logWidth * Columns)),
+            std::llround(std::floor(point.y() / 100.0 * Rows))};
+        if (thinned.empty() || cell != last)
+            thinned.push_back(point);
+        last = cell;
+    }
+    if (!aPoints.empty() && thinned.back() != aPoints.back())
         thinned.push_back(aPoints.back());
     return thinned;
 }
@@ -50,8 +63,6 @@ TCensoredChart TCensoredStatisticsPresenter::Chart(const TCensoredStatistics& aS
     for (const TCensoredLevel& limit : aStatistics.LimitLevels)
         if (limit.Value > 0.0)
             censored.push_back({limit.Value, 100.0 * FAt(km, limit.Value)});
-    chart.Detects = Thinned(detects, TCensoredChart::MaxMarkers);
-    chart.Censored = Thinned(censored, TCensoredChart::MaxMarkers);
 
     TFrequencyCurve extent;
     extent.Curve = detects;
@@ -64,6 +75,8 @@ TCensoredChart TCensoredStatisticsPresenter::Chart(const TCensoredStatistics& aS
         extent.Curve.push_back({0.75 * reference, 0.0});
     }
     chart.XRange = LogConcentrationRange(extent, reference);
+    chart.Detects = Thinned(detects, chart.XRange);
+    chart.Censored = Thinned(censored, chart.XRange);
     return chart;
 }
 

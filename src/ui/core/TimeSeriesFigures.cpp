@@ -3,6 +3,7 @@
 #include "AnalysisTexts.h"
 #include "Format.h"
 #include "ShortDateText.h"
+#include "SpecialStrUtils.h"
 
 #include <QDateTime>
 
@@ -38,7 +39,21 @@ QStringList GridRow(const TTubeTrend& aTube) {
     return row;
 }
 
+QString CsvLine(const QStringList& aFields) {
+    QStringList fields;
+    for (const QString& field : aFields)
+        fields << CsvField(field);
+    return fields.join(QLatin1Char(','));
+}
+
 } // namespace
+
+QStringList TimeSeriesGridCsv(const TTimeSeriesFigures& aFigures) {
+    QStringList lines{CsvLine(aFigures.GridHeader)};
+    for (const QStringList& row : aFigures.GridRows)
+        lines << CsvLine(row);
+    return lines;
+}
 
 qint64 MSecsOfDecimalYear(double aYear) {
     const int year = static_cast<int>(std::floor(aYear));

@@ -43,5 +43,9 @@ inline constexpr double TrendLineLevel = 0.05;
 
 TTimeSeriesFigures TimeSeriesFigures(const TWellTrends& aWell, double aReferentieWaarde);
 
+// The per-tube grid as the window shows it, as CSV lines (the header first); a field with a comma, a
+// quote or a line break is quoted.
+QStringList TimeSeriesGridCsv(const TTimeSeriesFigures& aFigures);
+
 // The milliseconds since the epoch of a decimal year.
 qint64 MSecsOfDecimalYear(double aYear);

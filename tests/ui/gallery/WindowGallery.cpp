@@ -6,12 +6,12 @@
 
 #include "DBFileWindows.h"
 #include "PlatformServices.h"
+#include "ScriptedPlatformServices.h"
 #include "TAnalysisForm.h"
 #include "TDACDatabase.h"
+#include "TDACQuery.h"
 #include "TLanguagesManager.h"
 #include "TMainPresenter.h"
-#include "TMeetWaardenCached.h"
-#include "TPuttenList.h"
 #include "TQtPlatformServices.h"
 #include "TfrmMain_FRT.h"
 #include "TfrmPutInfo.h"
@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
@@ -35,6 +36,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -70,6 +72,19 @@ void Capture(const QString& aName) {
     QTextStream(stdout) << (result == 0 ? "saved " : "FAILED ") << file << Qt::endl;
 }
 
+// An analysis window's picture as its own File menu saves it (the export a user sends on), beside the
+// screen's picture; the file dialog is answered with the file's name.
+void ExportOwnPicture(TAnalysisForm& aForm, const QString& aName) {
+    const QString file = QDir(GOutput).filePath(
+        QStringLiteral("%1_%2_%3_own.png").arg(GLanguage).arg(GNumber, 2, 10, QLatin1Char('0')).arg(aName));
+    auto scripted = std::make_unique<ScriptedPlatformServices>();
+    scripted->FileAnswers.enqueue(file);
+    std::unique_ptr<PlatformServices> previous = PlatformServices::Install(std::move(scripted));
+    aForm.actSaveAsPictureExecute();
+    PlatformServices::Install(std::move(previous));
+    QTextStream(stdout) << (QFileInfo::exists(file) ? "saved " : "FAILED ") << file << Qt::endl;
+}
+
 // Captures the next dialog that opens modally (once its content is shown) and closes it.
 void CaptureNextDialog(const QString& aName) {
     auto* timer = new QTimer();
@@ -85,7 +100,10 @@ void CaptureNextDialog(const QString& aName) {
         timer->stop();
         timer->deleteLater();
         QPointer<QWidget> dialog(modal);
-        Capture(aName.isEmpty() ? modal->objectName() : aName);
+        const QString name = aName.isEmpty() ? modal->objectName() : aName;
+        Capture(name);
+        if (auto* form = qobject_cast<TAnalysisForm*>(modal); form && dialog)
+            ExportOwnPicture(*form, name);
         if (dialog)
             dialog->close();
     });
@@ -174,29 +192,37 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The Analysis menu: the statistics of all results, and the time series of the well with the most
+    // tubes with values of the substance (then the most values).
+    if (auto* command = window.findChild<QAction*>(QStringLiteral("actCensoredStatistics"))) {
+        CaptureNextDialog(QStringLiteral("CensoredStatistics"));
+        command->trigger();
+        WaitUntil([&] { return !QApplication::activeModalWidget(); });
+        Settle(300);
+    }
+    {
+        const int64_t stof =
+            window.Presenter().StofIDUser().empty() ? 0 : window.Presenter().StofIDUser().front();
+        const std::unique_ptr<TDACQuery> query = window.DB()->OpenQuery(
+            QStringLiteral(
+                "SELECT FIRST 1 B.PUTID FROM MEETWAARDE W JOIN ANALYSE A ON A.ANALYSEID = W.ANALYSEID "
+                "JOIN MONSTER M ON M.MONSTERID = A.MONSTERID JOIN BUIS B ON B.BUISID = M.BUISID "
+                "WHERE W.STOFID = %1 GROUP BY B.PUTID ORDER BY COUNT(DISTINCT B.BUISID) DESC, "
+                "COUNT(*) DESC, B.PUTID")
+                .arg(stof));
+        if (!query->Eof()) {
+            const int64_t put = query->ValInt64(0);
+            query->Close();
+            CaptureNextDialog(QStringLiteral("Tijdreeks"));
+            OpenTimeSeriesOfPut(put);
+            Settle(300);
+        }
+    }
+
     if (!window.Meetlocaties().empty() && !window.Meetlocaties().front().empty()) {
         const TXY_RD_Point& well = window.Meetlocaties().front().front();
         CaptureNextDialog(QStringLiteral("PutInfo"));
         ShowPutInfo(well.X_RD, well.Y_RD, window.DB());
-    }
-    // The analyses of the Analysis menu, and the time series of the well with the most values.
-    for (QAction* action : window.findChildren<QAction*>(QStringLiteral("actCensoredStatistics"))) {
-        CaptureNextDialog(QString());
-        action->trigger();
-        WaitUntil([&] { return !QApplication::activeModalWidget() && !window.StateQuerying(); });
-        Settle(300);
-    }
-    if (const TMeetWaardenCached* selection = window.Presenter().MeetWaardenCached()) {
-        const TPuttenList wells(selection);
-        int32_t most = -1;
-        for (int32_t i = 0; i < wells.Count(); ++i)
-            if (most < 0 || wells.Items(i).FMeetresultaten.size() > wells.Items(most).FMeetresultaten.size())
-                most = i;
-        if (most >= 0) {
-            CaptureNextDialog(QStringLiteral("Tijdreeks"));
-            OpenTimeSeriesOfPut(wells.Items(most).PutID);
-            Settle(300);
-        }
     }
     if (auto* screen = window.findChild<QAction*>(QStringLiteral("actTrendScreen"))) {
         CaptureNextDialog(QStringLiteral("TrendScreen"));
