@@ -257,6 +257,18 @@ int main(int argc, char** argv) {
              {QStringLiteral("--all-depths")},
              {QStringLiteral("xlsx")},
              MakeExportBatchJob},
+            {QStringLiteral("stats"),
+             {QStringLiteral("--all-depths")},
+             {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
+             MakeStatsBatchJob,
+             1,
+             true},
+            {QStringLiteral("trend"),
+             {QStringLiteral("--all"), QStringLiteral("--seasonal")},
+             {QStringLiteral("csv"), QStringLiteral("json")},
+             MakeTrendBatchJob,
+             1,
+             true},
         };
         for (const TBatchCommand& command : batchCommands)
             if (arguments.first() == command.Name && IsBatchForm(command, arguments.mid(1)))
