@@ -599,13 +599,14 @@ int RunBatchCommand(const TBatchCommand& aCommand, const QStringList& aArguments
     const TBatchLine line = ParseBatch(aCommand, aArguments, aDefaultResources);
     const QString format = line.FFormat.isEmpty() ? aCommand.Formats.value(0) : line.FFormat;
     if (!aCommand.Formats.contains(format))
-        throw Exception(Format("%s writes %s, not --format %s",
-                               {aCommand.Name,
-                                aCommand.Formats.size() < 2
-                                    ? aCommand.Formats.value(0)
-                                    : aCommand.Formats.mid(0, aCommand.Formats.size() - 1).join(QStringLiteral(", ")) +
-                                          QStringLiteral(" or ") + aCommand.Formats.last(),
-                                format}));
+        throw Exception(
+            Format("%s writes %s, not --format %s",
+                   {aCommand.Name,
+                    aCommand.Formats.size() < 2
+                        ? aCommand.Formats.value(0)
+                        : aCommand.Formats.mid(0, aCommand.Formats.size() - 1).join(QStringLiteral(", ")) +
+                              QStringLiteral(" or ") + aCommand.Formats.last(),
+                    format}));
     const std::unique_ptr<TBatchJob> job = aCommand.MakeJob(line.FJobOptions, aDefaultResources, format);
     CheckOutDir(line.FOutDir);
     if (line.FStof.startsWith(u'@'))
