@@ -87,9 +87,10 @@ protected:
         return environment;
     }
 
-    static TRun Tool(const QStringList& aArguments) {
+    static TRun Tool(const QStringList& aArguments,
+                     const QProcessEnvironment& aEnvironment = QProcessEnvironment()) {
         QProcess tool;
-        tool.setProcessEnvironment(Environment());
+        tool.setProcessEnvironment(aEnvironment.isEmpty() ? Environment() : aEnvironment);
         tool.start(QStringLiteral(FREATICA_DBTOOL_PATH), aArguments);
         EXPECT_TRUE(tool.waitForFinished(600000));
         return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
@@ -505,6 +506,21 @@ TEST_F(DbToolBatchTest, AFullDiskFailsTheSubstanceAtWorkCleanly) {
     EXPECT_TRUE(summary.contains(QStringLiteral("of the workbook is incomplete"))) << summary.toStdString();
     EXPECT_EQ(HiddenFiles(out), QStringList());
     EXPECT_EQ(Files(out).size(), 2) << Files(out).join(' ').toStdString();
+}
+
+// The engine's lock files go to a folder of the user's own in his runtime folder, not /tmp/firebird,
+// which belongs to whoever made it first and keeps every other user from opening a database.
+TEST_F(DbToolBatchTest, TheEngineKeepsItsLockFilesInAFolderOfTheUser) {
+    QProcessEnvironment environment = Environment();
+    environment.remove(QStringLiteral("FIREBIRD_LOCK"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FTemp.path());
+    const TRun run = Tool(Stats(QString(), FStoffen[0][0], {"--format", "json"}), environment);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QString folder = FTemp.filePath(QStringLiteral("firebird"));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
