@@ -150,6 +150,17 @@ QStringList ListEntries(const QString& aStof) {
     return entries;
 }
 
+// The embedded engine shares one page cache among the connections of a process, 2048 pages by
+// default. A batch reads the values of substance after substance; with a cache far smaller than the
+// database the workers evict each other's pages and wait on the cache's latches, so that two jobs took
+// longer than one. A cache that can hold the whole file (an upper bound of its pages: the file's size
+// over the smallest page size) ends that; the engine takes memory for it only as pages are read. At
+// most 32768 pages (512 MB of 16 KB pages): above that the engine spends a second setting the cache up.
+QString BatchEngineConfig(const QString& aDatabase) {
+    const qint64 pages = std::clamp<qint64>(QFileInfo(aDatabase).size() / 4096, 2048, 32768);
+    return Format("DefaultDbCachePages = %d", {static_cast<int64_t>(pages)});
+}
+
 // ---- the substances of a run
 
 struct TTask {
@@ -613,7 +624,8 @@ int RunBatchCommand(const TBatchCommand& aCommand, const QStringList& aArguments
         ReadSubstanceListFile(line.FStof.mid(1)); // a list that cannot be read stops the run before work
     TTerminationSignals::InstallNoting();
 
-    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage,
+                                 BatchEngineConfig(line.FDatabase));
     std::vector<TTask> tasks = Plan(line, *job, session.Languages().LanguageIndex() == 0);
 
     QStringList existing;
