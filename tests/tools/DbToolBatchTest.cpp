@@ -1,4 +1,5 @@
 #include "FbApi.h"
+#include "FileModeSupport.h"
 #include "Format.h"
 #include "TestSupport.h"
 #include "WorkbookReadBack.h"
@@ -349,22 +350,23 @@ TEST_F(DbToolBatchTest, ResumeChecksTheFormatOfAComputedOutput) {
         const char* Format;
         TLine Line;
         const char* Extension;
+        mode_t Umask;
+        int Mode;
     };
-    for (const TCase& c :
-         {TCase{"json", Stats, ".json"}, TCase{"csv", Stats, ".csv"}, TCase{"text", Stats, ".txt"},
-          TCase{"json", Trend, ".json"}, TCase{"csv", Trend, ".csv"}}) {
+    for (const TCase& c : {TCase{"json", Stats, ".json", 022, 0644}, TCase{"csv", Stats, ".csv", 002, 0664},
+                           TCase{"text", Stats, ".txt", 022, 0644}, TCase{"json", Trend, ".json", 002, 0664},
+                           TCase{"csv", Trend, ".csv", 022, 0644}}) {
         SCOPED_TRACE(std::string(c.Format) + (c.Line == Stats ? " stats" : " trend"));
         const QString out = Folder(QStringLiteral("%1%2").arg(c.Format).arg(c.Line == Stats));
         const QStringList format{QStringLiteral("--format"), QString::fromLatin1(c.Format)};
-        ASSERT_EQ(Tool(c.Line(out, IDs(3), format)).ExitCode, 0);
+        {
+            const UmaskScope umask(c.Umask);
+            ASSERT_EQ(Tool(c.Line(out, IDs(3), format)).ExitCode, 0);
+        }
         QStringList names = Files(out);
         ASSERT_EQ(names.size(), 3);
         EXPECT_TRUE(names.front().endsWith(QString::fromLatin1(c.Extension))) << names.front().toStdString();
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        struct stat status {};
-        ASSERT_EQ(::stat(QFile::encodeName(QDir(out).filePath(names.front())).constData(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+        EXPECT_EQ(FileMode(QDir(out).filePath(names.front())), c.Mode);
         std::vector<QByteArray> whole;
         for (int i = 0; i < 2; ++i) {
             const QString path = QDir(out).filePath(names[i]);
