@@ -12,7 +12,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-openpyxl
     xvfb xauth
-    openbox imagemagick x11-utils
+    openbox imagemagick x11-utils xdotool
     clang libclang-rt-14-dev
     desktop-file-utils appstream librsvg2-bin lintian dpkg-dev file
 )

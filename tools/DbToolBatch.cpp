@@ -2,6 +2,7 @@
 
 #include "DbToolSession.h"
 #include "Exception.h"
+#include "FileModes.h"
 #include "Format.h"
 #include "TDACDatabase.h"
 #include "TDACDatabaseConnection.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
 #include <QTemporaryFile>
 #include <QTextStream>
 
@@ -21,6 +23,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -33,6 +36,26 @@ QStringList TBatchJob::CompanionFiles(const QString&) const {
 }
 
 namespace {
+
+class TTextBatchJob : public TBatchJob {
+public:
+    TTextBatchJob(QString aExtension, std::function<bool(const QByteArray&)> aIsComplete,
+                  std::function<QString(TDACDatabase&, int64_t)> aMake)
+        : FExtension(std::move(aExtension)), FIsComplete(std::move(aIsComplete)), FMake(std::move(aMake)) {}
+    QString Extension() const override { return FExtension; }
+    bool IsComplete(const QString& aOutput) const override {
+        QFile file(aOutput);
+        return file.open(QIODevice::ReadOnly) && FIsComplete(file.readAll());
+    }
+    void Run(TDACDatabase& aDB, int64_t aStofID, const QString& aOutput) const override {
+        WriteOutputFile(aOutput, FMake(aDB, aStofID).toUtf8());
+    }
+
+private:
+    QString FExtension;
+    std::function<bool(const QByteArray&)> FIsComplete;
+    std::function<QString(TDACDatabase&, int64_t)> FMake;
+};
 
 const QStringList kBatchFlags = {QStringLiteral("--resume"), QStringLiteral("--force"),
                                  QStringLiteral("--quiet")};
@@ -125,6 +148,17 @@ QStringList ListEntries(const QString& aStof) {
     if (entries.isEmpty())
         throw Exception(Format("--stof needs IDs or names separated by commas, not \"%s\"", {aStof}));
     return entries;
+}
+
+// The embedded engine shares one page cache among the connections of a process, 2048 pages by
+// default. A batch reads the values of substance after substance; with a cache far smaller than the
+// database the workers evict each other's pages and wait on the cache's latches, so that two jobs took
+// longer than one. A cache that can hold the whole file (an upper bound of its pages: the file's size
+// over the smallest page size) ends that; the engine takes memory for it only as pages are read. At
+// most 32768 pages (512 MB of 16 KB pages): above that the engine spends a second setting the cache up.
+QString BatchEngineConfig(const QString& aDatabase) {
+    const qint64 pages = std::clamp<qint64>(QFileInfo(aDatabase).size() / 4096, 2048, 32768);
+    return Format("DefaultDbCachePages = %d", {static_cast<int64_t>(pages)});
 }
 
 // ---- the substances of a run
@@ -457,6 +491,58 @@ private:
 
 } // namespace
 
+void WriteOutputFile(const QString& aOutput, const QByteArray& aBytes) {
+    const QFileInfo target(aOutput);
+    QTemporaryFile temporary(
+        target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!temporary.open())
+        throw Exception(Format("Cannot write %s: %s", {aOutput, temporary.errorString()}));
+    // A short write (a full disk) and a failed sync both leave the name untouched.
+    if (temporary.write(aBytes) != aBytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
+        throw Exception(Format("Cannot write %s: %s", {aOutput, temporary.errorString()}));
+    GiveModeOfReplaced(temporary.fileName(), target.absoluteFilePath());
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
+                            QFile::encodeName(target.absoluteFilePath()).toStdString(), error);
+    if (error)
+        throw Exception(Format("Cannot rename %s to %s: %s",
+                               {temporary.fileName(), aOutput, QString::fromLocal8Bit(error.message())}));
+    temporary.setAutoRemove(false);
+}
+
+std::unique_ptr<TBatchJob> MakeTextBatchJob(const QString& aExtension,
+                                            std::function<bool(const QByteArray&)> aIsComplete,
+                                            std::function<QString(TDACDatabase&, int64_t)> aMake) {
+    return std::make_unique<TTextBatchJob>(aExtension, std::move(aIsComplete), std::move(aMake));
+}
+
+bool IsWholeJson(const QByteArray& aBytes) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(aBytes, &error);
+    return error.error == QJsonParseError::NoError && (document.isObject() || document.isArray());
+}
+
+bool IsWholeCsv(const QByteArray& aBytes, const QString& aHeader) {
+    const QByteArray header = aHeader.toUtf8() + '\n';
+    if (!aBytes.startsWith(header) || !aBytes.endsWith('\n'))
+        return false;
+    const qsizetype fields = aHeader.count(u',') + 1;
+    qsizetype inRecord = 1;
+    bool quoted = false;
+    for (const char c : aBytes) {
+        if (c == '"')
+            quoted = !quoted; // a doubled quote inside a field turns it off and on again
+        else if (c == ',' && !quoted)
+            ++inRecord;
+        else if (c == '\n' && !quoted) {
+            if (inRecord != fields)
+                return false;
+            inRecord = 1;
+        }
+    }
+    return !quoted;
+}
+
 QString SafeFileName(const QString& aName) {
     QString safe;
     for (const QChar c : aName.trimmed()) {
@@ -501,7 +587,8 @@ bool IsBatchForm(const TBatchCommand& aCommand, const QStringList& aArguments) {
     for (qsizetype i = 0; i < aArguments.size(); ++i) {
         const QString& argument = aArguments[i];
         if (argument == QLatin1String("--jobs") || argument == QLatin1String("--resume") ||
-            argument == QLatin1String("--quiet") || argument == QLatin1String("--format"))
+            argument == QLatin1String("--quiet") ||
+            (argument == QLatin1String("--format") && !aCommand.SingleTakesFormat))
             return true;
         if (!argument.startsWith(QLatin1String("--"))) {
             positional << argument;
@@ -513,6 +600,8 @@ bool IsBatchForm(const TBatchCommand& aCommand, const QStringList& aArguments) {
         if (argument == QLatin1String("--stof") && IsListValue(value.trimmed()))
             return true;
     }
+    if (positional.size() > aCommand.SinglePositionals)
+        return true;
     return positional.size() >= 2 && (positional[1].endsWith(u'/') || QFileInfo(positional[1]).isDir());
 }
 
@@ -521,15 +610,22 @@ int RunBatchCommand(const TBatchCommand& aCommand, const QStringList& aArguments
     const TBatchLine line = ParseBatch(aCommand, aArguments, aDefaultResources);
     const QString format = line.FFormat.isEmpty() ? aCommand.Formats.value(0) : line.FFormat;
     if (!aCommand.Formats.contains(format))
-        throw Exception(Format("%s writes %s, not --format %s",
-                               {aCommand.Name, aCommand.Formats.join(QStringLiteral(" or ")), format}));
+        throw Exception(
+            Format("%s writes %s, not --format %s",
+                   {aCommand.Name,
+                    aCommand.Formats.size() < 2
+                        ? aCommand.Formats.value(0)
+                        : aCommand.Formats.mid(0, aCommand.Formats.size() - 1).join(QStringLiteral(", ")) +
+                              QStringLiteral(" or ") + aCommand.Formats.last(),
+                    format}));
     const std::unique_ptr<TBatchJob> job = aCommand.MakeJob(line.FJobOptions, aDefaultResources, format);
     CheckOutDir(line.FOutDir);
     if (line.FStof.startsWith(u'@'))
         ReadSubstanceListFile(line.FStof.mid(1)); // a list that cannot be read stops the run before work
     TTerminationSignals::InstallNoting();
 
-    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage,
+                                 BatchEngineConfig(line.FDatabase));
     std::vector<TTask> tasks = Plan(line, *job, session.Languages().LanguageIndex() == 0);
 
     QStringList existing;

@@ -14,8 +14,8 @@
 
 #include <QRegularExpression>
 
-TDbToolSession::TDbToolSession(const QString& aDatabase, const QString& aResources,
-                               const QString& aLanguage) {
+TDbToolSession::TDbToolSession(const QString& aDatabase, const QString& aResources, const QString& aLanguage,
+                               const QString& aEngineConfig) {
     try {
         TVersionInfo::CreateSingleton();
         TDACDatabaseConnection::CreateSingleton();
@@ -31,6 +31,7 @@ TDbToolSession::TDbToolSession(const QString& aDatabase, const QString& aResourc
         languages.SetLanguage(language);
 
         TDACDatabase& db = DB();
+        db.SetConnectionConfig(aEngineConfig);
         db.Connect(dtDBXFirebirdEmbedded, aDatabase, aDatabase, QStringLiteral("SYSDBA"),
                    QString::fromLatin1(AppSettings::DefaultDbPassword), false, QString());
         db.SetServerBoolTrue(QStringLiteral("Y"));

@@ -17,7 +17,10 @@ class TLanguagesManager;
 // language but never writes it. Everything is destroyed in reverse order on every path.
 class TDbToolSession {
 public:
-    TDbToolSession(const QString& aDatabase, const QString& aResources, const QString& aLanguage);
+    // aEngineConfig: settings for the engine in firebird.conf's form, given with the connection (and
+    // with the connections cloned from it).
+    TDbToolSession(const QString& aDatabase, const QString& aResources, const QString& aLanguage,
+                   const QString& aEngineConfig = QString());
     ~TDbToolSession();
     TDbToolSession(const TDbToolSession&) = delete;
     TDbToolSession& operator=(const TDbToolSession&) = delete;

@@ -1,6 +1,7 @@
 #include "DbToolStats.h"
 
 #include "CensoredStatisticsTable.h"
+#include "DbToolBatch.h"
 #include "DbToolSelection.h"
 #include "DbToolSession.h"
 #include "Exception.h"
@@ -33,7 +34,18 @@ struct TStatsLine {
     QString FResources;
 };
 
-TStatsLine ParseStats(const QStringList& aArguments, const QString& aDefaultResources) {
+TStatsFormat StatsFormat(const QString& aFormat) {
+    if (aFormat == QLatin1String("text"))
+        return TStatsFormat::Text;
+    if (aFormat == QLatin1String("csv"))
+        return TStatsFormat::Csv;
+    if (aFormat == QLatin1String("json"))
+        return TStatsFormat::Json;
+    throw Exception(QStringLiteral("--format needs text, csv or json"));
+}
+
+// aBatch: the options of the batch form, without positional arguments, --stof and --format.
+TStatsLine ParseStats(const QStringList& aArguments, const QString& aDefaultResources, bool aBatch) {
     TStatsLine line;
     line.FResources = aDefaultResources;
     QStringList positional;
@@ -46,25 +58,19 @@ TStatsLine ParseStats(const QStringList& aArguments, const QString& aDefaultReso
             if (!(line.FReference > 0.0))
                 throw Exception(QStringLiteral("--reference needs a number above 0"));
         } else if (options.Is("--format")) {
-            const QString format = options.Value();
-            if (format == QLatin1String("text"))
-                line.FFormat = TStatsFormat::Text;
-            else if (format == QLatin1String("csv"))
-                line.FFormat = TStatsFormat::Csv;
-            else if (format == QLatin1String("json"))
-                line.FFormat = TStatsFormat::Json;
-            else
-                throw Exception(QStringLiteral("--format needs text, csv or json"));
+            line.FFormat = StatsFormat(options.Value());
         } else {
             options.TakeCommon(line.FLanguage, line.FResources, positional);
         }
     }
     const TDbToolSelection& selection = line.FSelection;
-    if (positional.size() != 1)
-        throw Exception(QStringLiteral("stats needs a database"));
-    line.FDatabase = positional[0];
-    if (selection.StofIDs.size() != 1)
-        throw Exception(QStringLiteral("stats needs --stof ID"));
+    if (!aBatch) {
+        if (positional.size() != 1)
+            throw Exception(QStringLiteral("stats needs a database"));
+        line.FDatabase = positional[0];
+        if (selection.StofIDs.size() != 1)
+            throw Exception(QStringLiteral("stats needs --stof ID"));
+    }
     if (selection.Type && *selection.Type != 0 && *selection.Type != 1)
         throw Exception(QStringLiteral("--type needs 0 or 1"));
     if (selection.Years && selection.Years->first > selection.Years->second)
@@ -77,8 +83,8 @@ TStatsLine ParseStats(const QStringList& aArguments, const QString& aDefaultReso
 }
 
 void Select(TMeetWaardenCached& aStore, TDACDatabase& aDB, TLanguagesManager& aLanguages,
-            const TDbToolSelection& aSelection) {
-    aStore.AddSelectionStof(aSelection.StofIDs.front());
+            const TDbToolSelection& aSelection, int64_t aStofID) {
+    aStore.AddSelectionStof(aStofID);
     aStore.SetPutTypeSelection(aSelection.Type.value_or(0));
     if (aSelection.Years)
         aStore.SetSelectionPeriode(aSelection.Years->first, aSelection.Years->second);
@@ -115,9 +121,11 @@ QString TextOutput(const TCensoredTable& aTable) {
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+const char* const kCsvHeader = "key,figure,kaplan_meier,ros,lognormal_mle";
+
 QString CsvOutput(const TCensoredTable& aTable) {
     QStringList lines;
-    lines << QStringLiteral("key,figure,kaplan_meier,ros,lognormal_mle");
+    lines << QString::fromLatin1(kCsvHeader);
     for (const TCensoredRow& row : aTable.Rows) {
         QStringList fields{QString::fromLatin1(row.Key), CsvField(row.Label)};
         for (const TCensoredCell& cell : row.Cells)
@@ -170,19 +178,52 @@ QString JsonOutput(const TCensoredTable& aTable) {
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
+// The statistics of substance aStofID in the line's format.
+QString StatsOutput(TDACDatabase& aDB, TLanguagesManager& aLanguages, const TStatsLine& aLine,
+                    int64_t aStofID) {
+    TDACAnalysisDataSource source(&aDB);
+    TMeetWaardenCached store(&source);
+    Select(store, aDB, aLanguages, aLine.FSelection, aStofID);
+    const TCensoredTable table = CensoredStatisticsTable(CensoredStatistics(store, aLine.FReference));
+    return aLine.FFormat == TStatsFormat::Csv    ? CsvOutput(table)
+           : aLine.FFormat == TStatsFormat::Json ? JsonOutput(table)
+                                                 : TextOutput(table);
+}
+
+// The text form ends with the table's footnote, the one line that starts with "* ".
+bool IsWholeText(const QByteArray& aBytes) {
+    if (!aBytes.endsWith('\n'))
+        return false;
+    const QByteArray body = aBytes.chopped(1);
+    return body.mid(body.lastIndexOf('\n') + 1).startsWith("* ");
+}
+
 } // namespace
 
 int RunStatsCommand(const QStringList& aArguments, const QString& aDefaultResources) {
-    const TStatsLine line = ParseStats(aArguments, aDefaultResources);
+    const TStatsLine line = ParseStats(aArguments, aDefaultResources, false);
     const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
     session.RequireStof(line.FSelection.StofIDs.front());
-    TDACAnalysisDataSource source(&session.DB());
-    TMeetWaardenCached store(&source);
-    Select(store, session.DB(), session.Languages(), line.FSelection);
-    const TCensoredTable table = CensoredStatisticsTable(CensoredStatistics(store, line.FReference));
-    const QString output = line.FFormat == TStatsFormat::Csv    ? CsvOutput(table)
-                           : line.FFormat == TStatsFormat::Json ? JsonOutput(table)
-                                                                : TextOutput(table);
+    const QString output =
+        StatsOutput(session.DB(), session.Languages(), line, line.FSelection.StofIDs.front());
     std::fputs(output.toUtf8().constData(), stdout);
     return 0;
+}
+
+std::unique_ptr<TBatchJob> MakeStatsBatchJob(const QStringList& aOptions, const QString& aDefaultResources,
+                                             const QString& aFormat) {
+    TStatsLine line = ParseStats(aOptions, aDefaultResources, true);
+    line.FFormat = StatsFormat(aFormat);
+    std::function<bool(const QByteArray&)> complete = IsWholeText;
+    if (line.FFormat == TStatsFormat::Json)
+        complete = IsWholeJson;
+    else if (line.FFormat == TStatsFormat::Csv)
+        complete = [](const QByteArray& aBytes) {
+            return IsWholeCsv(aBytes, QString::fromLatin1(kCsvHeader));
+        };
+    const QString extension = line.FFormat == TStatsFormat::Text ? QStringLiteral("txt") : aFormat;
+    return MakeTextBatchJob(QStringLiteral(".") + extension, complete,
+                            [line](TDACDatabase& aDB, int64_t aStofID) {
+                                return StatsOutput(aDB, TLanguagesManager::GetSingleton(), line, aStofID);
+                            });
 }

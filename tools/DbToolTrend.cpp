@@ -1,5 +1,6 @@
 #include "DbToolTrend.h"
 
+#include "DbToolBatch.h"
 #include "DbToolSession.h"
 #include "Exception.h"
 #include "Format.h"
@@ -27,7 +28,14 @@ struct TTrendLine {
     QString FResources;
 };
 
-TTrendLine ParseTrend(const QStringList& aArguments, const QString& aDefaultResources) {
+bool IsJsonFormat(const QString& aFormat) {
+    if (aFormat != QLatin1String("csv") && aFormat != QLatin1String("json"))
+        throw Exception(QStringLiteral("--format needs csv or json"));
+    return aFormat == QLatin1String("json");
+}
+
+// aBatch: the options of the batch form, without positional arguments, --stof and --format.
+TTrendLine ParseTrend(const QStringList& aArguments, const QString& aDefaultResources, bool aBatch) {
     TTrendLine line;
     line.FResources = aDefaultResources;
     QStringList positional;
@@ -42,10 +50,7 @@ TTrendLine ParseTrend(const QStringList& aArguments, const QString& aDefaultReso
         } else if (argument == QLatin1String("--seasonal")) {
             line.FSeasonal = true;
         } else if (argument == QLatin1String("--format")) {
-            const QString format = OptionValue(aArguments, i);
-            if (format != QLatin1String("csv") && format != QLatin1String("json"))
-                throw Exception(QStringLiteral("--format needs csv or json"));
-            line.FJson = format == QLatin1String("json");
+            line.FJson = IsJsonFormat(OptionValue(aArguments, i));
         } else if (argument == QLatin1String("--language")) {
             line.FLanguage = OptionValue(aArguments, i);
             if (line.FLanguage != QLatin1String("nl") && line.FLanguage != QLatin1String("en"))
@@ -58,11 +63,13 @@ TTrendLine ParseTrend(const QStringList& aArguments, const QString& aDefaultReso
             positional.append(argument);
         }
     }
-    if (positional.size() != 1)
-        throw Exception(QStringLiteral("trend needs a database"));
-    line.FDatabase = positional[0];
-    if (!line.FStofID)
-        throw Exception(QStringLiteral("trend needs --stof ID"));
+    if (!aBatch) {
+        if (positional.size() != 1)
+            throw Exception(QStringLiteral("trend needs a database"));
+        line.FDatabase = positional[0];
+        if (!line.FStofID)
+            throw Exception(QStringLiteral("trend needs --stof ID"));
+    }
     if (line.FAll == line.FPutID.has_value())
         throw Exception(QStringLiteral("trend needs either --put ID or --all"));
     return line;
@@ -97,24 +104,25 @@ QStringList Fields(const TTubeTrend& aTube) {
             note};
 }
 
-void Print(const QString& aText) {
-    std::fputs(aText.toUtf8().constData(), stdout);
-}
-
-void PrintCsv(const std::vector<QStringList>& aRows) {
+QString CsvHeader() {
     QStringList header;
     for (const char* column : cColumns)
         header << QString::fromLatin1(column);
-    Print(header.join(QLatin1Char(',')) + QLatin1Char('\n'));
+    return header.join(QLatin1Char(','));
+}
+
+QString CsvText(const std::vector<QStringList>& aRows) {
+    QString text = CsvHeader() + QLatin1Char('\n');
     for (const QStringList& row : aRows) {
         QStringList fields;
         for (const QString& field : row)
             fields << CsvField(field);
-        Print(fields.join(QLatin1Char(',')) + QLatin1Char('\n'));
+        text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
+    return text;
 }
 
-void PrintJson(const std::vector<QStringList>& aRows) {
+QString JsonText(const std::vector<QStringList>& aRows) {
     QJsonArray array;
     for (const QStringList& row : aRows) {
         QJsonObject object;
@@ -131,23 +139,18 @@ void PrintJson(const std::vector<QStringList>& aRows) {
         }
         array.append(object);
     }
-    Print(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
-} // namespace
-
-int RunTrendCommand(const QStringList& aArguments, const QString& aDefaultResources) {
-    const TTrendLine line = ParseTrend(aArguments, aDefaultResources);
-    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
-    session.RequireStof(*line.FStofID);
-    TDACAnalysisDataSource source(&session.DB());
-
+// The trends of substance aStofID in the line's format.
+QString TrendOutput(TDACDatabase& aDB, const TTrendLine& aLine, int64_t aStofID) {
+    TDACAnalysisDataSource source(&aDB);
     std::vector<QStringList> rows;
-    if (line.FAll) {
-        for (const TTubeTrend& tube : TTubeTrends::ForAll(source, *line.FStofID, line.FSeasonal))
+    if (aLine.FAll) {
+        for (const TTubeTrend& tube : TTubeTrends::ForAll(source, aStofID, aLine.FSeasonal))
             rows.push_back(Fields(tube));
     } else {
-        const TWellTrends well = TTubeTrends::ForPut(source, *line.FStofID, *line.FPutID, line.FSeasonal);
+        const TWellTrends well = TTubeTrends::ForPut(source, aStofID, *aLine.FPutID, aLine.FSeasonal);
         for (const TTubeTrend& tube : well.Tubes)
             rows.push_back(Fields(tube));
         if (well.Shortage != TWellTrendShortage::wsNone) {
@@ -155,11 +158,32 @@ int RunTrendCommand(const QStringList& aArguments, const QString& aDefaultResour
             QStringList row;
             for (size_t i = 0; i + 1 < std::size(cColumns); ++i)
                 row << QString();
-            row[0] = QString::number(*line.FPutID);
+            row[0] = QString::number(*aLine.FPutID);
             row << TTubeTrends::ShortageText(well.Shortage);
             rows.push_back(row);
         }
     }
-    line.FJson ? PrintJson(rows) : PrintCsv(rows);
+    return aLine.FJson ? JsonText(rows) : CsvText(rows);
+}
+
+} // namespace
+
+int RunTrendCommand(const QStringList& aArguments, const QString& aDefaultResources) {
+    const TTrendLine line = ParseTrend(aArguments, aDefaultResources, false);
+    const TDbToolSession session(line.FDatabase, line.FResources, line.FLanguage);
+    session.RequireStof(*line.FStofID);
+    std::fputs(TrendOutput(session.DB(), line, *line.FStofID).toUtf8().constData(), stdout);
     return 0;
+}
+
+std::unique_ptr<TBatchJob> MakeTrendBatchJob(const QStringList& aOptions, const QString& aDefaultResources,
+                                             const QString& aFormat) {
+    TTrendLine line = ParseTrend(aOptions, aDefaultResources, true);
+    line.FJson = IsJsonFormat(aFormat);
+    std::function<bool(const QByteArray&)> complete = IsWholeJson;
+    if (!line.FJson)
+        complete = [](const QByteArray& aBytes) { return IsWholeCsv(aBytes, CsvHeader()); };
+    return MakeTextBatchJob(
+        QStringLiteral(".") + aFormat, complete,
+        [line](TDACDatabase& aDB, int64_t aStofID) { return TrendOutput(aDB, line, aStofID); });
 }

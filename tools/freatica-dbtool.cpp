@@ -64,11 +64,12 @@ const char* const kUsage =
     "verdicts,\n"
     "          and the tubes per verdict in each network; a rise is relevant above 75 % of --reference\n"
     "\n"
-    "Batch form of report, export and trend-screen, one output per substance:\n"
-    "  freatica-dbtool report|export|trend-screen DB OUTDIR --stof all|ID,ID,...|@FILE [--jobs N]\n"
-    "                  [--resume|--force] [--quiet] [--format xlsx] <the command's other options>\n"
-    "          chosen when OUTDIR is an existing folder (or ends with /), --stof is all or @FILE, or one of\n"
-    "          --jobs, --resume, --quiet, --format is given; the output is named after the substance\n"
+    "Batch form of report, export, stats, trend and trend-screen, one output per substance:\n"
+    "  freatica-dbtool report|export|stats|trend|trend-screen DB OUTDIR --stof all|ID,ID,...|@FILE\n"
+    "                  [--jobs N] [--resume|--force] [--quiet] [--format F] <the command's other options>\n"
+    "          chosen when OUTDIR is given (an existing folder, or one ending with /), --stof is all or\n"
+    "          @FILE, or one of --jobs, --resume, --quiet is given; the output is named after the substance\n"
+    "--format  report, export, trend-screen: xlsx; stats: text, csv or json; trend: csv or json\n"
     "--stof    all: every substance with values; a list of IDs or names; @FILE: one ID or name a line,\n"
     "          # starts a comment\n"
     "--jobs N  N substances at once, each on a connection of its own\n"
@@ -264,6 +265,18 @@ int main(int argc, char** argv) {
              {QStringLiteral("--all-depths")},
              {QStringLiteral("xlsx")},
              MakeExportBatchJob},
+            {QStringLiteral("stats"),
+             {QStringLiteral("--all-depths")},
+             {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")},
+             MakeStatsBatchJob,
+             1,
+             true},
+            {QStringLiteral("trend"),
+             {QStringLiteral("--all"), QStringLiteral("--seasonal")},
+             {QStringLiteral("csv"), QStringLiteral("json")},
+             MakeTrendBatchJob,
+             1,
+             true},
             {QStringLiteral("trend-screen"), {}, {QStringLiteral("xlsx")}, MakeTrendScreenBatchJob},
         };
         for (const TBatchCommand& command : batchCommands)

@@ -35,6 +35,8 @@ QString MakeDemoDatabase(const QString& aProgramFolder) {
                              0, 100, QApplication::activeWindow());
     progress.setWindowTitle(QStringLiteral("Freatica"));
     progress.setWindowModality(Qt::ApplicationModal);
+    // Above the splash window, which stays on top while the program starts ("freatica --demo").
+    progress.setWindowFlag(Qt::WindowStaysOnTopHint);
     progress.setCancelButton(nullptr);
     progress.setMinimumDuration(0);
     progress.setMinimumWidth(480);

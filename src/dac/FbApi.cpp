@@ -14,6 +14,11 @@
 #include <map>
 #include <mutex>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace Firebird;
 
 namespace {
@@ -197,12 +202,36 @@ void ShutDownLoadedClients() {
         entry.second->ShutDown();
 }
 
+// The embedded engine keeps its lock and shared-memory files in /tmp/firebird by default: a folder
+// that belongs to whoever made it first (the server package makes it for its own group), so another
+// user's program cannot open any database. Each user gets a folder of his own instead, in his runtime
+// folder or else as /tmp/firebird-<uid>, unless FIREBIRD_LOCK names one; a folder of that name that is
+// not his own is not used. Set before the first client library loads, which reads it.
+void UseOwnLockFolder() {
+#ifndef Q_OS_WIN
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()
+                               ? QDir(runtime).filePath(QStringLiteral("firebird"))
+                               : QDir::temp().filePath(QStringLiteral("firebird-%1").arg(::geteuid()));
+    const QByteArray path = QFile::encodeName(folder);
+    ::mkdir(path.constData(), 0700);
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        return;
+    qputenv("FIREBIRD_LOCK", path + '/');
+#endif
+}
+
 } // namespace
 
 TFbClient& TFbClient::Load(const QString& aClientDir) {
     TLoadedClients& loaded = LoadedClients();
     auto& clients = loaded.Clients;
     std::lock_guard<std::mutex> lock(loaded.Guard);
+    if (clients.empty())
+        UseOwnLockFolder();
 
     QString libraryPath;
     if (aClientDir.trimmed().isEmpty()) {

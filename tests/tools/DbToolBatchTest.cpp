@@ -1,4 +1,5 @@
 #include "FbApi.h"
+#include "FileModeSupport.h"
 #include "Format.h"
 #include "TestSupport.h"
 #include "WorkbookReadBack.h"
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,9 +88,10 @@ protected:
         return environment;
     }
 
-    static TRun Tool(const QStringList& aArguments) {
+    static TRun Tool(const QStringList& aArguments,
+                     const QProcessEnvironment& aEnvironment = QProcessEnvironment()) {
         QProcess tool;
-        tool.setProcessEnvironment(Environment());
+        tool.setProcessEnvironment(aEnvironment.isEmpty() ? Environment() : aEnvironment);
         tool.start(QStringLiteral(FREATICA_DBTOOL_PATH), aArguments);
         EXPECT_TRUE(tool.waitForFinished(600000));
         return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
@@ -128,6 +131,27 @@ protected:
                            QStringLiteral("--language"),
                            QStringLiteral("en")} +
                aMore;
+    }
+
+    // "stats DB OUT ..." and "trend DB OUT ... --all"; OUT left out gives the single form's line.
+    static QStringList Stats(const QString& aOut, const QString& aStof, const QStringList& aMore = {}) {
+        QStringList line{QStringLiteral("stats"),  Database(), aOut,
+                         QStringLiteral("--stof"), aStof,      QStringLiteral("--language"),
+                         QStringLiteral("en")};
+        line.removeAll(QString());
+        return line + aMore;
+    }
+    static QStringList Trend(const QString& aOut, const QString& aStof, const QStringList& aMore = {}) {
+        QStringList line{QStringLiteral("trend"),
+                         Database(),
+                         aOut,
+                         QStringLiteral("--stof"),
+                         aStof,
+                         QStringLiteral("--all"),
+                         QStringLiteral("--language"),
+                         QStringLiteral("en")};
+        line.removeAll(QString());
+        return line + aMore;
     }
 
     QString Folder(const QString& aName) {
@@ -245,18 +269,27 @@ TEST_F(DbToolBatchTest, OutputNamesAreSafeAndNamesThatCollideGetTheID) {
     EXPECT_EQ(Files(out), files);
 }
 
-// Two workers on connections of their own write exactly the cells one worker writes.
+// Two workers on connections of their own write exactly the cells (or bytes) one worker writes, and a
+// computed output holds what the single form prints for its substance.
 TEST_F(DbToolBatchTest, TwoJobsWriteTheSameCellsAsOne) {
-    for (const bool report : {true, false}) {
-        SCOPED_TRACE(report ? "report" : "export");
-        const QString one = Folder(report ? QStringLiteral("r1") : QStringLiteral("e1"));
-        const QString two = Folder(report ? QStringLiteral("r2") : QStringLiteral("e2"));
-        const auto arguments = report ? Report : Export;
-        // The exports of the two largest take long to read back; the others have rows enough.
-        const QString ids = report ? IDs(6) : IDs(8).section(u',', 2);
-        const TRun first = Tool(arguments(one, ids, {QStringLiteral("--jobs"), QStringLiteral("1")}));
-        const TRun second = Tool(arguments(two, ids, {QStringLiteral("--jobs"), QStringLiteral("2")}));
-        ASSERT_EQ(first.ExitCode, 0) << first.Out.toStdString();
+    using TLine = QStringList (*)(const QString&, const QString&, const QStringList&);
+    struct TCase {
+        const char* Name;
+        TLine Line;
+        QString IDs;
+        QStringList More;
+    };
+    // The exports of the two largest take long to read back; the others have rows enough.
+    for (const TCase& c :
+         {TCase{"report", Report, IDs(6), {}}, TCase{"export", Export, IDs(8).section(u',', 2), {}},
+          TCase{"stats", Stats, IDs(6), {"--format", "json"}},
+          TCase{"trend", Trend, IDs(6), {"--format", "csv"}}}) {
+        SCOPED_TRACE(c.Name);
+        const QString one = Folder(QString::fromLatin1(c.Name) + QStringLiteral("1"));
+        const QString two = Folder(QString::fromLatin1(c.Name) + QStringLiteral("2"));
+        const TRun first = Tool(c.Line(one, c.IDs, c.More + QStringList{"--jobs", "1"}));
+        const TRun second = Tool(c.Line(two, c.IDs, c.More + QStringList{"--jobs", "2"}));
+        ASSERT_EQ(first.ExitCode, 0) << first.Out.toStdString() << first.Err.toStdString();
         ASSERT_EQ(second.ExitCode, 0) << second.Out.toStdString();
         EXPECT_EQ(second.Out, QStringLiteral("done: 6, skipped: 0, failed: 0\n"));
         ASSERT_EQ(Files(one), Files(two));
@@ -266,6 +299,14 @@ TEST_F(DbToolBatchTest, TwoJobsWriteTheSameCellsAsOne) {
                 EXPECT_EQ(Cells(QDir(one).filePath(name)), Cells(QDir(two).filePath(name)));
             else
                 EXPECT_EQ(ReadFile(QDir(one).filePath(name)), ReadFile(QDir(two).filePath(name)));
+        }
+        if (c.Line == Stats || c.Line == Trend) {
+            const TRun single = Tool(c.Line(QString(), FStoffen[0][0], c.More));
+            ASSERT_EQ(single.ExitCode, 0) << single.Err.toStdString();
+            const QStringList named = Files(one).filter(
+                QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(FStoffen[0][1].left(3))));
+            ASSERT_EQ(named.size(), 1) << Files(one).join(' ').toStdString();
+            EXPECT_EQ(QString::fromUtf8(ReadFile(QDir(one).filePath(named.front()))), single.Out);
         }
     }
 }
@@ -298,6 +339,56 @@ TEST_F(DbToolBatchTest, ExistingOutputsNeedResumeOrForce) {
     const TRun forced = Tool(Export(out, IDs(4), {QStringLiteral("--force"), QStringLiteral("--quiet")}));
     EXPECT_EQ(forced.Out, QStringLiteral("done: 4, skipped: 0, failed: 0\n"));
     EXPECT_TRUE(forced.Err.isEmpty()) << forced.Err.toStdString();
+}
+
+// A computed output is complete by its format's own check: a JSON document that parses to its end, a
+// CSV file of whole records under its header, a text ending with its footnote. A file cut short is
+// written again; the new file gets the mode the umask gives.
+TEST_F(DbToolBatchTest, ResumeChecksTheFormatOfAComputedOutput) {
+    using TLine = QStringList (*)(const QString&, const QString&, const QStringList&);
+    struct TCase {
+        const char* Format;
+        TLine Line;
+        const char* Extension;
+        mode_t Umask;
+        int Mode;
+    };
+    for (const TCase& c : {TCase{"json", Stats, ".json", 022, 0644}, TCase{"csv", Stats, ".csv", 002, 0664},
+                           TCase{"text", Stats, ".txt", 022, 0644}, TCase{"json", Trend, ".json", 002, 0664},
+                           TCase{"csv", Trend, ".csv", 022, 0644}}) {
+        SCOPED_TRACE(std::string(c.Format) + (c.Line == Stats ? " stats" : " trend"));
+        const QString out = Folder(QStringLiteral("%1%2").arg(c.Format).arg(c.Line == Stats));
+        const QStringList format{QStringLiteral("--format"), QString::fromLatin1(c.Format)};
+        {
+            const UmaskScope umask(c.Umask);
+            ASSERT_EQ(Tool(c.Line(out, IDs(3), format)).ExitCode, 0);
+        }
+        QStringList names = Files(out);
+        ASSERT_EQ(names.size(), 3);
+        EXPECT_TRUE(names.front().endsWith(QString::fromLatin1(c.Extension))) << names.front().toStdString();
+        EXPECT_EQ(FileMode(QDir(out).filePath(names.front())), c.Mode);
+        std::vector<QByteArray> whole;
+        for (int i = 0; i < 2; ++i) {
+            const QString path = QDir(out).filePath(names[i]);
+            whole.push_back(ReadFile(path));
+            // The first cut in the middle of a line, the second at the end of one; CSV has no mark of its
+            // end, and a whole record is all its check can tell (the rename keeps the batch from leaving
+            // such a file), so both of its cuts fall in a line.
+            const qsizetype half = whole.back().size() / 2;
+            const bool csv = QByteArray(c.Format) == "csv";
+            const qsizetype lineStart = whole.back().lastIndexOf('\n', half) + 1;
+            const qsizetype cut = i == 0 || csv ? lineStart + 2 : lineStart;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(whole.back().left(cut));
+        }
+        const TRun resumed = Tool(c.Line(out, IDs(3), format + QStringList{"--resume"}));
+        EXPECT_EQ(resumed.ExitCode, 0) << resumed.Err.toStdString();
+        EXPECT_EQ(resumed.Out, QStringLiteral("done: 2, skipped: 1, failed: 0\n"));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(ReadFile(QDir(out).filePath(names[i])), whole[i]) << names[i].toStdString();
+        EXPECT_EQ(HiddenFiles(out), QStringList());
+    }
 }
 
 // A run killed outright leaves at most temporary files; --resume removes them and does the rest.
@@ -363,6 +454,15 @@ TEST_F(DbToolBatchTest, BadInputsAreRefusedBeforeAnyWork) {
                    QStringLiteral("Cannot read the substance list ")},
              TCase{Export(out, QStringLiteral("all"), {"--kind", "4"}),
                    QStringLiteral("--kind needs 1, 2 or 3")},
+             TCase{Stats(out, IDs(2), {"--format", "xlsx"}),
+                   QStringLiteral("stats writes text, csv or json, not --format xlsx")},
+             TCase{Stats(out, IDs(2), {"--all-depths"}), QStringLiteral("Unknown option --all-depths")},
+             TCase{Stats(QStringLiteral("all"), IDs(2)),
+                   QStringLiteral("The output folder all does not exist")},
+             TCase{Trend(out, IDs(2), {"--put", "1"}),
+                   QStringLiteral("trend needs either --put ID or --all")},
+             TCase{Trend(out, IDs(2), {"--format", "text"}),
+                   QStringLiteral("trend writes csv or json, not --format text")},
          }) {
         SCOPED_TRACE(c.Arguments.join(' ').toStdString());
         const TRun run = Tool(c.Arguments);
@@ -408,6 +508,21 @@ TEST_F(DbToolBatchTest, AFullDiskFailsTheSubstanceAtWorkCleanly) {
     EXPECT_TRUE(summary.contains(QStringLiteral("of the workbook is incomplete"))) << summary.toStdString();
     EXPECT_EQ(HiddenFiles(out), QStringList());
     EXPECT_EQ(Files(out).size(), 2) << Files(out).join(' ').toStdString();
+}
+
+// The engine's lock files go to a folder of the user's own in his runtime folder, not /tmp/firebird,
+// which belongs to whoever made it first and keeps every other user from opening a database.
+TEST_F(DbToolBatchTest, TheEngineKeepsItsLockFilesInAFolderOfTheUser) {
+    QProcessEnvironment environment = Environment();
+    environment.remove(QStringLiteral("FIREBIRD_LOCK"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FTemp.path());
+    const TRun run = Tool(Stats(QString(), FStoffen[0][0], {"--format", "json"}), environment);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QString folder = FTemp.filePath(QStringLiteral("firebird"));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
