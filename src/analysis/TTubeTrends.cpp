@@ -132,5 +132,6 @@ QString TTubeTrends::ShortageText(TWellTrendShortage aShortage) {
 QString TTubeTrends::UndatedText(int32_t aUndated) {
     if (aUndated <= 0)
         return QString();
-    return Format("%d %s", {static_cast<long long>(aUndated), AnalysisText({ClassName, "Undated"})});
+    return Format("%d %s", {static_cast<long long>(aUndated),
+                            AnalysisText({ClassName, aUndated == 1 ? "UndatedOne" : "Undated"})});
 }

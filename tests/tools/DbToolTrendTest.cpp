@@ -67,7 +67,7 @@ TEST_F(DbToolTrendTest, BadInputIsAClearText) {
     for (const Case& c :
          {Case{"2", "this well has no tubes"}, Case{"4", "this well has no results of the substance"},
           Case{"99", "this well is not in the database"}, Case{"3", "filter depth unknown"},
-          Case{"3", "1 results without a date left out"}}) {
+          Case{"3", "1 result without a date left out"}}) {
         const TRun run = Trend({FDB, "--stof", "1", "--put", c.Put, "--language", "en"});
         EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
         EXPECT_TRUE(run.Out.contains(QString::fromLatin1(c.Text))) << c.Put << run.Out.toStdString();

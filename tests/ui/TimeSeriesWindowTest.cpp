@@ -167,7 +167,7 @@ TEST_F(TimeSeriesWindowTest, AWellWithoutTubesOrValuesSaysSo) {
     };
     for (const Case& c :
          {Case{2, "deze put heeft geen buizen"}, Case{4, "deze put heeft geen meetresultaten van de stof"},
-          Case{3, "Buis 1: 1 meetresultaten zonder datum weggelaten"}}) {
+          Case{3, "Buis 1: 1 meetresultaat zonder datum weggelaten"}}) {
         TfrmTijdreeks form;
         Open(form, c.Put);
         EXPECT_TRUE(form.lblMelding()->text().contains(QString::fromUtf8(c.Text))) << c.Put;
