@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QDateTimeAxis>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -139,6 +140,20 @@ TEST_F(TimeSeriesWindowTest, ShowsEveryTubeWithItsLimitsAndTheReferenceLines) {
     ASSERT_TRUE(reference && quarter);
     EXPECT_DOUBLE_EQ(reference->at(0).y(), 0.5);
     EXPECT_DOUBLE_EQ(quarter->at(0).y(), 0.375);
+    // The date axis spans whole years at a round step, each tick in the year it names.
+    auto* dates = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(dates, nullptr);
+    const QDateTime from = dates->min();
+    const QDateTime to = dates->max();
+    const int years = to.date().year() - from.date().year();
+    ASSERT_GT(dates->tickCount(), 1);
+    EXPECT_EQ(years % (dates->tickCount() - 1), 0);
+    for (int tick = 0; tick < dates->tickCount(); ++tick) {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(
+            from.toMSecsSinceEpoch() +
+            (to.toMSecsSinceEpoch() - from.toMSecsSinceEpoch()) * tick / (dates->tickCount() - 1));
+        EXPECT_EQ(at.date().year(), from.date().year() + years * tick / (dates->tickCount() - 1)) << tick;
+    }
     // The grid: one row per tube, the second with its reason.
     QTableWidget* grid = form.grdTrend();
     ASSERT_EQ(grid->rowCount(), 2);

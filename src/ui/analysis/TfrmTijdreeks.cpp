@@ -120,10 +120,22 @@ void TfrmTijdreeks::ShowChart() {
 
     auto* timeAxis = new QDateTimeAxis();
     timeAxis->setFormat(QStringLiteral("yyyy"));
-    // A day either side, so that a single date still spans the axis.
+    // A day either side, so that a single date still spans the axis; then whole years at a round step, so
+    // that every tick falls on the year it names. The axis spaces its ticks evenly in time, and leap days
+    // shift them by less than a day over a step: starting on the 2nd of January keeps each in its year.
     const qint64 margin = std::max<qint64>((FFigures.LastMSecs - FFigures.FirstMSecs) / 40, 86400000);
-    timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(FFigures.FirstMSecs - margin),
-                       QDateTime::fromMSecsSinceEpoch(FFigures.LastMSecs + margin));
+    const int firstYear = QDateTime::fromMSecsSinceEpoch(FFigures.FirstMSecs - margin).date().year();
+    const int lastYear = QDateTime::fromMSecsSinceEpoch(FFigures.LastMSecs + margin).date().year() + 1;
+    int step = 1;
+    for (int candidate : {1, 2, 5, 10, 20, 50, 100}) {
+        step = candidate;
+        if ((lastYear - firstYear + step - 1) / step <= 8)
+            break;
+    }
+    const int intervals = std::max(1, (lastYear - firstYear + step - 1) / step);
+    timeAxis->setRange(QDateTime(QDate(firstYear, 1, 2), QTime(0, 0)),
+                       QDateTime(QDate(firstYear + intervals * step, 1, 2), QTime(0, 0)));
+    timeAxis->setTickCount(intervals + 1);
     SetAxisTitle(timeAxis, Text("AxisDatum"));
     chart->addAxis(timeAxis, Qt::AlignBottom);
     QAbstractAxis* valueAxis = nullptr;
