@@ -15,12 +15,16 @@ class TLanguagesManager;
 // language but never writes it. Everything is destroyed in reverse order on every path.
 class TDbToolSession {
 public:
+    // aDatabase is a file, or a server entry "server:HOST[/PORT]:DATABASE" opened as the user given by
+    // SetServerUser with the password from FREATICA_PASSWORD or, on a terminal, asked for without echo.
     TDbToolSession(const QString& aDatabase, const QString& aResources, const QString& aLanguage);
     ~TDbToolSession();
     TDbToolSession(const TDbToolSession&) = delete;
     TDbToolSession& operator=(const TDbToolSession&) = delete;
 
     TDACDatabase& DB() const;
+    // The user of a server entry (--user); never a password, which stays off the command line.
+    static void SetServerUser(const QString& aUser);
     TLanguagesManager& Languages() const;
 
 private:

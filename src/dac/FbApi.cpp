@@ -267,6 +267,8 @@ QByteArray TFbClient::BuildDpb(const TFbConnectParams& aParams, bool aCreate) co
     dpb->insertString(&status, isc_dpb_password, aParams.Password.toUtf8().constData());
     dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    if (aParams.ConnectTimeout > 0)
+        dpb->insertInt(&status, isc_dpb_connect_timeout, aParams.ConnectTimeout);
     if (!aParams.Config.isEmpty())
         dpb->insertString(&status, isc_dpb_config, aParams.Config.toUtf8().constData());
     if (aCreate) {
@@ -302,9 +304,19 @@ TFbClient::OpenAttachment(const QString& aPath, const TFbConnectParams& aParams,
                            "Rename the folder or file, or move the database to a folder without ':'.")
                 .arg(aPath));
 #endif
+    return OpenChecked(QFile::encodeName(aPath), aParams, aCreate);
+}
+
+std::unique_ptr<TFbAttachment> TFbClient::AttachRemote(const QString& aConnectionString,
+                                                       const TFbConnectParams& aParams) const {
+    return OpenChecked(aConnectionString.toUtf8(), aParams, false);
+}
+
+std::unique_ptr<TFbAttachment> TFbClient::OpenChecked(const QByteArray& aPath, const TFbConnectParams& aParams,
+                                                      bool aCreate) const {
     const QByteArray dpb = BuildDpb(aParams, aCreate);
     TFbStatus status(*this);
-    const QByteArray path = QFile::encodeName(aPath);
+    const QByteArray& path = aPath;
     const auto dpbLength = static_cast<unsigned>(dpb.size());
     const auto* dpbBuffer = reinterpret_cast<const unsigned char*>(dpb.constData());
     IAttachment* attachment =

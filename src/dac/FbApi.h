@@ -121,6 +121,8 @@ struct TFbConnectParams {
     QString Config;
     // Used only when a database file is created.
     unsigned PageSize = 16384;
+    // Seconds the client waits for a server to answer; 0 leaves the engine's default.
+    int ConnectTimeout = 0;
 };
 
 class TFbAttachment;
@@ -133,11 +135,15 @@ public:
     static TFbClient& Load(const QString& aClientDir);
 
     std::unique_ptr<TFbAttachment> Attach(const QString& aPath, const TFbConnectParams& aParams) const;
+    // A database on a server: "host[/port]:database".
+    std::unique_ptr<TFbAttachment> AttachRemote(const QString& aConnectionString,
+                                                const TFbConnectParams& aParams) const;
     // Dialect 3, default character set UTF8.
     std::unique_ptr<TFbAttachment> CreateDatabase(const QString& aPath,
                                                   const TFbConnectParams& aParams) const;
 
     Firebird::IMaster* Master() const { return FMaster; }
+    Firebird::IProvider* Provider() const { return FProvider; }
     Firebird::IUtil* Util() const { return FUtil; }
     // The engine's text of a failed status, lines joined by "\n".
     QString FormatStatus(Firebird::IStatus* aStatus) const;
@@ -154,6 +160,8 @@ private:
     QByteArray BuildDpb(const TFbConnectParams& aParams, bool aCreate) const;
     std::unique_ptr<TFbAttachment> OpenAttachment(const QString& aPath, const TFbConnectParams& aParams,
                                                   bool aCreate) const;
+    std::unique_ptr<TFbAttachment> OpenChecked(const QByteArray& aPath, const TFbConnectParams& aParams,
+                                               bool aCreate) const;
 
     QString FLibraryPath;
     Firebird::IMaster* FMaster;
