@@ -5,8 +5,11 @@
 #include "TServerEntry.h"
 #include "TfrmDBUpdate.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -50,6 +53,32 @@ private:
     int FPort = 0;
     std::vector<int> FFillers;
 };
+
+// The pages of two images of one database file that differ, leaving out the header page and the
+// transaction inventory pages: the engine numbers every attachment and every transaction there, a
+// read-only one too, so those bytes change with any visit. Every other page holds the data and the
+// schema.
+QList<int> ChangedDataPages(const QByteArray& aBefore, const QByteArray& aAfter) {
+    constexpr char kHeaderPage = 1;
+    constexpr char kTransactionPage = 3;
+    const int pageSize = static_cast<unsigned char>(aBefore[16]) | (static_cast<unsigned char>(aBefore[17]) << 8);
+    QList<int> changed;
+    if (aBefore.size() != aAfter.size())
+        return {-1};
+    for (int page = 0; page * pageSize < aBefore.size(); ++page) {
+        const qsizetype offset = static_cast<qsizetype>(page) * pageSize;
+        const char type = aBefore[offset];
+        if (type != aAfter[offset]) {
+            changed.append(page);
+            continue;
+        }
+        if (type == kHeaderPage || type == kTransactionPage)
+            continue;
+        if (aBefore.mid(offset, pageSize) != aAfter.mid(offset, pageSize))
+            changed.append(page);
+    }
+    return changed;
+}
 
 class TeamUseTest : public DbFileTest {
 protected:
@@ -159,6 +188,114 @@ TEST_F(TeamUseTest, EachConnectionFailureHasItsOwnReasonWithinSeconds) {
     EXPECT_EQ(ConnectServer(QStringLiteral("freatica"), QStringLiteral("ANALYST"), QStringLiteral("right1"))
                   ->DBVersion(),
               -1); // no SELECT right yet: the version cannot be read, and nothing raised
+}
+
+} // namespace
+
+namespace {
+
+class TeamUseUpgradeTest : public TeamUseTest {
+protected:
+    static constexpr const char* Analyst = "ANALYST";
+    static constexpr const char* AnalystPassword = "pw-analyst-3";
+
+    void SetUp() override {
+        TeamUseTest::SetUp();
+        FServer->CreateUser(QStringLiteral("freatica"), QString::fromLatin1(Analyst),
+                            QString::fromLatin1(AnalystPassword));
+    }
+    // An older database under the alias "old", readable by the analyst.
+    QString AddOldDatabase(int aVersion) {
+        const QString file = FServer->AddDatabase(
+            QStringLiteral("old"), BuildOldVersion(aVersion, Path(Format("v%d.fdb", {aVersion}))));
+        FServer->GrantSelectOnAllTables(QStringLiteral("old"), QString::fromLatin1(Analyst));
+        return file;
+    }
+    TServerEntry Entry(const char* aDatabase, const QString& aUser) const {
+        return TServerEntry{aUser, QStringLiteral("127.0.0.1"), FServer->Port(), QString::fromLatin1(aDatabase)};
+    }
+    bool Open(const TServerEntry& aEntry, const QString& aPassword) {
+        return TDACDatabaseConnection::GetSingleton().ConnectServer(
+            aEntry, aPassword, QString::fromLatin1(ApplicationName), QString::fromLatin1(RegSubPath),
+            TemplatePath(), QString::fromLatin1(ValueName), QStringLiteral("FREATICA"));
+    }
+    TDACDatabase& Current() const { return *TDACDatabaseConnection::GetSingleton().DACDatabase(); }
+    QStringList ServerBackups() const {
+        return QDir(FServer->DataDir()).entryList({QStringLiteral("*_Backup_v*")}, QDir::Files);
+    }
+    void TearDown() override {
+        if (TDACDatabaseConnection::Created())
+            TDACDatabaseConnection::DestroySingleton();
+        TeamUseTest::TearDown();
+    }
+};
+
+TEST_F(TeamUseUpgradeTest, ReadOnlyAnalystCannotUpgradeAndChangesNoData) {
+    const QString file = AddOldDatabase(11);
+    FServer->Sweep(QStringLiteral("old"));
+    FServer->Stop();
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray original = before.readAll();
+    before.close();
+    FServer->Start();
+
+    TDACDatabaseConnection::CreateSingleton();
+    EXPECT_FALSE(Open(Entry("old", QString::fromLatin1(Analyst)), QString::fromLatin1(AnalystPassword)));
+    ASSERT_EQ(Scripted().Messages.size(), 1);
+    EXPECT_TRUE(Scripted().Messages[0].Text.contains(
+        QStringLiteral("User \"ANALYST\" may not change the structure of this database: that needs the right of "
+                       "its owner (SYSDBA), of SYSDBA or of the RDB$ADMIN role.")))
+        << Scripted().Messages[0].Text.toStdString();
+    EXPECT_FALSE(Current().Connected());
+    EXPECT_TRUE(ServerBackups().isEmpty());
+    EXPECT_FALSE(Remembered());
+
+    FServer->Stop();
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ChangedDataPages(original, after.readAll()), QList<int>()) << "the analyst's visit changed data";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TeamUseUpgradeTest, UpgradeWaitsUntilNoOneElseIsConnected) {
+    AddOldDatabase(11);
+    TDACDatabaseConnection::CreateSingleton();
+    const TServerEntry sysdba = Entry("old", QStringLiteral("SYSDBA"));
+    {
+        // Two analysts at work.
+        std::unique_ptr<TDACDatabase> first =
+            ConnectServer(QStringLiteral("old"), QString::fromLatin1(Analyst), QString::fromLatin1(AnalystPassword));
+        std::unique_ptr<TDACDatabase> second =
+            ConnectServer(QStringLiteral("old"), QString::fromLatin1(Analyst), QString::fromLatin1(AnalystPassword));
+        EXPECT_FALSE(Open(sysdba, FServer->SysdbaPassword()));
+        ASSERT_EQ(Scripted().Messages.size(), 1);
+        EXPECT_TRUE(Scripted().Messages[0].Text.contains(QStringLiteral(
+            "which can only be done while no one else is connected to it. 2 other connection(s) to the server "
+            "database are open now")))
+            << Scripted().Messages[0].Text.toStdString();
+        EXPECT_TRUE(ServerBackups().isEmpty());
+        EXPECT_EQ(first->DBVersion(), 11);
+    }
+    // Alone: the server's backup beside the database, then the steps.
+    Scripted().Messages.clear();
+    Scripted().Answers.enqueue(TModalResult::mrOk);
+    ASSERT_TRUE(Open(sysdba, FServer->SysdbaPassword()));
+    EXPECT_EQ(Current().DBVersion(), 12);
+    EXPECT_EQ(Current().DBName(), QStringLiteral("FREATICA"));
+    const QStringList backups = ServerBackups();
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^old_Backup_v11_\\d{14}\\.fbk$")).match(backups[0]).hasMatch())
+        << backups[0].toStdString();
+    EXPECT_TRUE(Recorder().LogLines.join(QLatin1Char('\n')).contains(QStringLiteral("on the server")));
+    // The entry is remembered without its password.
+    EXPECT_EQ(RememberedPath(), Format("server:SYSDBA@127.0.0.1/%d:old", {FServer->Port()}));
+    Current().Disconnect();
+    // The backup is a sound database of version 11 (restored by the server to a new file).
+    EXPECT_TRUE(QFileInfo(QDir(FServer->DataDir()).filePath(backups[0])).size() > 0);
 }
 
 } // namespace

@@ -136,6 +136,11 @@ void TFirebirdServer::WriteDatabasesConf() const {
 void TFirebirdServer::AddAlias(const QString& aAlias, const QString& aServerPath) {
     FAliases.append(aAlias + QStringLiteral(" = ") + aServerPath);
     WriteDatabasesConf();
+    // The server reads its alias file once, when it starts.
+    if (Running()) {
+        Stop();
+        Start();
+    }
 }
 
 QString TFirebirdServer::AddDatabase(const QString& aAlias, const QString& aSourceFile) {
@@ -197,6 +202,15 @@ QString TFirebirdServer::Isql(const QString& aDatabase, const QString& aScript, 
     env.insert(QStringLiteral("ISC_PASSWORD"), aUser.isEmpty() ? FSysdbaPassword : aPassword);
     return RunProcess(QStringLiteral("isql-fb"), {QStringLiteral("-q"), Host() + QLatin1Char(':') + aDatabase},
                       env, aScript);
+}
+
+void TFirebirdServer::Sweep(const QString& aDatabase) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("FIREBIRD"));
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), FSysdbaPassword);
+    RunProcess(QStringLiteral("gfix"), {QStringLiteral("-sweep"), Host() + QLatin1Char(':') + aDatabase}, env,
+               QString());
 }
 
 void TFirebirdServer::CreateUser(const QString& aDatabase, const QString& aUser, const QString& aPassword) const {

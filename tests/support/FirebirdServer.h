@@ -34,13 +34,16 @@ public:
 
     // Copies aSourceFile into the data folder as <aAlias>.fdb and registers the alias; the server's path.
     QString AddDatabase(const QString& aAlias, const QString& aSourceFile);
-    // Registers aAlias for aServerPath (read by the server at the next attachment).
+    // Registers aAlias for aServerPath; a running server is restarted, since it reads aliases at its start.
     void AddAlias(const QString& aAlias, const QString& aServerPath);
 
     // Runs aScript through isql-fb over the server as aUser (SYSDBA by default); its standard output.
     // Raises on a failure. The credentials go through isql's environment, not its command line.
     QString Isql(const QString& aDatabase, const QString& aScript, const QString& aUser = QString(),
                  const QString& aPassword = QString()) const;
+    // Sweeps aDatabase (gfix): old record versions are cleaned away, so that later readers find nothing
+    // left for the engine's garbage collection to write.
+    void Sweep(const QString& aDatabase) const;
     // A server user with a password (created as SYSDBA through aDatabase).
     void CreateUser(const QString& aDatabase, const QString& aUser, const QString& aPassword) const;
     // aUser may read every table of aDatabase and change none.
