@@ -131,6 +131,20 @@ struct TXpbDeleter {
 
 } // namespace
 
+bool IsLostConnection(const EFbError& aError) {
+    switch (aError.ErrorCode()) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_conn_lost:
+    case isc_att_shutdown:
+    case isc_shutdown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TDateTime FbToDateTime(ISC_DATE aDate, ISC_TIME aTime) {
     const double days = static_cast<double>(aDate) - kDateOffset;
     const double fraction = aTime / kTimeUnitsPerDay;

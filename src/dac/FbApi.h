@@ -54,6 +54,9 @@ private:
     intptr_t FErrorCode;
 };
 
+// The engine's codes of a connection to a server that broke: the server stopped, or the network failed.
+bool IsLostConnection(const EFbError& aError);
+
 // Holds one reference of a reference-counted interface and releases it.
 template <class I> class TFbRef {
 public:

@@ -7,13 +7,23 @@ void TDACQuery::Open(std::unique_ptr<TFbCursor> aCursor, std::shared_ptr<TFbTran
     Close();
     FCursor = std::move(aCursor);
     FOwnTransaction = std::move(aOwnTransaction);
-    FEof = !FCursor->Fetch();
+    FEof = !Fetch();
 }
 
 void TDACQuery::Next() {
     if (!FCursor || FEof)
         return;
-    FEof = !FCursor->Fetch();
+    FEof = !Fetch();
+}
+
+bool TDACQuery::Fetch() {
+    try {
+        return FCursor->Fetch();
+    } catch (EFbError& e) {
+        if (IsLostConnection(e) && !FLostConnectionText.isEmpty())
+            e.SetMessage(Format("%s\r\r(SystemText=\"%s\")", {FLostConnectionText, e.Message()}));
+        throw;
+    }
 }
 
 void TDACQuery::Close() {

@@ -299,3 +299,38 @@ TEST_F(TeamUseUpgradeTest, UpgradeWaitsUntilNoOneElseIsConnected) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TeamUseTest, ServerStoppedWhileLoadingGivesAClearMessageAndConnectingAgainWorks) {
+    std::unique_ptr<TDACDatabase> db = ConnectSysdba();
+    db->StartTransaction();
+    std::unique_ptr<TDACQuery> query =
+        db->OpenQuery(QStringLiteral("SELECT A.STOFID, B.STOFID, C.STOFID FROM STOF A, STOF B, STOF C"));
+    ASSERT_FALSE(query->Eof());
+    QElapsedTimer timer;
+    timer.start();
+    FServer->Stop();
+    QString message;
+    try {
+        for (int i = 0; i < 10000000 && !query->Eof(); ++i)
+            query->Next();
+        ADD_FAILURE() << "the whole result came without the server";
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_TRUE(message.contains(QStringLiteral("The connection to the server 127.0.0.1/"))) << message.toStdString();
+    query.reset();
+    try {
+        db->Rollback();
+    } catch (const Exception&) {
+    }
+    db->Disconnect();
+    EXPECT_FALSE(db->Connected());
+
+    FServer->Start();
+    EXPECT_EQ(ConnectSysdba()->DBVersion(), 12);
+}
+
+} // namespace
