@@ -32,6 +32,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"batch", RunBatchBenchmark},
         {"censored_stats", RunCensoredStatsBenchmark},
         {"trends", RunTrendsBenchmark},
+        {"server", RunServerBenchmark},
     };
     return benchmarks;
 }

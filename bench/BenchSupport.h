@@ -72,3 +72,4 @@ void RunPerJaarWindowsBenchmark();
 void RunSpatialWindowsBenchmark();
 void RunBatchBenchmark();
 void RunTrendsBenchmark();
+void RunServerBenchmark();

@@ -59,7 +59,7 @@ QString RunProcess(const QString& aProgram, const QStringList& aArguments, const
 
 } // namespace
 
-TFirebirdServer::TFirebirdServer()
+TFirebirdServer::TFirebirdServer(int aCachePages)
     : FSysdbaPassword(QUuid::createUuid().toString(QUuid::Id128).left(12)) {
     if (!FRoot.isValid())
         throw Exception(QStringLiteral("No temporary folder for the server"));
@@ -73,13 +73,14 @@ TFirebirdServer::TFirebirdServer()
     WriteFile(RootPath(QStringLiteral("firebird.conf")),
               QStringLiteral("RemoteServicePort = %1\n"
                              "RemoteBindAddress = 127.0.0.1\n"
-                             "ServerMode = Super\n"
+                             "ServerMode = SuperClassic\n"
                              "SecurityDatabase = %2\n"
                              "IpcName = freatica_test_%1\n"
                              "RemotePipeName = freatica_test_%1\n"
-                             "DefaultDbCachePages = 2048\n")
+                             "DefaultDbCachePages = %3\n")
                   .arg(FPort)
-                  .arg(RootPath(QStringLiteral("security3.fdb"))));
+                  .arg(RootPath(QStringLiteral("security3.fdb")))
+                  .arg(aCachePages));
     WriteDatabasesConf();
     // The security database, initialised by the engine itself over an embedded attachment.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

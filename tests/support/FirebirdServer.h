@@ -11,9 +11,13 @@
 // with firebird.conf, databases.conf, a fresh security database with SYSDBA and a lock folder, all in a
 // temporary folder; it listens on 127.0.0.1 on a free port and is stopped (and the folder removed) when
 // the object ends. Databases are registered by alias before Start or with AddAlias afterwards.
+//
+// The server runs as SuperClassic, the mode this program's team use is advised to take: every
+// attachment has its own page cache of aCachePages pages, so analysts reading at once do not queue on
+// one shared cache as they do under SuperServer.
 class TFirebirdServer {
 public:
-    TFirebirdServer();
+    explicit TFirebirdServer(int aCachePages = 1024);
     ~TFirebirdServer();
     TFirebirdServer(const TFirebirdServer&) = delete;
     TFirebirdServer& operator=(const TFirebirdServer&) = delete;
