@@ -109,8 +109,8 @@ public:
     QString ServerDisplayName() const;
     // The attachments of users other than this one (the server's own are not counted).
     int32_t OtherAttachmentCount();
-    // Empty when the connected user may change the database's structure (its owner, SYSDBA or the
-    // RDB$ADMIN role); else a sentence naming the right that is missing.
+    // Empty when the connected user may change the database's structure (its owner, SYSDBA, or a user
+    // connected in the RDB$ADMIN role); else a sentence naming the right that is missing.
     QString MissingChangeRight();
     // The database file's path on the server.
     QString ServerDatabaseFile();

@@ -151,7 +151,7 @@ QString TDACDatabase::MissingChangeRight() {
         role.compare(QLatin1String("RDB$ADMIN"), Qt::CaseInsensitive) == 0)
         return QString();
     return Format("User \"%s\" may not change the structure of this database: that needs the right of its "
-                  "owner (%s), of SYSDBA or of the RDB$ADMIN role. Ask the database administrator.",
+                  "owner (%s) or of SYSDBA. Ask the database administrator.",
                   {user, owner});
 }
 

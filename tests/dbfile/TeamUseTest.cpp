@@ -245,7 +245,7 @@ TEST_F(TeamUseUpgradeTest, ReadOnlyAnalystCannotUpgradeAndChangesNoData) {
     ASSERT_EQ(Scripted().Messages.size(), 1);
     EXPECT_TRUE(Scripted().Messages[0].Text.contains(
         QStringLiteral("User \"ANALYST\" may not change the structure of this database: that needs the right of "
-                       "its owner (SYSDBA), of SYSDBA or of the RDB$ADMIN role.")))
+                       "its owner (SYSDBA) or of SYSDBA.")))
         << Scripted().Messages[0].Text.toStdString();
     EXPECT_FALSE(Current().Connected());
     EXPECT_TRUE(ServerBackups().isEmpty());
