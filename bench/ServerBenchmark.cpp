@@ -16,8 +16,8 @@ constexpr int kClients = 4;
 constexpr int kRounds = 3;
 
 int64_t LargestStofID(TDACDatabase& aDB) {
-    std::unique_ptr<TDACQuery> query =
-        aDB.OpenQuery(QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
+    std::unique_ptr<TDACQuery> query = aDB.OpenQuery(
+        QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
     return query->ValInt64(0);
 }
 
@@ -62,8 +62,8 @@ void RunServerBenchmark() {
         stofID = LargestStofID(*db);
         LoadSubstance(*db, stofID); // the server's cache warm, as the file's is after its first load
     }
-    std::unique_ptr<TDACDatabase> file =
-        Connect(dtDBXFirebirdEmbedded, QString(), demo, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    std::unique_ptr<TDACDatabase> file = Connect(dtDBXFirebirdEmbedded, QString(), demo,
+                                                 QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
     LoadSubstance(*file, stofID);
     std::unique_ptr<TDACDatabase> remote = serverConnection();
 
@@ -90,11 +90,13 @@ void RunServerBenchmark() {
         const double together = TimeSeconds([&] {
             std::vector<std::thread> threads;
             for (int i = 0; i < kClients; ++i)
-                threads.emplace_back([&, i] { loaded += LoadSubstance(*clients[static_cast<size_t>(i)], stofID); });
+                threads.emplace_back(
+                    [&, i] { loaded += LoadSubstance(*clients[static_cast<size_t>(i)], stofID); });
             for (std::thread& t : threads)
                 t.join();
         });
-        throughput.push_back((static_cast<double>(loaded) / together) / (static_cast<double>(values) / alone));
+        throughput.push_back((static_cast<double>(loaded) / together) /
+                             (static_cast<double>(values) / alone));
     }
     PrintFigure(QStringLiteral("server_concurrent_throughput_ratio"), MedianRatio(throughput));
 }

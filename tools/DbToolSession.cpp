@@ -5,8 +5,8 @@
 #include "Exception.h"
 #include "Format.h"
 #include "TDACDatabaseConnection.h"
-#include "TServerEntry.h"
 #include "TLanguagesManager.h"
+#include "TServerEntry.h"
 #include "TVersionInfo.h"
 #include "TdcsProductGroep.h"
 #include "TdcsStof.h"
@@ -14,8 +14,8 @@
 #include <QRegularExpression>
 
 #include <cstdio>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -60,8 +60,8 @@ void ConnectDatabase(TDACDatabase& aDB, const QString& aDatabase) {
     std::optional<TServerEntry> entry = TServerEntry::Parse(aDatabase);
     if (!entry) {
         if (TServerEntry::LooksLikeEntry(aDatabase))
-            throw Exception(Format("\"%s\" is not a server database: write server:HOST[/PORT]:DATABASE",
-                                   {aDatabase}));
+            throw Exception(
+                Format("\"%s\" is not a server database: write server:HOST[/PORT]:DATABASE", {aDatabase}));
         aDB.Connect(dtDBXFirebirdEmbedded, aDatabase, aDatabase, QStringLiteral("SYSDBA"),
                     QString::fromLatin1(AppSettings::DefaultDbPassword), false, QString());
         return;
@@ -71,7 +71,8 @@ void ConnectDatabase(TDACDatabase& aDB, const QString& aDatabase) {
     if (entry->User.isEmpty())
         throw Exception(Format("The server database %s needs --user NAME", {aDatabase}));
     const QString password = ServerPassword(entry->DisplayName());
-    aDB.Connect(dtFirebirdServer, entry->HostSpec(), entry->Database, entry->User, password, false, QString());
+    aDB.Connect(dtFirebirdServer, entry->HostSpec(), entry->Database, entry->User, password, false,
+                QString());
 }
 
 } // namespace

@@ -326,8 +326,8 @@ std::unique_ptr<TFbAttachment> TFbClient::AttachRemote(const QString& aConnectio
     return OpenChecked(aConnectionString.toUtf8(), aParams, false);
 }
 
-std::unique_ptr<TFbAttachment> TFbClient::OpenChecked(const QByteArray& aPath, const TFbConnectParams& aParams,
-                                                      bool aCreate) const {
+std::unique_ptr<TFbAttachment> TFbClient::OpenChecked(const QByteArray& aPath,
+                                                      const TFbConnectParams& aParams, bool aCreate) const {
     const QByteArray dpb = BuildDpb(aParams, aCreate);
     TFbStatus status(*this);
     const QByteArray& path = aPath;

@@ -43,7 +43,8 @@ QByteArray TFbService::StartBlock(unsigned char aAction, const QString& aFirst, 
 }
 
 QStringList TFbService::Backup(const QString& aDatabase, const QString& aBackupFile) const {
-    return Run(StartBlock(isc_action_svc_backup, aDatabase, isc_spb_dbname, aBackupFile, isc_spb_bkp_file, 0));
+    return Run(
+        StartBlock(isc_action_svc_backup, aDatabase, isc_spb_dbname, aBackupFile, isc_spb_bkp_file, 0));
 }
 
 QStringList TFbService::RestoreReplacing(const QString& aBackupFile, const QString& aDatabase) const {

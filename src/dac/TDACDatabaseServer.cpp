@@ -33,7 +33,8 @@ TProbe ProbePort(const QString& aHost, int aPort, int aTimeoutMs) {
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(aHost.toUtf8().constData(), QByteArray::number(aPort).constData(), &hints, &found) != 0 ||
+    if (::getaddrinfo(aHost.toUtf8().constData(), QByteArray::number(aPort).constData(), &hints, &found) !=
+            0 ||
         !found)
         return TProbe::UnknownHost;
     TProbe result = TProbe::Refused;
@@ -82,8 +83,8 @@ void TDACDatabase::ProbeServer() const {
                         {host, port});
         break;
     }
-    throw Exception(Format("%s\r\r(SystemText=\"%s\")",
-                           {reason, Format("No connection to %s port %d", {host, port})}));
+    throw Exception(
+        Format("%s\r\r(SystemText=\"%s\")", {reason, Format("No connection to %s port %d", {host, port})}));
 }
 
 QString ServerConnectFailureText(const Exception& aError, const QString& aHost, const QString& aDatabase,
@@ -138,11 +139,12 @@ int32_t TDACDatabase::OtherAttachmentCount() {
 
 QString TDACDatabase::MissingChangeRight() {
     CheckConnectStatus(true);
-    const QString user = SingleValueFetch(QStringLiteral("TRIM(CURRENT_USER)"), QStringLiteral("RDB$DATABASE"),
-                                          QString())
-                             .toString();
+    const QString user =
+        SingleValueFetch(QStringLiteral("TRIM(CURRENT_USER)"), QStringLiteral("RDB$DATABASE"), QString())
+            .toString();
     const QString owner =
-        SingleValueFetch(QStringLiteral("TRIM(MON$OWNER)"), QStringLiteral("MON$DATABASE"), QString()).toString();
+        SingleValueFetch(QStringLiteral("TRIM(MON$OWNER)"), QStringLiteral("MON$DATABASE"), QString())
+            .toString();
     const QString role =
         SingleValueFetch(QStringLiteral("TRIM(CURRENT_ROLE)"), QStringLiteral("RDB$DATABASE"), QString())
             .toString();
@@ -157,7 +159,8 @@ QString TDACDatabase::MissingChangeRight() {
 
 QString TDACDatabase::ServerDatabaseFile() {
     CheckConnectStatus(true);
-    return SingleValueFetch(QStringLiteral("TRIM(MON$DATABASE_NAME)"), QStringLiteral("MON$DATABASE"), QString())
+    return SingleValueFetch(QStringLiteral("TRIM(MON$DATABASE_NAME)"), QStringLiteral("MON$DATABASE"),
+                            QString())
         .toString();
 }
 
@@ -168,16 +171,18 @@ QString TDACDatabase::CreateServerBackupFile(int32_t aVersionNo, const QDateTime
     const QFileInfo info(file);
     const QString base =
         info.suffix().isEmpty() ? file : file.left(file.size() - static_cast<int>(info.suffix().size()) - 1);
-    const QString backup = base + Format("_Backup_v%d_%.4d%.2d%.2d%.2d%.2d%.2d.fbk",
-                                         {aVersionNo, aNow.date().year(), aNow.date().month(), aNow.date().day(),
-                                          aNow.time().hour(), aNow.time().minute(), aNow.time().second()});
+    const QString backup =
+        base + Format("_Backup_v%d_%.4d%.2d%.2d%.2d%.2d%.2d.fbk",
+                      {aVersionNo, aNow.date().year(), aNow.date().month(), aNow.date().day(),
+                       aNow.time().hour(), aNow.time().minute(), aNow.time().second()});
     TFbService(TFbClient::Load(FClientDir), FDBHost, FUserName, FPassword, ServerConnectTimeoutSeconds)
         .Backup(file, backup);
     return backup;
 }
 
 void TDACDatabase::RestoreServerBackup(const QString& aBackupFile) {
-    Assert(FDBType == dtFirebirdServer, Format("%s.%s: Only for a database on a server", {CN, "RestoreServerBackup"}));
+    Assert(FDBType == dtFirebirdServer,
+           Format("%s.%s: Only for a database on a server", {CN, "RestoreServerBackup"}));
     CheckConnectStatus(true);
     const QString file = ServerDatabaseFile();
     CloseAttachment();

@@ -136,9 +136,9 @@ bool TDACDatabaseConnection::GetDBConnection(
 }
 
 bool TDACDatabaseConnection::ConnectServer(const TServerEntry& aEntry, const QString& aPassword,
-                                           const QString& aApplicationName, const QString& aRegSoftwareSubPath,
-                                           const QString& aTemplateDBPath, const QString& aHKCUVarNameDB,
-                                           const QString& aRequiredDBName,
+                                           const QString& aApplicationName,
+                                           const QString& aRegSoftwareSubPath, const QString& aTemplateDBPath,
+                                           const QString& aHKCUVarNameDB, const QString& aRequiredDBName,
                                            TDBBeforeCloseEvent aDBBeforeCloseEvent) {
     TfrmDBUpdate update;
     update.SetApplicationTitle(aApplicationName);
@@ -147,8 +147,8 @@ bool TDACDatabaseConnection::ConnectServer(const TServerEntry& aEntry, const QSt
     candidate->SetServerBoolTrue(QStringLiteral("Y"));
     candidate->SetServerBoolFalse(QStringLiteral("N"));
     try {
-        candidate->Connect(dtFirebirdServer, aEntry.HostSpec(), aEntry.Database, aEntry.User, aPassword, false,
-                           QString());
+        candidate->Connect(dtFirebirdServer, aEntry.HostSpec(), aEntry.Database, aEntry.User, aPassword,
+                           false, QString());
         // Checked before anything could be written: a database of another program is left alone.
         if (!candidate->InquireSysDbInfo())
             throw Exception(Format("The database has no proper database info table, so it is not a \"%s\" "
@@ -165,8 +165,8 @@ bool TDACDatabaseConnection::ConnectServer(const TServerEntry& aEntry, const QSt
                             {aEntry.DisplayName(), e.Message()}));
         throw;
     }
-    TDBPathProvider provider(aApplicationName, QStringLiteral("Freatica"), aRegSoftwareSubPath, aTemplateDBPath,
-                             aHKCUVarNameDB, aEntry.User, QString(), dtDBXFirebirdEmbedded,
+    TDBPathProvider provider(aApplicationName, QStringLiteral("Freatica"), aRegSoftwareSubPath,
+                             aTemplateDBPath, aHKCUVarNameDB, aEntry.User, QString(), dtDBXFirebirdEmbedded,
                              aRequiredDBName, QString());
     provider.RestoreLastOpenedValue(aEntry.Text());
     TDACDatabase& current = *DACDatabase();

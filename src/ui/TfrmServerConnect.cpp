@@ -15,7 +15,8 @@ TfrmServerConnect::TfrmServerConnect(const std::optional<TServerEntry>& aRemembe
     ui->edtPort->setValidator(new QIntValidator(1, 65535, ui->edtPort));
     TranslateForm(this);
     const auto text = [](const char* aKey, const char* aDefault) {
-        return LanguageText({QString::fromLatin1(ClassName), QString::fromLatin1(aKey)}, QString::fromUtf8(aDefault));
+        return LanguageText({QString::fromLatin1(ClassName), QString::fromLatin1(aKey)},
+                            QString::fromUtf8(aDefault));
     };
     setWindowTitle(text("Caption", "Connect to a server"));
     // Plain push buttons keep their design text in the translation of a window.

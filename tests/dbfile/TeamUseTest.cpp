@@ -61,7 +61,8 @@ private:
 QList<int> ChangedDataPages(const QByteArray& aBefore, const QByteArray& aAfter) {
     constexpr char kHeaderPage = 1;
     constexpr char kTransactionPage = 3;
-    const int pageSize = static_cast<unsigned char>(aBefore[16]) | (static_cast<unsigned char>(aBefore[17]) << 8);
+    const int pageSize =
+        static_cast<unsigned char>(aBefore[16]) | (static_cast<unsigned char>(aBefore[17]) << 8);
     QList<int> changed;
     if (aBefore.size() != aAfter.size())
         return {-1};
@@ -148,14 +149,18 @@ TEST_F(TeamUseTest, EachConnectionFailureHasItsOwnReasonWithinSeconds) {
     const QString host = FServer->Host();
     const QString port = QString::number(FServer->Port());
     const std::vector<TCase> cases = {
-        {"wrong password", host, QStringLiteral("freatica"), QStringLiteral("ANALYST"), QStringLiteral("pw-wrong-7"),
+        {"wrong password", host, QStringLiteral("freatica"), QStringLiteral("ANALYST"),
+         QStringLiteral("pw-wrong-7"),
          QStringLiteral("The server 127.0.0.1/") + port +
-             QStringLiteral(" refused the login of user \"ANALYST\": the user name is not known to the server "
-                            "or the password is wrong.")},
-        {"unknown user", host, QStringLiteral("freatica"), QStringLiteral("NOBODY"), QStringLiteral("pw-of-nobody"),
+             QStringLiteral(
+                 " refused the login of user \"ANALYST\": the user name is not known to the server "
+                 "or the password is wrong.")},
+        {"unknown user", host, QStringLiteral("freatica"), QStringLiteral("NOBODY"),
+         QStringLiteral("pw-of-nobody"),
          QStringLiteral("The server 127.0.0.1/") + port +
              QStringLiteral(" refused the login of user \"NOBODY\"")},
-        {"unknown alias", host, QStringLiteral("nosuchalias"), QStringLiteral("ANALYST"), QStringLiteral("right1"),
+        {"unknown alias", host, QStringLiteral("nosuchalias"), QStringLiteral("ANALYST"),
+         QStringLiteral("right1"),
          QStringLiteral("The server 127.0.0.1/") + port +
              QStringLiteral(" has no database \"nosuchalias\": there is no alias of that name in its "
                             "databases.conf and no such file on the server.")},
@@ -166,8 +171,9 @@ TEST_F(TeamUseTest, EachConnectionFailureHasItsOwnReasonWithinSeconds) {
                 {freePort})},
         {"host that does not answer", Format("127.0.0.1/%d", {silent.Port()}), QStringLiteral("freatica"),
          QStringLiteral("ANALYST"), QStringLiteral("right1"),
-         QStringLiteral("The host 127.0.0.1 did not answer within 10 seconds: check the host name and that the "
-                        "host is on the network.")},
+         QStringLiteral(
+             "The host 127.0.0.1 did not answer within 10 seconds: check the host name and that the "
+             "host is on the network.")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -212,7 +218,8 @@ protected:
         return file;
     }
     TServerEntry Entry(const char* aDatabase, const QString& aUser) const {
-        return TServerEntry{aUser, QStringLiteral("127.0.0.1"), FServer->Port(), QString::fromLatin1(aDatabase)};
+        return TServerEntry{aUser, QStringLiteral("127.0.0.1"), FServer->Port(),
+                            QString::fromLatin1(aDatabase)};
     }
     bool Open(const TServerEntry& aEntry, const QString& aPassword) {
         return TDACDatabaseConnection::GetSingleton().ConnectServer(
@@ -243,9 +250,9 @@ TEST_F(TeamUseUpgradeTest, ReadOnlyAnalystCannotUpgradeAndChangesNoData) {
     TDACDatabaseConnection::CreateSingleton();
     EXPECT_FALSE(Open(Entry("old", QString::fromLatin1(Analyst)), QString::fromLatin1(AnalystPassword)));
     ASSERT_EQ(Scripted().Messages.size(), 1);
-    EXPECT_TRUE(Scripted().Messages[0].Text.contains(
-        QStringLiteral("User \"ANALYST\" may not change the structure of this database: that needs the right of "
-                       "its owner (SYSDBA) or of SYSDBA.")))
+    EXPECT_TRUE(Scripted().Messages[0].Text.contains(QStringLiteral(
+        "User \"ANALYST\" may not change the structure of this database: that needs the right of "
+        "its owner (SYSDBA) or of SYSDBA.")))
         << Scripted().Messages[0].Text.toStdString();
     EXPECT_FALSE(Current().Connected());
     EXPECT_TRUE(ServerBackups().isEmpty());
@@ -254,7 +261,8 @@ TEST_F(TeamUseUpgradeTest, ReadOnlyAnalystCannotUpgradeAndChangesNoData) {
     FServer->Stop();
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ChangedDataPages(original, after.readAll()), QList<int>()) << "the analyst's visit changed data";
+    EXPECT_EQ(ChangedDataPages(original, after.readAll()), QList<int>())
+        << "the analyst's visit changed data";
 }
 
 } // namespace
@@ -267,15 +275,16 @@ TEST_F(TeamUseUpgradeTest, UpgradeWaitsUntilNoOneElseIsConnected) {
     const TServerEntry sysdba = Entry("old", QStringLiteral("SYSDBA"));
     {
         // Two analysts at work.
-        std::unique_ptr<TDACDatabase> first =
-            ConnectServer(QStringLiteral("old"), QString::fromLatin1(Analyst), QString::fromLatin1(AnalystPassword));
-        std::unique_ptr<TDACDatabase> second =
-            ConnectServer(QStringLiteral("old"), QString::fromLatin1(Analyst), QString::fromLatin1(AnalystPassword));
+        std::unique_ptr<TDACDatabase> first = ConnectServer(
+            QStringLiteral("old"), QString::fromLatin1(Analyst), QString::fromLatin1(AnalystPassword));
+        std::unique_ptr<TDACDatabase> second = ConnectServer(
+            QStringLiteral("old"), QString::fromLatin1(Analyst), QString::fromLatin1(AnalystPassword));
         EXPECT_FALSE(Open(sysdba, FServer->SysdbaPassword()));
         ASSERT_EQ(Scripted().Messages.size(), 1);
-        EXPECT_TRUE(Scripted().Messages[0].Text.contains(QStringLiteral(
-            "which can only be done while no one else is connected to it. 2 other connection(s) to the server "
-            "database are open now")))
+        EXPECT_TRUE(Scripted().Messages[0].Text.contains(
+            QStringLiteral("which can only be done while no one else is connected to it. 2 other "
+                           "connection(s) to the server "
+                           "database are open now")))
             << Scripted().Messages[0].Text.toStdString();
         EXPECT_TRUE(ServerBackups().isEmpty());
         EXPECT_EQ(first->DBVersion(), 11);
@@ -288,7 +297,8 @@ TEST_F(TeamUseUpgradeTest, UpgradeWaitsUntilNoOneElseIsConnected) {
     EXPECT_EQ(Current().DBName(), QStringLiteral("FREATICA"));
     const QStringList backups = ServerBackups();
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^old_Backup_v11_\\d{14}\\.fbk$")).match(backups[0]).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^old_Backup_v11_\\d{14}\\.fbk$")).match(backups[0]).hasMatch())
         << backups[0].toStdString();
     EXPECT_TRUE(Recorder().LogLines.join(QLatin1Char('\n')).contains(QStringLiteral("on the server")));
     // The entry is remembered without its password.
@@ -320,7 +330,8 @@ TEST_F(TeamUseTest, ServerStoppedWhileLoadingGivesAClearMessageAndConnectingAgai
         message = e.Message();
     }
     EXPECT_LT(timer.elapsed(), 15000);
-    EXPECT_TRUE(message.contains(QStringLiteral("The connection to the server 127.0.0.1/"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("The connection to the server 127.0.0.1/")))
+        << message.toStdString();
     query.reset();
     try {
         db->Rollback();

@@ -70,17 +70,16 @@ TFirebirdServer::TFirebirdServer(int aCachePages)
         QFile::link(QDir(QString::fromLatin1(kDebianRoot)).filePath(QString::fromLatin1(name)),
                     RootPath(QString::fromLatin1(name)));
     FPort = FreePort();
-    WriteFile(RootPath(QStringLiteral("firebird.conf")),
-              QStringLiteral("RemoteServicePort = %1\n"
-                             "RemoteBindAddress = 127.0.0.1\n"
-                             "ServerMode = SuperClassic\n"
-                             "SecurityDatabase = %2\n"
-                             "IpcName = freatica_test_%1\n"
-                             "RemotePipeName = freatica_test_%1\n"
-                             "DefaultDbCachePages = %3\n")
-                  .arg(FPort)
-                  .arg(RootPath(QStringLiteral("security3.fdb")))
-                  .arg(aCachePages));
+    WriteFile(RootPath(QStringLiteral("firebird.conf")), QStringLiteral("RemoteServicePort = %1\n"
+                                                                        "RemoteBindAddress = 127.0.0.1\n"
+                                                                        "ServerMode = SuperClassic\n"
+                                                                        "SecurityDatabase = %2\n"
+                                                                        "IpcName = freatica_test_%1\n"
+                                                                        "RemotePipeName = freatica_test_%1\n"
+                                                                        "DefaultDbCachePages = %3\n")
+                                                             .arg(FPort)
+                                                             .arg(RootPath(QStringLiteral("security3.fdb")))
+                                                             .arg(aCachePages));
     WriteDatabasesConf();
     // The security database, initialised by the engine itself over an embedded attachment.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -165,7 +164,8 @@ void TFirebirdServer::Start() {
     FProcess->setProcessChannelMode(QProcess::MergedChannels);
     FProcess->start(QString::fromLatin1(kServerProgram), {});
     if (!FProcess->waitForStarted())
-        throw Exception(QStringLiteral("The Firebird server could not be started: ") + FProcess->errorString());
+        throw Exception(QStringLiteral("The Firebird server could not be started: ") +
+                        FProcess->errorString());
     QElapsedTimer timer;
     timer.start();
     while (!Accepts(FPort)) {
@@ -201,8 +201,8 @@ QString TFirebirdServer::Isql(const QString& aDatabase, const QString& aScript, 
     env.remove(QStringLiteral("FIREBIRD"));
     env.insert(QStringLiteral("ISC_USER"), aUser.isEmpty() ? QStringLiteral("SYSDBA") : aUser);
     env.insert(QStringLiteral("ISC_PASSWORD"), aUser.isEmpty() ? FSysdbaPassword : aPassword);
-    return RunProcess(QStringLiteral("isql-fb"), {QStringLiteral("-q"), Host() + QLatin1Char(':') + aDatabase},
-                      env, aScript);
+    return RunProcess(QStringLiteral("isql-fb"),
+                      {QStringLiteral("-q"), Host() + QLatin1Char(':') + aDatabase}, env, aScript);
 }
 
 void TFirebirdServer::Sweep(const QString& aDatabase) const {
@@ -214,7 +214,8 @@ void TFirebirdServer::Sweep(const QString& aDatabase) const {
                QString());
 }
 
-void TFirebirdServer::CreateUser(const QString& aDatabase, const QString& aUser, const QString& aPassword) const {
+void TFirebirdServer::CreateUser(const QString& aDatabase, const QString& aUser,
+                                 const QString& aPassword) const {
     Isql(aDatabase, QStringLiteral("CREATE USER %1 PASSWORD '%2';\nCOMMIT;\n").arg(aUser, aPassword));
 }
 

@@ -31,13 +31,15 @@ protected:
         FServer = std::make_unique<TFirebirdServer>();
         FServer->AddDatabase(QStringLiteral("demo"), FDemo);
         FServer->Start();
-        FServer->CreateUser(QStringLiteral("demo"), QString::fromLatin1(kAnalyst), QString::fromLatin1(kAnalystPassword));
+        FServer->CreateUser(QStringLiteral("demo"), QString::fromLatin1(kAnalyst),
+                            QString::fromLatin1(kAnalystPassword));
         FServer->GrantSelectOnAllTables(QStringLiteral("demo"), QString::fromLatin1(kAnalyst));
-        std::unique_ptr<TFbAttachment> db =
-            TFbClient::Load(QString()).Attach(FDemo, {QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
+        std::unique_ptr<TFbAttachment> db = TFbClient::Load(QString()).Attach(
+            FDemo, {QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
         std::shared_ptr<TFbTransaction> transaction = db->StartTransaction(true);
         std::unique_ptr<TFbCursor> cursor = db->OpenCursor(
-            *transaction, QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
+            *transaction,
+            QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
         ASSERT_TRUE(cursor->Fetch());
         FStof = QString::number(cursor->AsInt64(0));
     }
@@ -66,16 +68,17 @@ protected:
                 QString::fromUtf8(aProcess.readAllStandardOutput()),
                 QString::fromUtf8(aProcess.readAllStandardError())};
     }
-    TRun Run(const QStringList& aArguments, const QString& aPassword = QString::fromLatin1(kAnalystPassword)) const {
+    TRun Run(const QStringList& aArguments,
+             const QString& aPassword = QString::fromLatin1(kAnalystPassword)) const {
         return Finish(*Start(aArguments, aPassword));
     }
     QStringList Stats(const QString& aDatabase) const {
-        return {"stats", aDatabase, "--stof", FStof, "--format", "json", "--resources", Resources(),
-                "--user", kAnalyst};
+        return {"stats", aDatabase,     "--stof",    FStof,    "--format",
+                "json",  "--resources", Resources(), "--user", kAnalyst};
     }
     QStringList Export(const QString& aDatabase, const QString& aOut) const {
-        return {"export", aDatabase, aOut, "--kind", "1", "--stof", FStof, "--years", "1900-2100", "--type", "0",
-                "--resources", Resources(), "--user", kAnalyst};
+        return {"export",    aDatabase, aOut, "--kind",      "1",         "--stof", FStof,   "--years",
+                "1900-2100", "--type",  "0",  "--resources", Resources(), "--user", kAnalyst};
     }
 
     QTemporaryDir FTemp;
@@ -109,8 +112,10 @@ TEST_F(DbToolServerTest, ServerEntryGivesTheFileResultsAndErrorsInWords) {
          QStringLiteral("refused the login of user \"ANALYST\"")},
         {"no user", noUser, QString::fromLatin1(kAnalystPassword),
          QStringLiteral("The server database ") + Entry() + QStringLiteral(" needs --user NAME")},
-        {"incomplete entry", Stats(QStringLiteral("server:127.0.0.1/x:demo")), QString::fromLatin1(kAnalystPassword),
-         QStringLiteral("\"server:127.0.0.1/x:demo\" is not a server database: write server:HOST[/PORT]:DATABASE")},
+        {"incomplete entry", Stats(QStringLiteral("server:127.0.0.1/x:demo")),
+         QString::fromLatin1(kAnalystPassword),
+         QStringLiteral(
+             "\"server:127.0.0.1/x:demo\" is not a server database: write server:HOST[/PORT]:DATABASE")},
         {"unknown alias", Stats(QStringLiteral("server:") + FServer->Host() + QStringLiteral(":nosuch")),
          QString::fromLatin1(kAnalystPassword), QStringLiteral("has no database \"nosuch\"")},
     };
@@ -137,8 +142,8 @@ TEST_F(DbToolServerTest, SixClientsAtOnceMatchASingleRunAndAKilledOneDisturbsNoO
                                 QString::fromLatin1(kAnalystPassword)));
     }
     // A seventh client is killed while it fetches.
-    std::unique_ptr<QProcess> killed =
-        Start(Export(Entry(), FTemp.filePath(QStringLiteral("killed.xlsx"))), QString::fromLatin1(kAnalystPassword));
+    std::unique_ptr<QProcess> killed = Start(Export(Entry(), FTemp.filePath(QStringLiteral("killed.xlsx"))),
+                                             QString::fromLatin1(kAnalystPassword));
     QThread::msleep(300);
     killed->kill();
     killed->waitForFinished(10000);

@@ -212,7 +212,8 @@ protected:
         FServer.GrantSelectOnAllTables(QStringLiteral("demo"), QStringLiteral("ANALYST"));
     }
     TServerEntry Analyst(const char* aDatabase = "demo") const {
-        return {QStringLiteral("ANALYST"), QStringLiteral("127.0.0.1"), FServer.Port(), QString::fromLatin1(aDatabase)};
+        return {QStringLiteral("ANALYST"), QStringLiteral("127.0.0.1"), FServer.Port(),
+                QString::fromLatin1(aDatabase)};
     }
     TFirebirdServer FServer;
 };
@@ -230,7 +231,8 @@ TEST_F(MainConnectionServerTest, AnalystConnectsSeesTheWellsAndIsAskedForThePass
     EXPECT_EQ(AppSettings::ReadString(AppSettings::KeyDbPath), QStringLiteral("server:") + display);
     QSettings settings = AppSettings::Open();
     for (const QString& key : settings.allKeys())
-        EXPECT_FALSE(settings.value(key).toString().contains(QStringLiteral("pw-analyst-9"))) << key.toStdString();
+        EXPECT_FALSE(settings.value(key).toString().contains(QStringLiteral("pw-analyst-9")))
+            << key.toStdString();
 
     // The next start: the dialog comes filled from the entry; cancelling leaves no database open.
     FConnection.Finish();
@@ -259,8 +261,10 @@ TEST_F(MainConnectionServerTest, AFailedLoginKeepsTheOpenDatabaseAndTheRemembere
         QString Reason;
     };
     const std::vector<TCase> cases = {
-        {"wrong password", Analyst(), QStringLiteral("pw-wrong"), QStringLiteral("refused the login of user \"ANALYST\"")},
-        {"unknown alias", Analyst("nosuch"), QStringLiteral("pw-analyst-9"), QStringLiteral("has no database \"nosuch\"")},
+        {"wrong password", Analyst(), QStringLiteral("pw-wrong"),
+         QStringLiteral("refused the login of user \"ANALYST\"")},
+        {"unknown alias", Analyst("nosuch"), QStringLiteral("pw-analyst-9"),
+         QStringLiteral("has no database \"nosuch\"")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

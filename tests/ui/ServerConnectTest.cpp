@@ -51,14 +51,19 @@ TEST(ServerConnectPresenterTest, StartsFromTheRememberedEntryAndAcceptsOnlyAComp
         {"complete", {" db.example ", "3051", " freatica ", " ANNA ", "secret"}, QString()},
         {"no password", {"db.example", "3050", "freatica", "ANNA", ""}, incomplete},
         {"blank database", {"db.example", "3050", "  ", "ANNA", "secret"}, incomplete},
-        {"port zero", {"db.example", "0", "freatica", "ANNA", "secret"},
+        {"port zero",
+         {"db.example", "0", "freatica", "ANNA", "secret"},
          QStringLiteral("The port must be a whole number from 1 to 65535.")},
-        {"port too high", {"db.example", "70000", "freatica", "ANNA", "secret"},
+        {"port too high",
+         {"db.example", "70000", "freatica", "ANNA", "secret"},
          QStringLiteral("The port must be a whole number from 1 to 65535.")},
-        {"port in the host", {"db.example:3050", "3050", "freatica", "ANNA", "secret"},
-         QStringLiteral("The server is a host name or an address, without a port, a ':' or a '/'; the port has a "
-                        "box of its own.")},
-        {"@ in the user", {"db.example", "3050", "freatica", "AN@NA", "secret"},
+        {"port in the host",
+         {"db.example:3050", "3050", "freatica", "ANNA", "secret"},
+         QStringLiteral(
+             "The server is a host name or an address, without a port, a ':' or a '/'; the port has a "
+             "box of its own.")},
+        {"@ in the user",
+         {"db.example", "3050", "freatica", "AN@NA", "secret"},
          QStringLiteral("A user name cannot hold a '@'.")},
     };
     for (const TCase& c : cases) {
@@ -118,7 +123,8 @@ TEST(ServerConnectWindowTest, TheDialogMasksThePasswordAndSpeaksBothLanguages) {
         auto* password = form.findChild<QLineEdit*>(QStringLiteral("edtPassword"));
         auto* ok = form.findChild<QPushButton*>(QStringLiteral("btnOK"));
         EXPECT_EQ(password->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edtHost"))->text(), QStringLiteral("db.example"));
+        EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edtHost"))->text(),
+                  QStringLiteral("db.example"));
         EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edtPort"))->text(), QStringLiteral("3050"));
         EXPECT_FALSE(ok->isEnabled());
         password->setText(QStringLiteral("secret"));

@@ -34,8 +34,9 @@ void TServerConnectPresenter::FieldsChanged(const TServerConnectFields& aFields)
 
 std::optional<TServerEntry> TServerConnectPresenter::Accept(const TServerConnectFields& aFields) {
     if (!Complete(aFields)) {
-        FView.ShowError(Text("Incomplete", "Fill in the server, the port, the database, the user name and the "
-                                           "password."));
+        FView.ShowError(Text("Incomplete",
+                             "Fill in the server, the port, the database, the user name and the "
+                             "password."));
         return std::nullopt;
     }
     bool ok = false;
@@ -45,8 +46,8 @@ std::optional<TServerEntry> TServerConnectPresenter::Accept(const TServerConnect
         return std::nullopt;
     }
     const QString host = aFields.Host.trimmed();
-    if (host.contains(QLatin1Char(':')) || host.contains(QLatin1Char('/')) || host.contains(QLatin1Char('@')) ||
-        host.contains(QLatin1Char(' '))) {
+    if (host.contains(QLatin1Char(':')) || host.contains(QLatin1Char('/')) ||
+        host.contains(QLatin1Char('@')) || host.contains(QLatin1Char(' '))) {
         FView.ShowError(Text("BadHost", "The server is a host name or an address, without a port, a ':' or a "
                                         "'/'; the port has a box of its own."));
         return std::nullopt;
