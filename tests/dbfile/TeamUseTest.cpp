@@ -345,3 +345,42 @@ TEST_F(TeamUseTest, ServerStoppedWhileLoadingGivesAClearMessageAndConnectingAgai
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TeamUseUpgradeTest, AFailedStepPutsTheServersBackupBack) {
+    const QString local = BuildOldVersion(10, Path(QStringLiteral("v10.fdb")));
+    // Two samples of one tube with the same number: the new primary key of step 10 to 11 refuses them
+    // after the earlier statements of the step have run.
+    {
+        std::unique_ptr<TDACDatabase> db = ConnectDatabase(local);
+        for (const char* statement :
+             {"INSERT INTO BUIS (BUISID, BUISNR) VALUES (1, 1)",
+              "INSERT INTO MONSTER (MONSTERID, BUISID, MONSTERNR) VALUES (1, 1, 'A')",
+              "INSERT INTO MONSTER (MONSTERID, BUISID, MONSTERNR) VALUES (2, 1, 'A')"})
+            db->ExecuteDirect(QString::fromLatin1(statement));
+    }
+    const QString before = SchemaAndContentDump(local);
+    const QString file = FServer->AddDatabase(QStringLiteral("old"), local);
+
+    TDACDatabaseConnection::CreateSingleton();
+    Scripted().Answers.enqueue(TModalResult::mrOk);
+    QString message;
+    try {
+        Open(Entry("old", QStringLiteral("SYSDBA")), FServer->SysdbaPassword());
+        ADD_FAILURE() << "the upgrade went through";
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_TRUE(message.contains(QLatin1String("MONSTER_PK"))) << message.toStdString();
+    EXPECT_TRUE(
+        Recorder().LogLines.join(QLatin1Char('\n')).contains(QStringLiteral("was put back from the backup")));
+    EXPECT_FALSE(Current().Connected());
+    EXPECT_FALSE(Remembered());
+    EXPECT_EQ(ServerBackups().size(), 1);        // kept
+    EXPECT_EQ(ConnectSysdba()->DBVersion(), 12); // the other database is untouched
+    FServer->Stop();
+    EXPECT_EQ(SchemaAndContentDump(file), before);
+}
+
+} // namespace
