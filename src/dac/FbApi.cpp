@@ -133,12 +133,10 @@ struct TXpbDeleter {
 
 bool IsLostConnection(const EFbError& aError) {
     switch (aError.ErrorCode()) {
-    case isc_network_error:
     case isc_net_read_err:
     case isc_net_write_err:
     case isc_conn_lost:
     case isc_att_shutdown:
-    case isc_shutdown:
         return true;
     default:
         return false;
@@ -182,7 +180,16 @@ void TFbStatus::Raise() {
     const intptr_t* errors = FWrapper.getErrors();
     const intptr_t code = errors && errors[0] == isc_arg_gds ? errors[1] : 0;
     FWrapper.init();
-    throw EFbError(message, code);
+    EFbError error(message, code);
+    // The engine's own words ("connection shutdown", "Error reading data from the connection") do not
+    // say what happened or what to do.
+    if (IsLostConnection(error))
+        error.SetMessage(
+            QStringLiteral("The connection to the database was lost: the database server stopped "
+                           "or the network failed. Connect again when the server is back.\r\r"
+                           "(SystemText=\"%1\")")
+                .arg(message));
+    throw error;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -54,7 +54,8 @@ private:
     intptr_t FErrorCode;
 };
 
-// The engine's codes of a connection to a server that broke: the server stopped, or the network failed.
+// The engine's codes of an open connection to a server that broke: the server stopped, or the network
+// failed (a server that cannot be reached at all is told apart when connecting).
 bool IsLostConnection(const EFbError& aError);
 
 // Holds one reference of a reference-counted interface and releases it.

@@ -493,11 +493,6 @@ int32_t TDACDatabase::ExecuteDirect(const QString& aSQL) {
 void TDACDatabase::OpenCursorInto(const QString& aSQL, const QString& aReportedSQL, TDACQuery& aQuery) {
     try {
         aQuery.Close();
-        if (FDBType == dtFirebirdServer)
-            aQuery.SetLostConnectionText(
-                Format("The connection to the server %s was lost while data was read: the server stopped "
-                       "or the network failed. Connect again when the server is back.",
-                       {FDBHost}));
         if (FTransactionDepth > 0) {
             aQuery.Open(FConnection->OpenCursor(*FTransaction, aSQL), nullptr);
         } else {

@@ -7,23 +7,13 @@ void TDACQuery::Open(std::unique_ptr<TFbCursor> aCursor, std::shared_ptr<TFbTran
     Close();
     FCursor = std::move(aCursor);
     FOwnTransaction = std::move(aOwnTransaction);
-    FEof = !Fetch();
+    FEof = !FCursor->Fetch();
 }
 
 void TDACQuery::Next() {
     if (!FCursor || FEof)
         return;
-    FEof = !Fetch();
-}
-
-bool TDACQuery::Fetch() {
-    try {
-        return FCursor->Fetch();
-    } catch (EFbError& e) {
-        if (IsLostConnection(e) && !FLostConnectionText.isEmpty())
-            e.SetMessage(Format("%s\r\r(SystemText=\"%s\")", {FLostConnectionText, e.Message()}));
-        throw;
-    }
+    FEof = !FCursor->Fetch();
 }
 
 void TDACQuery::Close() {

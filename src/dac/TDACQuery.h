@@ -74,17 +74,12 @@ public:
 
     // Opens aCursor (and keeps aOwnTransaction, if any, until Close) and reads the first row.
     void Open(std::unique_ptr<TFbCursor> aCursor, std::shared_ptr<TFbTransaction> aOwnTransaction);
-    // For a database on a server: the words that precede the engine's text when the connection breaks
-    // while rows are read ("connection shutdown" alone says little).
-    void SetLostConnectionText(const QString& aText) { FLostConnectionText = aText; }
 
 private:
     const TFbCursor& Row() const;
-    bool Fetch();
 
     QStringList FSQL;
     std::unique_ptr<TFbCursor> FCursor;
     std::shared_ptr<TFbTransaction> FOwnTransaction;
     bool FEof = true;
-    QString FLostConnectionText;
 };

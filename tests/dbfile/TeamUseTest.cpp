@@ -330,7 +330,8 @@ TEST_F(TeamUseTest, ServerStoppedWhileLoadingGivesAClearMessageAndConnectingAgai
         message = e.Message();
     }
     EXPECT_LT(timer.elapsed(), 15000);
-    EXPECT_TRUE(message.contains(QStringLiteral("The connection to the server 127.0.0.1/")))
+    EXPECT_TRUE(message.contains(QStringLiteral(
+        "The connection to the database was lost: the database server stopped or the network failed.")))
         << message.toStdString();
     query.reset();
     try {

@@ -8,10 +8,12 @@
 #include "RecordingMainView.h"
 #include "TDACDatabase.h"
 #include "TMainPresenter.h"
+#include "TMeetWaardenCached.h"
 #include "TdcsStof.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QQueue>
@@ -278,6 +280,40 @@ TEST_F(MainConnectionServerTest, AFailedLoginKeepsTheOpenDatabaseAndTheRemembere
     }
     // The window goes on working on the open database.
     EXPECT_GT(FConnection.Meetlocaties().front().size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainConnectionServerTest, TheServerStoppedWhileASubstanceLoadsGivesAClearMessageAndTheWindowGoesOn) {
+    FView.Logins.enqueue({Analyst(), QStringLiteral("pw-analyst-9")});
+    ASSERT_TRUE(FConnection.ConnectToServer());
+    int64_t stof = 0;
+    {
+        std::unique_ptr<TDACQuery> query = FConnection.DB()->OpenQuery(
+            QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
+        stof = query->ValInt64(0);
+    }
+    FServer.Stop();
+    QElapsedTimer timer;
+    timer.start();
+    FMainView.ChooserAnswer = stof;
+    const QString failure = Failure([&] { FMain.KiesStof(); });
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_TRUE(failure.contains(QStringLiteral(
+        "The connection to the database was lost: the database server stopped or the network failed.")))
+        << failure.toStdString();
+    EXPECT_FALSE(FMain.StateQuerying()); // the window takes commands again
+
+    // The server back: connecting again loads the substance.
+    FServer.Start();
+    FView.Logins.enqueue({Analyst(), QStringLiteral("pw-analyst-9")});
+    ASSERT_TRUE(FConnection.ConnectToServer());
+    FMainView.ChooserAnswer = stof;
+    FMain.KiesStof();
+    ASSERT_NE(FMain.MeetWaardenCached(), nullptr);
+    EXPECT_GT(FMain.MeetWaardenCached()->Count(), 0);
 }
 
 } // namespace
