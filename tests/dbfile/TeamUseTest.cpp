@@ -54,33 +54,6 @@ private:
     std::vector<int> FFillers;
 };
 
-// The pages of two images of one database file that differ, leaving out the header page and the
-// transaction inventory pages: the engine numbers every attachment and every transaction there, a
-// read-only one too, so those bytes change with any visit. Every other page holds the data and the
-// schema.
-QList<int> ChangedDataPages(const QByteArray& aBefore, const QByteArray& aAfter) {
-    constexpr char kHeaderPage = 1;
-    constexpr char kTransactionPage = 3;
-    const int pageSize =
-        static_cast<unsigned char>(aBefore[16]) | (static_cast<unsigned char>(aBefore[17]) << 8);
-    QList<int> changed;
-    if (aBefore.size() != aAfter.size())
-        return {-1};
-    for (int page = 0; page * pageSize < aBefore.size(); ++page) {
-        const qsizetype offset = static_cast<qsizetype>(page) * pageSize;
-        const char type = aBefore[offset];
-        if (type != aAfter[offset]) {
-            changed.append(page);
-            continue;
-        }
-        if (type == kHeaderPage || type == kTransactionPage)
-            continue;
-        if (aBefore.mid(offset, pageSize) != aAfter.mid(offset, pageSize))
-            changed.append(page);
-    }
-    return changed;
-}
-
 class TeamUseTest : public DbFileTest {
 protected:
     void SetUp() override {
@@ -241,10 +214,7 @@ TEST_F(TeamUseUpgradeTest, ReadOnlyAnalystCannotUpgradeAndChangesNoData) {
     const QString file = AddOldDatabase(11);
     FServer->Sweep(QStringLiteral("old"));
     FServer->Stop();
-    QFile before(file);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray original = before.readAll();
-    before.close();
+    const QByteArray original = TFirebirdServer::FileBytes(file);
     FServer->Start();
 
     TDACDatabaseConnection::CreateSingleton();
@@ -261,7 +231,7 @@ TEST_F(TeamUseUpgradeTest, ReadOnlyAnalystCannotUpgradeAndChangesNoData) {
     FServer->Stop();
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ChangedDataPages(original, after.readAll()), QList<int>())
+    EXPECT_EQ(TFirebirdServer::ChangedDataPages(original, after.readAll()), QList<int>())
         << "the analyst's visit changed data";
 }
 

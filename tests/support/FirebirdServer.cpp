@@ -231,3 +231,33 @@ void TFirebirdServer::GrantSelectOnAllTables(const QString& aDatabase, const QSt
     }
     Isql(aDatabase, script + QStringLiteral("COMMIT;\n"));
 }
+
+QList<int> TFirebirdServer::ChangedDataPages(const QByteArray& aBefore, const QByteArray& aAfter) {
+    constexpr char kHeaderPage = 1;
+    constexpr char kTransactionPage = 3;
+    const int pageSize =
+        static_cast<unsigned char>(aBefore[16]) | (static_cast<unsigned char>(aBefore[17]) << 8);
+    QList<int> changed;
+    if (aBefore.size() != aAfter.size())
+        return {-1};
+    for (int page = 0; page * pageSize < aBefore.size(); ++page) {
+        const qsizetype offset = static_cast<qsizetype>(page) * pageSize;
+        const char type = aBefore[offset];
+        if (type != aAfter[offset]) {
+            changed.append(page);
+            continue;
+        }
+        if (type == kHeaderPage || type == kTransactionPage)
+            continue;
+        if (aBefore.mid(offset, pageSize) != aAfter.mid(offset, pageSize))
+            changed.append(page);
+    }
+    return changed;
+}
+
+QByteArray TFirebirdServer::FileBytes(const QString& aPath) {
+    QFile file(aPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot read ") + aPath);
+    return file.readAll();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -52,6 +54,14 @@ public:
     void CreateUser(const QString& aDatabase, const QString& aUser, const QString& aPassword) const;
     // aUser may read every table of aDatabase and change none.
     void GrantSelectOnAllTables(const QString& aDatabase, const QString& aUser) const;
+
+    // The pages of two images of one database file that differ, leaving out the header page and the
+    // transaction inventory pages: the engine numbers every attachment and every transaction there, a
+    // read-only one too, so those bytes change with any visit. Every other page holds the data and the
+    // schema. {-1} when the sizes differ.
+    static QList<int> ChangedDataPages(const QByteArray& aBefore, const QByteArray& aAfter);
+    // The bytes of a file (for such comparisons, with the server stopped).
+    static QByteArray FileBytes(const QString& aPath);
 
     // A port on 127.0.0.1 where nothing listens right now.
     static int FreePort();

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         FDemo = SharedDemoDatabase();
         FServer = std::make_unique<TFirebirdServer>();
-        FServer->AddDatabase(QStringLiteral("demo"), FDemo);
+        FServerFile = FServer->AddDatabase(QStringLiteral("demo"), FDemo);
         FServer->Start();
         FServer->CreateUser(QStringLiteral("demo"), QString::fromLatin1(kAnalyst),
                             QString::fromLatin1(kAnalystPassword));
@@ -84,6 +84,7 @@ protected:
     QTemporaryDir FTemp;
     QString FDemo;
     QString FStof;
+    QString FServerFile;
     std::unique_ptr<TFirebirdServer> FServer;
 };
 
@@ -129,6 +130,12 @@ TEST_F(DbToolServerTest, ServerEntryGivesTheFileResultsAndErrorsInWords) {
 }
 
 TEST_F(DbToolServerTest, SixClientsAtOnceMatchASingleRunAndAKilledOneDisturbsNoOther) {
+    // The database as the analysts find it, with nothing left for the engine's garbage collection.
+    FServer->Sweep(QStringLiteral("demo"));
+    FServer->Stop();
+    const QByteArray original = TFirebirdServer::FileBytes(FServerFile);
+    FServer->Start();
+
     const TRun stats = Run(Stats(Entry()));
     ASSERT_EQ(stats.Exit, 0) << stats.Err.toStdString();
     const TRun exported = Run(Export(Entry(), FTemp.filePath(QStringLiteral("single.xlsx"))));
@@ -156,6 +163,10 @@ TEST_F(DbToolServerTest, SixClientsAtOnceMatchASingleRunAndAKilledOneDisturbsNoO
     // The server goes on serving after the killed client.
     const TRun after = Run(Stats(Entry()));
     EXPECT_EQ(after.Out, stats.Out);
+    // The read-only analysts changed no data or schema page.
+    FServer->Stop();
+    EXPECT_EQ(TFirebirdServer::ChangedDataPages(original, TFirebirdServer::FileBytes(FServerFile)),
+              QList<int>());
 }
 
 } // namespace
