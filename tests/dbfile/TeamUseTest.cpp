@@ -320,16 +320,13 @@ TEST_F(TeamUseTest, ServerStoppedWhileLoadingGivesAClearMessageAndConnectingAgai
 namespace {
 
 TEST_F(TeamUseUpgradeTest, AFailedStepPutsTheServersBackupBack) {
-    const QString local = BuildOldVersion(10, Path(QStringLiteral("v10.fdb")));
-    // Two samples of one tube with the same number: the new primary key of step 10 to 11 refuses them
-    // after the earlier statements of the step have run.
+    const QString local = BuildOldVersion(11, Path(QStringLiteral("v11.fdb")));
+    // A trigger that refuses every change of a network: the step from 11 to 12 renames one.
     {
         std::unique_ptr<TDACDatabase> db = ConnectDatabase(local);
-        for (const char* statement :
-             {"INSERT INTO BUIS (BUISID, BUISNR) VALUES (1, 1)",
-              "INSERT INTO MONSTER (MONSTERID, BUISID, MONSTERNR) VALUES (1, 1, 'A')",
-              "INSERT INTO MONSTER (MONSTERID, BUISID, MONSTERNR) VALUES (2, 1, 'A')"})
-            db->ExecuteDirect(QString::fromLatin1(statement));
+        db->ExecuteDirect(QStringLiteral("CREATE EXCEPTION NO_RENAME 'networks keep their names'"));
+        db->ExecuteDirect(QStringLiteral(
+            "CREATE TRIGGER MEETNET_NO_RENAME FOR MEETNET BEFORE UPDATE AS BEGIN EXCEPTION NO_RENAME; END"));
     }
     const QString before = SchemaAndContentDump(local);
     const QString file = FServer->AddDatabase(QStringLiteral("old"), local);
@@ -343,7 +340,7 @@ TEST_F(TeamUseUpgradeTest, AFailedStepPutsTheServersBackupBack) {
     } catch (const Exception& e) {
         message = e.Message();
     }
-    EXPECT_TRUE(message.contains(QLatin1String("MONSTER_PK"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("networks keep their names"))) << message.toStdString();
     EXPECT_TRUE(
         Recorder().LogLines.join(QLatin1Char('\n')).contains(QStringLiteral("was put back from the backup")));
     EXPECT_FALSE(Current().Connected());
