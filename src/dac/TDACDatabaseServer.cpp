@@ -152,9 +152,13 @@ QString TDACDatabase::MissingChangeRight() {
         user.compare(owner, Qt::CaseInsensitive) == 0 ||
         role.compare(QLatin1String("RDB$ADMIN"), Qt::CaseInsensitive) == 0)
         return QString();
-    return Format("User \"%s\" may not change the structure of this database: that needs the right of its "
-                  "owner (%s) or of SYSDBA. Ask the database administrator.",
-                  {user, owner});
+    const QString needed = owner.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("the right of SYSDBA, its owner")
+                               : Format("the right of its owner (%s) or of SYSDBA", {owner});
+    return Format(
+        "User \"%s\" may not change the structure of this database: that needs %s. Ask the database "
+        "administrator.",
+        {user, needed});
 }
 
 QString TDACDatabase::ServerDatabaseFile() {

@@ -222,7 +222,7 @@ TEST_F(TeamUseUpgradeTest, ReadOnlyAnalystCannotUpgradeAndChangesNoData) {
     ASSERT_EQ(Scripted().Messages.size(), 1);
     EXPECT_TRUE(Scripted().Messages[0].Text.contains(QStringLiteral(
         "User \"ANALYST\" may not change the structure of this database: that needs the right of "
-        "its owner (SYSDBA) or of SYSDBA.")))
+        "SYSDBA, its owner. Ask the database administrator.")))
         << Scripted().Messages[0].Text.toStdString();
     EXPECT_FALSE(Current().Connected());
     EXPECT_TRUE(ServerBackups().isEmpty());
