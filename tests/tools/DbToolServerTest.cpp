@@ -89,11 +89,27 @@ protected:
 };
 
 TEST_F(DbToolServerTest, ServerEntryGivesTheFileResultsAndErrorsInWords) {
-    const TRun file = Run(Stats(FDemo));
-    ASSERT_EQ(file.Exit, 0) << file.Err.toStdString();
-    const TRun server = Run(Stats(Entry()));
-    ASSERT_EQ(server.Exit, 0) << server.Err.toStdString();
-    EXPECT_EQ(server.Out, file.Out);
+    // Every command that reads a database gives over the server what it gives from the file.
+    const auto commands = [&](const QString& aDatabase, const QString& aTag) -> std::vector<QStringList> {
+        const QStringList common = {"--resources", Resources(), "--user", kAnalyst};
+        return {Stats(aDatabase),
+                QStringList{"trend", aDatabase, "--stof", FStof, "--all", "--format", "json"} + common,
+                QStringList{"report", aDatabase, FTemp.filePath(aTag + QStringLiteral(".xlsx")), "--stof",
+                            FStof, "--depth", "0-100", "--years", "1900-2100", "--today", "2024-01-01"} +
+                    common};
+    };
+    const std::vector<QStringList> fromFile = commands(FDemo, QStringLiteral("file"));
+    const std::vector<QStringList> overServer = commands(Entry(), QStringLiteral("server"));
+    for (size_t i = 0; i < fromFile.size(); ++i) {
+        SCOPED_TRACE(fromFile[i].front().toStdString());
+        const TRun file = Run(fromFile[i]);
+        ASSERT_EQ(file.Exit, 0) << file.Err.toStdString();
+        const TRun server = Run(overServer[i]);
+        ASSERT_EQ(server.Exit, 0) << server.Err.toStdString();
+        // The report names the workbook it wrote.
+        EXPECT_EQ(server.Out,
+                  QString(file.Out).replace(QStringLiteral("file.xlsx"), QStringLiteral("server.xlsx")));
+    }
 
     struct TCase {
         const char* Name;
