@@ -33,6 +33,7 @@ const std::vector<TBenchmark>& Benchmarks() {
         {"censored_stats", RunCensoredStatsBenchmark},
         {"trends", RunTrendsBenchmark},
         {"trend_screen", RunTrendScreenBenchmark},
+        {"server", RunServerBenchmark},
     };
     return benchmarks;
 }

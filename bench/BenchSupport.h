@@ -73,3 +73,4 @@ void RunSpatialWindowsBenchmark();
 void RunBatchBenchmark();
 void RunTrendsBenchmark();
 void RunTrendScreenBenchmark();
+void RunServerBenchmark();

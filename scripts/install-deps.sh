@@ -7,7 +7,7 @@ PACKAGES=(
     build-essential cmake pkg-config clang-format ccache
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev libvulkan-dev
     qt6-qpa-plugins qt6-translations-l10n locales
-    firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+    firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libxlsxwriter-dev libboost-math-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-openpyxl
@@ -34,6 +34,16 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     $SUDO apt-get update -q
     $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The team-use tests start a Firebird server of their own (own port, configuration and lock folder).
+# The system-wide server the package sets up is not needed; on a machine with an init system it is
+# stopped and kept from starting, so that it holds no port and no databases beside the tests.
+if command -v systemctl >/dev/null 2>&1 && [ -d /run/systemd/system ]; then
+    $SUDO systemctl disable --now firebird3.0.service >/dev/null 2>&1 || true
+elif [ -x /etc/init.d/firebird3.0 ]; then
+    $SUDO /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true
+    command -v update-rc.d >/dev/null 2>&1 && $SUDO update-rc.d firebird3.0 disable >/dev/null 2>&1 || true
 fi
 
 # The dates tests run under a Dutch system locale, which must have been generated.

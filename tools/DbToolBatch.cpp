@@ -112,6 +112,8 @@ TBatchLine ParseBatch(const TBatchCommand& aCommand, const QStringList& aArgumen
                 line.FLanguage = value;
             else if (argument == QLatin1String("--resources"))
                 line.FResources = value;
+            else if (argument == QLatin1String("--user"))
+                TDbToolSession::SetServerUser(value);
         } else {
             positional << argument;
         }

@@ -74,6 +74,8 @@ TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultRe
                 throw Exception(Format("--today needs a date YYYY-MM-DD, not \"%s\"", {text}));
         } else if (argument == QLatin1String("--resources")) {
             line.FResources = next();
+        } else if (argument == QLatin1String("--user")) {
+            TDbToolSession::SetServerUser(next());
         } else if (argument.startsWith(QLatin1String("--"))) {
             throw Exception(Format("Unknown option %s", {argument}));
         } else {

@@ -49,6 +49,8 @@ void TDbToolOptions::TakeCommon(QString& aLanguage, QString& aResources, QString
         aLanguage = Language();
     else if (Is("--resources"))
         aResources = Value();
+    else if (Is("--user"))
+        TDbToolSession::SetServerUser(Value());
     else if (Argument().startsWith(QLatin1String("--")))
         throw Exception(Format("Unknown option %s", {Argument()}));
     else

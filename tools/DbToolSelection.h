@@ -30,7 +30,8 @@ public:
     double Real(const QString& aText) const;
     // "nl" or "en" after the current option.
     QString Language();
-    // The current argument as one that every command takes: --language, --resources, else a positional
+    // The current argument as one that every command takes: --language, --resources, --user (of a server
+    // database), else a positional
     // argument; an unknown option raises "Unknown option <option>".
     void TakeCommon(QString& aLanguage, QString& aResources, QStringList& aPositional);
 

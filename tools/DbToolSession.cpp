@@ -8,11 +8,81 @@
 #include "TDACDatabaseConnection.h"
 #include "TDACQuery.h"
 #include "TLanguagesManager.h"
+#include "TServerEntry.h"
 #include "TVersionInfo.h"
 #include "TdcsProductGroep.h"
 #include "TdcsStof.h"
 
 #include <QRegularExpression>
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QString& ServerUser() {
+    static QString user;
+    return user;
+}
+
+// Read from the terminal with its echo off, so the password shows nowhere.
+QString AskPassword(const QString& aPrompt) {
+    std::fputs(aPrompt.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    termios old{};
+    const bool terminal = tcgetattr(STDIN_FILENO, &old) == 0;
+    if (terminal) {
+        termios silent = old;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+    std::fputs("\n", stderr);
+    return QString::fromLocal8Bit(line.c_str());
+}
+
+QString ServerPassword(const QString& aDisplay) {
+    if (qEnvironmentVariableIsSet("FREATICA_PASSWORD"))
+        return qEnvironmentVariable("FREATICA_PASSWORD");
+    if (!isatty(STDIN_FILENO))
+        throw Exception(Format("No password for %s: set the environment variable FREATICA_PASSWORD, or run "
+                               "the command on a terminal to be asked for it",
+                               {aDisplay}));
+    return AskPassword(Format("Password for %s: ", {aDisplay}));
+}
+
+void ConnectDatabase(TDACDatabase& aDB, const QString& aDatabase, const QString& aEngineConfig) {
+    std::optional<TServerEntry> entry = TServerEntry::Parse(aDatabase);
+    if (!entry) {
+        if (TServerEntry::LooksLikeEntry(aDatabase))
+            throw Exception(
+                Format("\"%s\" is not a server database: write server:HOST[/PORT]:DATABASE", {aDatabase}));
+        aDB.SetConnectionConfig(aEngineConfig);
+        aDB.Connect(dtDBXFirebirdEmbedded, aDatabase, aDatabase, QStringLiteral("SYSDBA"),
+                    QString::fromLatin1(AppSettings::DefaultDbPassword), false, QString());
+        return;
+    }
+    if (!ServerUser().trimmed().isEmpty())
+        entry->User = ServerUser().trimmed();
+    if (entry->User.isEmpty())
+        throw Exception(Format("The server database %s needs --user NAME", {aDatabase}));
+    const QString password = ServerPassword(entry->DisplayName());
+    aDB.Connect(dtFirebirdServer, entry->HostSpec(), entry->Database, entry->User, password, false,
+                QString());
+}
+
+} // namespace
+
+void TDbToolSession::SetServerUser(const QString& aUser) {
+    ServerUser() = aUser;
+}
 
 TDbToolSession::TDbToolSession(const QString& aDatabase, const QString& aResources, const QString& aLanguage,
                                const QString& aEngineConfig) {
@@ -31,9 +101,7 @@ TDbToolSession::TDbToolSession(const QString& aDatabase, const QString& aResourc
         languages.SetLanguage(language);
 
         TDACDatabase& db = DB();
-        db.SetConnectionConfig(aEngineConfig);
-        db.Connect(dtDBXFirebirdEmbedded, aDatabase, aDatabase, QStringLiteral("SYSDBA"),
-                   QString::fromLatin1(AppSettings::DefaultDbPassword), false, QString());
+        ConnectDatabase(db, aDatabase, aEngineConfig);
         db.SetServerBoolTrue(QStringLiteral("Y"));
         db.SetServerBoolFalse(QStringLiteral("N"));
         CreateRecordSetDefinitions(db.DBType());

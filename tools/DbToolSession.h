@@ -17,8 +17,10 @@ class TLanguagesManager;
 // language but never writes it. Everything is destroyed in reverse order on every path.
 class TDbToolSession {
 public:
-    // aEngineConfig: settings for the engine in firebird.conf's form, given with the connection (and
-    // with the connections cloned from it).
+    // aDatabase is a file, or a server entry "server:HOST[/PORT]:DATABASE" opened as the user given by
+    // SetServerUser with the password from FREATICA_PASSWORD or, on a terminal, asked for without echo.
+    // aEngineConfig: settings for the embedded engine in firebird.conf's form, given with the connection
+    // to a file (and with the connections cloned from it).
     TDbToolSession(const QString& aDatabase, const QString& aResources, const QString& aLanguage,
                    const QString& aEngineConfig = QString());
     ~TDbToolSession();
@@ -26,6 +28,8 @@ public:
     TDbToolSession& operator=(const TDbToolSession&) = delete;
 
     TDACDatabase& DB() const;
+    // The user of a server entry (--user); never a password, which stays off the command line.
+    static void SetServerUser(const QString& aUser);
     TLanguagesManager& Languages() const;
     // Raises "Substance <ID> is not in the database" for an ID the file does not hold, so that a
     // mistyped ID is not taken for a substance without results.

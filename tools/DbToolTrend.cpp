@@ -57,6 +57,8 @@ TTrendLine ParseTrend(const QStringList& aArguments, const QString& aDefaultReso
                 throw Exception(QStringLiteral("--language needs nl or en"));
         } else if (argument == QLatin1String("--resources")) {
             line.FResources = OptionValue(aArguments, i);
+        } else if (argument == QLatin1String("--user")) {
+            TDbToolSession::SetServerUser(OptionValue(aArguments, i));
         } else if (argument.startsWith(QLatin1String("--"))) {
             throw Exception(Format("Unknown option %s", {argument}));
         } else {

@@ -136,6 +136,18 @@ struct TXpbDeleter {
 
 } // namespace
 
+bool IsLostConnection(const EFbError& aError) {
+    switch (aError.ErrorCode()) {
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_conn_lost:
+    case isc_att_shutdown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TDateTime FbToDateTime(ISC_DATE aDate, ISC_TIME aTime) {
     const double days = static_cast<double>(aDate) - kDateOffset;
     const double fraction = aTime / kTimeUnitsPerDay;
@@ -173,7 +185,16 @@ void TFbStatus::Raise() {
     const intptr_t* errors = FWrapper.getErrors();
     const intptr_t code = errors && errors[0] == isc_arg_gds ? errors[1] : 0;
     FWrapper.init();
-    throw EFbError(message, code);
+    EFbError error(message, code);
+    // The engine's own words ("connection shutdown", "Error reading data from the connection") do not
+    // say what happened or what to do.
+    if (IsLostConnection(error))
+        error.SetMessage(
+            QStringLiteral("The connection to the database was lost: the database server stopped "
+                           "or the network failed. Connect again when the server is back.\r\r"
+                           "(SystemText=\"%1\")")
+                .arg(message));
+    throw error;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -296,6 +317,8 @@ QByteArray TFbClient::BuildDpb(const TFbConnectParams& aParams, bool aCreate) co
     dpb->insertString(&status, isc_dpb_password, aParams.Password.toUtf8().constData());
     dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    if (aParams.ConnectTimeout > 0)
+        dpb->insertInt(&status, isc_dpb_connect_timeout, aParams.ConnectTimeout);
     if (!aParams.Config.isEmpty())
         dpb->insertString(&status, isc_dpb_config, aParams.Config.toUtf8().constData());
     if (aCreate) {
@@ -331,9 +354,19 @@ TFbClient::OpenAttachment(const QString& aPath, const TFbConnectParams& aParams,
                            "Rename the folder or file, or move the database to a folder without ':'.")
                 .arg(aPath));
 #endif
+    return OpenChecked(QFile::encodeName(aPath), aParams, aCreate);
+}
+
+std::unique_ptr<TFbAttachment> TFbClient::AttachRemote(const QString& aConnectionString,
+                                                       const TFbConnectParams& aParams) const {
+    return OpenChecked(aConnectionString.toUtf8(), aParams, false);
+}
+
+std::unique_ptr<TFbAttachment> TFbClient::OpenChecked(const QByteArray& aPath,
+                                                      const TFbConnectParams& aParams, bool aCreate) const {
     const QByteArray dpb = BuildDpb(aParams, aCreate);
     TFbStatus status(*this);
-    const QByteArray path = QFile::encodeName(aPath);
+    const QByteArray& path = aPath;
     const auto dpbLength = static_cast<unsigned>(dpb.size());
     const auto* dpbBuffer = reinterpret_cast<const unsigned char*>(dpb.constData());
     IAttachment* attachment =

@@ -54,6 +54,10 @@ private:
     intptr_t FErrorCode;
 };
 
+// The engine's codes of an open connection to a server that broke: the server stopped, or the network
+// failed (a server that cannot be reached at all is told apart when connecting).
+bool IsLostConnection(const EFbError& aError);
+
 // Holds one reference of a reference-counted interface and releases it.
 template <class I> class TFbRef {
 public:
@@ -121,6 +125,8 @@ struct TFbConnectParams {
     QString Config;
     // Used only when a database file is created.
     unsigned PageSize = 16384;
+    // Seconds the client waits for a server to answer; 0 leaves the engine's default.
+    int ConnectTimeout = 0;
 };
 
 class TFbAttachment;
@@ -133,11 +139,15 @@ public:
     static TFbClient& Load(const QString& aClientDir);
 
     std::unique_ptr<TFbAttachment> Attach(const QString& aPath, const TFbConnectParams& aParams) const;
+    // A database on a server: "host[/port]:database".
+    std::unique_ptr<TFbAttachment> AttachRemote(const QString& aConnectionString,
+                                                const TFbConnectParams& aParams) const;
     // Dialect 3, default character set UTF8.
     std::unique_ptr<TFbAttachment> CreateDatabase(const QString& aPath,
                                                   const TFbConnectParams& aParams) const;
 
     Firebird::IMaster* Master() const { return FMaster; }
+    Firebird::IProvider* Provider() const { return FProvider; }
     Firebird::IUtil* Util() const { return FUtil; }
     // The engine's text of a failed status, lines joined by "\n".
     QString FormatStatus(Firebird::IStatus* aStatus) const;
@@ -154,6 +164,8 @@ private:
     QByteArray BuildDpb(const TFbConnectParams& aParams, bool aCreate) const;
     std::unique_ptr<TFbAttachment> OpenAttachment(const QString& aPath, const TFbConnectParams& aParams,
                                                   bool aCreate) const;
+    std::unique_ptr<TFbAttachment> OpenChecked(const QByteArray& aPath, const TFbConnectParams& aParams,
+                                               bool aCreate) const;
 
     QString FLibraryPath;
     Firebird::IMaster* FMaster;

@@ -85,6 +85,7 @@ int ConnectionFamily(TDACServerDBType aType) {
     case dtDBXOracle:
     case dtDBXOpenODBCMSAccess:
     case dtDBXPostgreSQL:
+    case dtFirebirdServer:
         return 1;
     case dtFDFirebirdEmbedded:
     case dtFDFirebirdEmbeddedLckFile:
@@ -117,6 +118,10 @@ QString TDACDatabase::QuotedStr(const QString& aText) {
 bool TDACDatabase::IsEmbeddedFirebird() const {
     return FDBType == dtDBXFirebirdEmbedded || FDBType == dtDBXFirebirdEmbeddedLckFile ||
            FDBType == dtFDFirebirdEmbedded || FDBType == dtFDFirebirdEmbeddedLckFile;
+}
+
+bool TDACDatabase::IsFirebirdEngine() const {
+    return IsEmbeddedFirebird() || FDBType == dtFirebirdServer;
 }
 
 void TDACDatabase::RaiseNotAvailable(const char* aMethod) const {
@@ -200,6 +205,10 @@ void TDACDatabase::Connect(TDACServerDBType aDBType, const QString& aHost, const
         expandExistingPath();
         ConnectEmbeddedFirebird();
         break;
+    case dtFirebirdServer:
+        requireNoClientDir();
+        ConnectFirebirdServer();
+        break;
     case dtDBXOracle:
         ConfigureDialect(QLatin1Char('/'), QStringLiteral("dd/mm/yyyy"), QLatin1Char(':'),
                          QStringLiteral("hh:mm:ss.zzz"), QLatin1Char('.'));
@@ -273,7 +282,8 @@ void TDACDatabase::ConfigureDialect(QChar aDateSeparator, const QString& aShortD
 }
 
 void TDACDatabase::ConfigureFirebird(const char* aMethod) {
-    Assert(FileExists(FDBPath), Format("File \"%s\" does not exist", {FDBPath}));
+    if (FDBType != dtFirebirdServer)
+        Assert(FileExists(FDBPath), Format("File \"%s\" does not exist", {FDBPath}));
     const QString emptyCredential =
         QStringLiteral("%s.%s : An empty %s will give problems when the user does not have admin rights");
     Assert(!IsEmptyStr(FUserName), Format(emptyCredential, {CN, aMethod, "UserName"}));
@@ -318,15 +328,34 @@ void TDACDatabase::ConnectEmbeddedFirebird() {
     }
 }
 
+void TDACDatabase::ConnectFirebirdServer() {
+    ConfigureFirebird("SetFirebirdServerDB");
+    ProbeServer();
+    OpenAttachment(QString());
+}
+
+QString TDACDatabase::ServerConnectionString() const {
+    return FDBHost + QLatin1Char(':') + FDBPath;
+}
+
 void TDACDatabase::OpenAttachment(const QString& aReportedDir) {
     try {
         TFbConnectParams params;
         params.UserName = FUserName;
         params.Password = FPassword;
         params.Config = FConnectionConfig;
+        if (FDBType == dtFirebirdServer) {
+            params.ConnectTimeout = ServerConnectTimeoutSeconds;
+            FConnection = TFbClient::Load(FClientDir).AttachRemote(ServerConnectionString(), params);
+            return;
+        }
         FConnection = TFbClient::Load(FClientDir).Attach(FDBPath, params);
     } catch (Exception& e) {
         FConnection.reset();
+        if (FDBType == dtFirebirdServer) {
+            e.SetMessage(ServerConnectFailureText(e, FDBHost, FDBPath, FUserName));
+            throw;
+        }
         e.SetMessage(
             Format("Cannot connect with database file \"%s.\"\rCheck directory \"%s\", and for network "
                    "connections\rthat RemoteFileOpenAbility in firebird.conf file is set to 1.\r"
@@ -367,7 +396,7 @@ void TDACDatabase::CloseAttachment() {
 }
 
 void TDACDatabase::ReopenAttachment() {
-    if (IsEmptyStr(FClientDir)) {
+    if (IsEmptyStr(FClientDir) || FDBType == dtFirebirdServer) {
         OpenAttachment(QDir::currentPath());
         return;
     }
@@ -553,7 +582,8 @@ TDateTime TDACDatabase::ServerDateTime() {
     case dtDBXFirebirdEmbedded:
     case dtDBXFirebirdEmbeddedLckFile:
     case dtFDFirebirdEmbedded:
-    case dtFDFirebirdEmbeddedLckFile: {
+    case dtFDFirebirdEmbeddedLckFile:
+    case dtFirebirdServer: {
         const QString sql = QStringLiteral("SELECT CAST('NOW' AS TIMESTAMP) AS DATENOW FROM RDB$DATABASE");
         LogSQL(sql);
         TDACQuery query;
@@ -607,7 +637,8 @@ QString TDACDatabase::ServerDateTimeToStr(TDateTime aDate, bool aQuotedResult) c
     case dtDBXFirebirdEmbeddedLckFile:
     case dtDBXOracle:
     case dtFDFirebirdEmbedded:
-    case dtFDFirebirdEmbeddedLckFile: {
+    case dtFDFirebirdEmbeddedLckFile:
+    case dtFirebirdServer: {
         const QString text = DefaultDateTimeText(aDate);
         return aQuotedResult ? QuotedStr(text) : text;
     }

@@ -5,6 +5,7 @@
 #include "TDACQuery.h"
 
 #include <QChar>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,11 +26,19 @@ enum TDACServerDBType : uint8_t {
     dtDBXPostgreSQL = 6,
     dtFDFirebirdEmbedded = 7,
     dtFDFirebirdEmbeddedLckFile = 8,
+    // A database on a Firebird server: the host (with "/port" when not 3050) and the database's alias
+    // or path on the server; not file-based and never locked by a lock file.
+    dtFirebirdServer = 9,
 };
 
 // 0 for dtUnknown, 1 for the DBX kinds, 2 for the FD kinds.
 int ConnectionFamily(TDACServerDBType aType);
 bool IsLockFileDBType(TDACServerDBType aType);
+
+// What a failed attachment to a server means, in words: a refused login, an unknown database, nothing
+// listening on the port, a host that does not answer; the engine's text follows in parentheses.
+QString ServerConnectFailureText(const Exception& aError, const QString& aHost, const QString& aDatabase,
+                                 const QString& aUserName);
 
 // Accepted for the interface; every transaction runs read committed.
 enum TTransIsolationLevel { xilReadCommitted, xilRepeatableRead, xilDirtyRead, xilCustom };
@@ -92,6 +101,23 @@ public:
     int32_t ServerBoolSize() const { return FBoolSize; }
     QStringList& SessionSettings() { return FSessionSettings; }
 
+    // --- on a Firebird server (dtFirebirdServer)
+    static constexpr int ServerConnectTimeoutSeconds = 10;
+    static constexpr int DefaultServerPort = 3050;
+    bool IsFirebirdServer() const { return FDBType == dtFirebirdServer; }
+    // "user@host/port:database", the port always written.
+    QString ServerDisplayName() const;
+    // The attachments of users other than this one (the server's own are not counted).
+    int32_t OtherAttachmentCount();
+    // Empty when the connected user may change the database's structure (its owner, SYSDBA, or a user
+    // connected in the RDB$ADMIN role); else a sentence naming the right that is missing.
+    QString MissingChangeRight();
+    // The database file's path on the server.
+    QString ServerDatabaseFile();
+    // Puts the server backup aBackupFile (from CreateDBBackupFile) back in the place of the database and
+    // attaches again; nobody else may be attached.
+    void RestoreServerBackup(const QString& aBackupFile);
+
     // --- transactions: counted; only the outermost Commit or Rollback reaches the engine
     void StartTransaction(TTransIsolationLevel aTransIsolationLevel = xilReadCommitted);
     void Commit();
@@ -152,7 +178,14 @@ public:
 
 private:
     bool IsEmbeddedFirebird() const;
+    // The embedded kinds and the server: the same engine and dialect.
+    bool IsFirebirdEngine() const;
     void ConnectEmbeddedFirebird();
+    void ConnectFirebirdServer();
+    // Raises a clear reason when no server can be reached at FDBHost within the connect timeout.
+    void ProbeServer() const;
+    QString CreateServerBackupFile(int32_t aVersionNo, const QDateTime& aNow);
+    QString ServerConnectionString() const;
     void ConfigureFirebird(const char* aMethod);
     void ConfigureDialect(QChar aDateSeparator, const QString& aShortDateFormat, QChar aTimeSeparator,
                           const QString& aLongTimeFormat, QChar aDecimalSeparator);

@@ -177,7 +177,7 @@ void TDACDatabase::RunSQLFile(const QString& aFilePath) {
 }
 
 void TDACDatabase::CreateSysTables() {
-    const char* highestType = IsEmbeddedFirebird() ? "BIGINT" : "INTEGER";
+    const char* highestType = IsFirebirdEngine() ? "BIGINT" : "INTEGER";
     ExecuteDirect(
         Format("CREATE TABLE %s (%s VARCHAR(%d) NOT NULL, %s %s, %s VARCHAR(%d))",
                {SYSTABLES, TABLENAME, kMaxNameLength, HIGHESTID, highestType, TABLEID, kMaxNameLength}));
@@ -280,6 +280,8 @@ QString TDACDatabase::CreateDBBackupFile(int32_t aVersionNo) {
     case dtFDFirebirdEmbedded:
     case dtFDFirebirdEmbeddedLckFile:
         break;
+    case dtFirebirdServer:
+        return CreateServerBackupFile(aVersionNo, QDateTimeFromDateTime(ServerDateTime()));
     default:
         return QString();
     }

@@ -19,7 +19,7 @@ bool IsComposed(const QString& aEntry) {
 
 bool IsFirebirdKind(TDACServerDBType aType) {
     return aType == dtDBXFirebirdEmbedded || aType == dtDBXFirebirdEmbeddedLckFile ||
-           aType == dtFDFirebirdEmbedded || aType == dtFDFirebirdEmbeddedLckFile;
+           aType == dtFDFirebirdEmbedded || aType == dtFDFirebirdEmbeddedLckFile || aType == dtFirebirdServer;
 }
 
 } // namespace

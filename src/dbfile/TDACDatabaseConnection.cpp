@@ -134,3 +134,46 @@ bool TDACDatabaseConnection::GetDBConnection(
     FDACDatabase = std::move(opened);
     return true;
 }
+
+bool TDACDatabaseConnection::ConnectServer(const TServerEntry& aEntry, const QString& aPassword,
+                                           const QString& aApplicationName,
+                                           const QString& aRegSoftwareSubPath, const QString& aTemplateDBPath,
+                                           const QString& aHKCUVarNameDB, const QString& aRequiredDBName,
+                                           TDBBeforeCloseEvent aDBBeforeCloseEvent) {
+    TfrmDBUpdate update;
+    update.SetApplicationTitle(aApplicationName);
+    update.SetDBPath(aEntry.DisplayName());
+    auto candidate = std::make_unique<TDACDatabase>();
+    candidate->SetServerBoolTrue(QStringLiteral("Y"));
+    candidate->SetServerBoolFalse(QStringLiteral("N"));
+    try {
+        candidate->Connect(dtFirebirdServer, aEntry.HostSpec(), aEntry.Database, aEntry.User, aPassword,
+                           false, QString());
+        // Checked before anything could be written: a database of another program is left alone.
+        if (!candidate->InquireSysDbInfo())
+            throw Exception(Format("The database has no proper database info table, so it is not a \"%s\" "
+                                   "database; its owner can set it up by opening it as a file.",
+                                   {aRequiredDBName}));
+        const QString name = candidate->DBName();
+        if (!aRequiredDBName.isEmpty() && name.toUpper() != aRequiredDBName.toUpper())
+            throw Exception(
+                Format("Expecting a \"%s\" database, found a \"%s\" database.", {aRequiredDBName, name}));
+        if (!update.UpdateDB(candidate.get(), candidate->DBVersion(), false))
+            return false;
+    } catch (Exception& e) {
+        e.SetMessage(Format("Could not connect to the server database\r\n\r\n\"%s\"\r\n\r\n%s",
+                            {aEntry.DisplayName(), e.Message()}));
+        throw;
+    }
+    TDBPathProvider provider(aApplicationName, QStringLiteral("Freatica"), aRegSoftwareSubPath,
+                             aTemplateDBPath, aHKCUVarNameDB, aEntry.User, QString(), dtDBXFirebirdEmbedded,
+                             aRequiredDBName, QString());
+    provider.RestoreLastOpenedValue(aEntry.Text());
+    TDACDatabase& current = *DACDatabase();
+    current.SetDBBeforeCloseEvent(aDBBeforeCloseEvent);
+    if (current.Connected())
+        current.Disconnect();
+    candidate->SetDBBeforeCloseEvent(aDBBeforeCloseEvent);
+    FDACDatabase = std::move(candidate);
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include "Singleton.h"
 #include "TDACDatabase.h"
+#include "TServerEntry.h"
 
 #include <QString>
 
@@ -27,6 +28,15 @@ public:
                          const QString& aUserName, const QString& aPassword, TDACServerDBType aDBType,
                          const QString& aRequiredDBName, const QString& aClientDir,
                          TDBBeforeCloseEvent aDBBeforeCloseEvent = nullptr);
+
+    // Opens a database on a Firebird server in place of the open one: checked for the required name,
+    // upgraded when it is older (see TfrmDBUpdate), and remembered in the same settings value as a file
+    // (aEntry's text, never the password). A failure raises with the reason in words and keeps the open
+    // database; false when the upgrade was refused or cancelled.
+    bool ConnectServer(const TServerEntry& aEntry, const QString& aPassword, const QString& aApplicationName,
+                       const QString& aRegSoftwareSubPath, const QString& aTemplateDBPath,
+                       const QString& aHKCUVarNameDB, const QString& aRequiredDBName,
+                       TDBBeforeCloseEvent aDBBeforeCloseEvent = nullptr);
 
     TDACDatabase* DACDatabase() const;
 

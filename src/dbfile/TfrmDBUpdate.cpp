@@ -319,6 +319,8 @@ bool TfrmDBUpdate::UpdateDB(TDACDatabase* aDB, int32_t aCurrentDBVersion, bool a
             TMsgDlgType::mtError, mbOK);
         return false;
     }
+    if (aDB->IsFirebirdServer() && !MayUpgradeOnServer(*aDB, aCurrentDBVersion))
+        return false;
     const QString needsUpdating = Format("The %s database (%s) with version %d needs updating to version %d.",
                                          {FApplicationTitle, FDBPath, aCurrentDBVersion, RequiredDBVersion});
     if (aForceUpdates) {
@@ -329,6 +331,9 @@ bool TfrmDBUpdate::UpdateDB(TDACDatabase* aDB, int32_t aCurrentDBVersion, bool a
                                    TMsgDlgType::mtConfirmation, mbOK | mbCancel) != TModalResult::mrOk) {
         return false;
     }
+
+    if (aDB->IsFirebirdServer())
+        return UpdateOnServer(*aDB, aCurrentDBVersion);
 
     TDBUpdateLog log(DBFileViews::CreateUpdateLogView());
     log.SetApplicationTitle(FApplicationTitle);
@@ -354,4 +359,56 @@ bool TfrmDBUpdate::UpdateDB(TDACDatabase* aDB, int32_t aCurrentDBVersion, bool a
     }
     log.ShowModalToClose();
     return result;
+}
+
+bool TfrmDBUpdate::MayUpgradeOnServer(TDACDatabase& aDB, int32_t aCurrentDBVersion) const {
+    PlatformServices& platform = PlatformServices::Get();
+    const QString right = aDB.MissingChangeRight();
+    if (!right.isEmpty()) {
+        platform.MessageDlg(Format("The %s database (%s) with version %d needs updating to version %d, which "
+                                   "cannot be done by this user.\r\r%s",
+                                   {FApplicationTitle, FDBPath, aCurrentDBVersion, RequiredDBVersion, right}),
+                            TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    const int32_t others = aDB.OtherAttachmentCount();
+    if (others > 0) {
+        platform.MessageDlg(
+            Format("The %s database (%s) with version %d needs updating to version %d, which can only be "
+                   "done while no one else is connected to it. %d other connection(s) to the server database "
+                   "are open now: ask those users to close the program, then try again.",
+                   {FApplicationTitle, FDBPath, aCurrentDBVersion, RequiredDBVersion, others}),
+            TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmDBUpdate::UpdateOnServer(TDACDatabase& aDB, int32_t aCurrentDBVersion) const {
+    TDBUpdateLog log(DBFileViews::CreateUpdateLogView());
+    log.SetApplicationTitle(FApplicationTitle);
+    // Someone may have connected while the question was open.
+    if (!MayUpgradeOnServer(aDB, aCurrentDBVersion))
+        return false;
+    const QString backup = aDB.CreateDBBackupFile(aCurrentDBVersion);
+    log.AddText(Format("Created backup file \"%s\" on the server", {backup}));
+    int32_t reached = aCurrentDBVersion;
+    // The steps run in place; a step that fails puts the server's backup back, so the database is
+    // never left half upgraded.
+    try {
+        if (aCurrentDBVersion >= FirstUpgradableDBVersion)
+            reached = RunSteps(aDB, aCurrentDBVersion, log);
+        reached = aDB.DBVersion();
+        if (reached != RequiredDBVersion)
+            throw Exception(Format("%s.%s : The upgrade ended at version %d", {CN, "UpdateDB", reached}));
+    } catch (...) {
+        aDB.RestoreServerBackup(backup);
+        log.AddText(Format("The database was put back from the backup file \"%s\"", {backup}));
+        log.AddText(QStringLiteral("INTERNAL ERROR: the database upgrade is not complete"));
+        log.ShowModalToClose();
+        throw;
+    }
+    log.AddText(QStringLiteral("The database upgrade is complete"));
+    log.ShowModalToClose();
+    return true;
 }

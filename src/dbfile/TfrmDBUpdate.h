@@ -65,6 +65,12 @@ private:
     int32_t UpgradeCopy(TDACDatabase& aDB, int32_t aCurrentDBVersion, const QString& aBackup,
                         TDBUpdateLog& aLog) const;
 
+    // On a server: only by a user who may change the structure and with no one else attached; each
+    // refusal is shown. True when the upgrade may go ahead.
+    bool MayUpgradeOnServer(TDACDatabase& aDB, int32_t aCurrentDBVersion) const;
+    // The server's backup first, then the steps in place; the backup is put back when they fail.
+    bool UpdateOnServer(TDACDatabase& aDB, int32_t aCurrentDBVersion) const;
+
     QString FApplicationTitle;
     QString FDBPath;
     QString FProgramFolder;

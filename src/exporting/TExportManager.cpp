@@ -35,6 +35,7 @@ TDialect DialectOf(TDACServerDBType aType) {
     switch (aType) {
     case dtDBXFirebirdEmbedded:
     case dtDBXFirebirdEmbeddedLckFile:
+    case dtFirebirdServer:
         return TDialect::Firebird;
     case dtDBXOpenODBCMSAccess:
         return TDialect::Access;

@@ -26,6 +26,7 @@
 #include "TfrmAbout.h"
 #include "TfrmDisclaimer.h"
 #include "TfrmPutInfo.h"
+#include "TfrmServerConnect.h"
 #include "TfrmSplash.h"
 #include "TimeSeriesLauncher.h"
 #include "TrendScreenAction.h"
@@ -133,6 +134,7 @@ void TfrmMain_FRT::ConnectHandlers() {
             &TfrmMain_FRT::cbxLandUseCouplingChange);
     connect(ui->actFileOpenDB, &QAction::triggered, this, &TfrmMain_FRT::actFileOpenDBExecute);
     connect(ui->actFileCloseDB, &QAction::triggered, this, &TfrmMain_FRT::actFileCloseDBExecute);
+    connect(ui->actFileConnectServer, &QAction::triggered, this, &TfrmMain_FRT::actFileConnectServerExecute);
     connect(ui->actManual, &QAction::triggered, this, &TfrmMain_FRT::actManualExecute);
     connect(ui->actWebsite, &QAction::triggered, this, &TfrmMain_FRT::actWebsiteExecute);
     connect(ui->actStoffenlijst, &QAction::triggered, this, &TfrmMain_FRT::actStoffenlijstExecute);
@@ -598,6 +600,19 @@ void TfrmMain_FRT::actAboutExecute() {
 
 void TfrmMain_FRT::actFileOpenDBExecute() {
     Guarded([this] { FConnection->OpenOther(); });
+}
+
+void TfrmMain_FRT::actFileConnectServerExecute() {
+    Guarded([this] { FConnection->ConnectToServer(); });
+}
+
+bool TfrmMain_FRT::AskServerLogin(std::optional<TServerEntry>& aEntry, QString& aPassword) {
+    TfrmServerConnect dialog(aEntry, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
+        return false;
+    aEntry = dialog.Entry();
+    aPassword = dialog.Password();
+    return true;
 }
 
 void TfrmMain_FRT::actFileCloseDBExecute() {

@@ -133,6 +133,7 @@ private:
     void cbxLandUseCouplingChange();
     void actFileOpenDBExecute();
     void actFileCloseDBExecute();
+    void actFileConnectServerExecute();
     void actManualExecute();
     void actWebsiteExecute();
     void actStoffenlijstExecute();
@@ -168,6 +169,7 @@ private:
     // TMainConnectionView
     void ShowDatabaseClosed() override;
     void ShowDatabaseOpened() override;
+    bool AskServerLogin(std::optional<TServerEntry>& aEntry, QString& aPassword) override;
 
     std::unique_ptr<Ui::TfrmMain_FRT> ui;
 

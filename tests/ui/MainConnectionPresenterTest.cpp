@@ -3,16 +3,22 @@
 #include "AppSettings.h"
 #include "DbTestSupport.h"
 #include "DemoDatabase.h"
+#include "FirebirdServer.h"
+#include "Format.h"
 #include "RecordingMainView.h"
 #include "TDACDatabase.h"
 #include "TMainPresenter.h"
+#include "TMeetWaardenCached.h"
 #include "TdcsStof.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QQueue>
 #include <QRegularExpression>
+#include <QSettings>
 
 namespace {
 
@@ -27,8 +33,19 @@ public:
     void ShowDatabaseOpened() override {
         Calls.append(QStringLiteral("opened:%1").arg(FPresenter->Meetlocaties().front().size()));
     }
+    bool AskServerLogin(std::optional<TServerEntry>& aEntry, QString& aPassword) override {
+        Calls.append(QStringLiteral("login:") + (aEntry ? aEntry->Text() : QString()));
+        if (Logins.isEmpty())
+            return false;
+        const auto [entry, password] = Logins.dequeue();
+        aEntry = entry;
+        aPassword = password;
+        return true;
+    }
 
     QStringList Calls;
+    // The answers of the server dialog; empty: cancelled.
+    QQueue<std::pair<TServerEntry, QString>> Logins;
 
 private:
     const TMainConnectionPresenter*& FPresenter;
@@ -183,3 +200,120 @@ TEST_F(MainConnectionPresenterTest, AHandedOverFileOpensAsOpenOtherWithoutADialo
     EXPECT_TRUE(Scripted().FileDialogs.isEmpty());
     EXPECT_EQ(AppSettings::ReadString(AppSettings::KeyDbPath), path);
 }
+
+namespace {
+
+// The same flow against a real server: the demo under the alias "demo", an analyst who may only read.
+class MainConnectionServerTest : public MainConnectionPresenterTest {
+protected:
+    void SetUp() override {
+        MainConnectionPresenterTest::SetUp();
+        FServer.AddDatabase(QStringLiteral("demo"), Demo(QStringLiteral("server.fdb")));
+        FServer.Start();
+        FServer.CreateUser(QStringLiteral("demo"), QStringLiteral("ANALYST"), QStringLiteral("pw-analyst-9"));
+        FServer.GrantSelectOnAllTables(QStringLiteral("demo"), QStringLiteral("ANALYST"));
+    }
+    TServerEntry Analyst(const char* aDatabase = "demo") const {
+        return {QStringLiteral("ANALYST"), QStringLiteral("127.0.0.1"), FServer.Port(),
+                QString::fromLatin1(aDatabase)};
+    }
+    TFirebirdServer FServer;
+};
+
+TEST_F(MainConnectionServerTest, AnalystConnectsSeesTheWellsAndIsAskedForThePasswordAgainAtTheNextStart) {
+    const QString display = Format("ANALYST@127.0.0.1/%d:demo", {FServer.Port()});
+    FView.Logins.enqueue({Analyst(), QStringLiteral("pw-analyst-9")});
+    ASSERT_TRUE(FConnection.ConnectToServer()) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(FView.Calls, QStringList({QStringLiteral("login:"), QStringLiteral("caption:") + display,
+                                        QStringLiteral("closed"), Opened()}));
+    EXPECT_GT(FConnection.Meetlocaties().front().size(), 0u);
+    EXPECT_NE(FMain.MeetWaardenCached(), nullptr);
+    EXPECT_GT(FMain.MeetnetTree().Count(), 0);
+    // Remembered without the password, in the value of the remembered file.
+    EXPECT_EQ(AppSettings::ReadString(AppSettings::KeyDbPath), QStringLiteral("server:") + display);
+    QSettings settings = AppSettings::Open();
+    for (const QString& key : settings.allKeys())
+        EXPECT_FALSE(settings.value(key).toString().contains(QStringLiteral("pw-analyst-9")))
+            << key.toStdString();
+
+    // The next start: the dialog comes filled from the entry; cancelling leaves no database open.
+    FConnection.Finish();
+    FConnection.Start();
+    FView.Calls.clear();
+    FConnection.OpenLastOpened();
+    EXPECT_FALSE(FConnection.DBConnected());
+    EXPECT_EQ(FView.Calls, QStringList({QStringLiteral("login:server:") + display,
+                                        QStringLiteral("caption:(No database open)")}));
+    FView.Calls.clear();
+    FView.Logins.enqueue({Analyst(), QStringLiteral("pw-analyst-9")});
+    FConnection.OpenLastOpened();
+    EXPECT_TRUE(FConnection.DBConnected());
+    EXPECT_EQ(FView.Calls.value(1), QStringLiteral("caption:") + display);
+}
+
+TEST_F(MainConnectionServerTest, AFailedLoginKeepsTheOpenDatabaseAndTheRememberedEntry) {
+    FView.Logins.enqueue({Analyst(), QStringLiteral("pw-analyst-9")});
+    ASSERT_TRUE(FConnection.ConnectToServer());
+    TDACDatabase* opened = FConnection.DB();
+    const QString remembered = AppSettings::ReadString(AppSettings::KeyDbPath);
+    struct TCase {
+        const char* Name;
+        TServerEntry Entry;
+        QString Password;
+        QString Reason;
+    };
+    const std::vector<TCase> cases = {
+        {"wrong password", Analyst(), QStringLiteral("pw-wrong"),
+         QStringLiteral("refused the login of user \"ANALYST\"")},
+        {"unknown alias", Analyst("nosuch"), QStringLiteral("pw-analyst-9"),
+         QStringLiteral("has no database \"nosuch\"")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FView.Logins.enqueue({c.Entry, c.Password});
+        const QString failure = Failure([&] { FConnection.ConnectToServer(); });
+        EXPECT_TRUE(failure.contains(c.Reason)) << failure.toStdString();
+        EXPECT_TRUE(FConnection.DBConnected());
+        EXPECT_EQ(FConnection.DB(), opened);
+        EXPECT_EQ(AppSettings::ReadString(AppSettings::KeyDbPath), remembered);
+        EXPECT_FALSE(FMain.StateQuerying());
+    }
+    // The window goes on working on the open database.
+    EXPECT_GT(FConnection.Meetlocaties().front().size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainConnectionServerTest, TheServerStoppedWhileASubstanceLoadsGivesAClearMessageAndTheWindowGoesOn) {
+    FView.Logins.enqueue({Analyst(), QStringLiteral("pw-analyst-9")});
+    ASSERT_TRUE(FConnection.ConnectToServer());
+    int64_t stof = 0;
+    {
+        std::unique_ptr<TDACQuery> query = FConnection.DB()->OpenQuery(
+            QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
+        stof = query->ValInt64(0);
+    }
+    FServer.Stop();
+    QElapsedTimer timer;
+    timer.start();
+    FMainView.ChooserAnswer = stof;
+    const QString failure = Failure([&] { FMain.KiesStof(); });
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_TRUE(failure.contains(QStringLiteral(
+        "The connection to the database was lost: the database server stopped or the network failed.")))
+        << failure.toStdString();
+    EXPECT_FALSE(FMain.StateQuerying()); // the window takes commands again
+
+    // The server back: connecting again loads the substance.
+    FServer.Start();
+    FView.Logins.enqueue({Analyst(), QStringLiteral("pw-analyst-9")});
+    ASSERT_TRUE(FConnection.ConnectToServer());
+    FMainView.ChooserAnswer = stof;
+    FMain.KiesStof();
+    ASSERT_NE(FMain.MeetWaardenCached(), nullptr);
+    EXPECT_GT(FMain.MeetWaardenCached()->Count(), 0);
+}
+
+} // namespace

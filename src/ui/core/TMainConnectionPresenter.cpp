@@ -105,18 +105,14 @@ bool TMainConnectionPresenter::OpenDatabase(TDBConnectionMode aMode) {
         FMain.SetDatabase(nullptr);
         DestroyDatabaseSingletons();
         FDB = connection.DACDatabase();
-        QString suffix;
         if (FDB->Connected()) {
-            suffix = aMode == cmLastOpened ? Format("%s (Last opened)", {FDB->DBPath()}) : FDB->DBPath();
-            FDB->SetServerBoolTrue(QStringLiteral("Y"));
-            FDB->SetServerBoolFalse(QStringLiteral("N"));
-            CreateDatabaseSingletons();
+            AdoptConnectedDatabase(aMode == cmLastOpened ? Format("%s (Last opened)", {FDB->DBPath()})
+                                                         : FDB->DBPath());
         } else {
             Assert(aMode == cmClose, Format("%s.%s : %s", {ClassName, "OpenDatabase", "Not connected"}));
-            suffix = QStringLiteral("(No database open)");
+            FView.SetCaptionSuffix(QStringLiteral("(No database open)"));
+            FMain.UpdateControlsAccess();
         }
-        FView.SetCaptionSuffix(suffix);
-        FMain.UpdateControlsAccess();
         return true;
     } catch (const std::exception& e) {
         FMain.UpdateControlsAccess();
@@ -129,6 +125,51 @@ bool TMainConnectionPresenter::OpenDatabase(TDBConnectionMode aMode) {
         }
         throw;
     }
+}
+
+void TMainConnectionPresenter::AdoptConnectedDatabase(const QString& aCaptionSuffix) {
+    FDB->SetServerBoolTrue(QStringLiteral("Y"));
+    FDB->SetServerBoolFalse(QStringLiteral("N"));
+    CreateDatabaseSingletons();
+    FView.SetCaptionSuffix(aCaptionSuffix);
+    FMain.UpdateControlsAccess();
+}
+
+std::optional<TServerEntry> TMainConnectionPresenter::RememberedServerEntry() {
+    return TServerEntry::Parse(AppSettings::ReadString(AppSettings::KeyDbPath));
+}
+
+bool TMainConnectionPresenter::ConnectServer(const TServerEntry& aEntry, const QString& aPassword) {
+    bool done = false;
+    {
+        TMainPresenter::TBusy busy(FMain);
+        TDACDatabaseConnection& connection = TDACDatabaseConnection::GetSingleton();
+        const auto update = qScopeGuard([this] { FMain.UpdateControlsAccess(); });
+        done = connection.ConnectServer(aEntry, aPassword, QString::fromLatin1(ApplicationName),
+                                        QString::fromLatin1(TLanguagesManager::ApplicationRegistrySubKey),
+                                        ProgramFile(QString::fromLatin1(TemplateDatabase)),
+                                        QString::fromLatin1(AppSettings::KeyDbPath),
+                                        QString::fromLatin1(RequiredDatabaseName));
+        if (!done)
+            return false;
+        // The store and the per-database singletons of the previous database go before it does.
+        FMain.SetDatabase(nullptr);
+        DestroyDatabaseSingletons();
+        FDB = connection.DACDatabase();
+        AdoptConnectedDatabase(FDB->ServerDisplayName());
+    }
+    const auto update = qScopeGuard([this] { FMain.UpdateControlsAccess(); });
+    CloseDatabaseState();
+    ShowOpenedDatabase();
+    return true;
+}
+
+bool TMainConnectionPresenter::ConnectToServer() {
+    std::optional<TServerEntry> entry = RememberedServerEntry();
+    QString password;
+    if (!FView.AskServerLogin(entry, password) || !entry)
+        return false;
+    return ConnectServer(*entry, password);
 }
 
 void TMainConnectionPresenter::LoadMeetlocaties(TAXY_RD_Points& aMeetlocaties) const {
@@ -156,6 +197,16 @@ void TMainConnectionPresenter::CloseDatabaseState() {
 }
 
 void TMainConnectionPresenter::OpenLastOpened() {
+    if (std::optional<TServerEntry> entry = RememberedServerEntry()) {
+        QString password;
+        if (FView.AskServerLogin(entry, password) && entry) {
+            ConnectServer(*entry, password);
+        } else {
+            FView.SetCaptionSuffix(QStringLiteral("(No database open)"));
+            FMain.UpdateControlsAccess();
+        }
+        return;
+    }
     OpenDatabase(cmLastOpened);
     if (DBConnected())
         ShowOpenedDatabase();

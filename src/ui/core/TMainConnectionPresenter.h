@@ -1,9 +1,12 @@
 #pragma once
 
 #include "TDACDatabaseConnection.h"
+#include "TServerEntry.h"
 #include "XY_RD_Points.h"
 
 #include <QString>
+
+#include <optional>
 
 class TDACDatabase;
 class TMainPresenter;
@@ -21,6 +24,9 @@ public:
     // The map with the wells of the database just opened (TMainConnectionPresenter::Meetlocaties), the
     // focus on the substance chooser.
     virtual void ShowDatabaseOpened() = 0;
+    // The server dialog, filled from aEntry (the remembered one, or empty fields); false when the user
+    // cancelled. The password is asked for every time and kept nowhere.
+    virtual bool AskServerLogin(std::optional<TServerEntry>& aEntry, QString& aPassword) = 0;
 };
 
 // The main window's connection flow: the program's one connection, the commands that open and close
@@ -47,8 +53,16 @@ public:
     // reported as an internal error first.
     bool OpenDatabase(TDBConnectionMode aMode);
 
-    // The start without a file handed over: the remembered file, shown when it opened. Raises.
+    // The start without a file handed over: the remembered file, shown when it opened; a remembered
+    // server entry asks for its password first. Raises.
     void OpenLastOpened();
+    // File > Connect to a server: the dialog, then the database on the server in place of the open one.
+    // A failure raises and keeps the open database; false when the user cancelled.
+    bool ConnectToServer();
+    // The database aEntry on its server as aEntry's user.
+    bool ConnectServer(const TServerEntry& aEntry, const QString& aPassword);
+    // The remembered server entry, when the remembered database is one.
+    static std::optional<TServerEntry> RememberedServerEntry();
     // File > Open other: a file opened replaces the selection and the map of the previous one.
     void OpenOther();
     // A file handed over: the steps, checks and messages of "Open other" without its dialog.
@@ -66,6 +80,8 @@ public:
 
 private:
     void CloseDatabaseState();
+    // The per-database singletons of the database the connection now holds, and the caption.
+    void AdoptConnectedDatabase(const QString& aCaptionSuffix);
     void ShowOpenedDatabase();
     void CreateDatabaseSingletons();
     static void DestroyDatabaseSingletons();
