@@ -27,21 +27,26 @@ QString Resources() {
 class DbToolServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FDemo = SharedDemoDatabase();
+        // A copy of its own: the shared demo may be open in another test process, and the embedded
+        // engine opens a file for one process at a time.
+        FDemo = CopyOfDemoDatabase(FFolder.filePath(QStringLiteral("demo.fdb")));
         FServer = std::make_unique<TFirebirdServer>();
         FServerFile = FServer->AddDatabase(QStringLiteral("demo"), FDemo);
+        // The substance is read from the server's copy before the server holds it.
+        {
+            std::unique_ptr<TFbAttachment> db = TFbClient::Load(QString()).Attach(
+                FServerFile, {QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
+            std::shared_ptr<TFbTransaction> transaction = db->StartTransaction(true);
+            std::unique_ptr<TFbCursor> cursor = db->OpenCursor(
+                *transaction,
+                QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
+            ASSERT_TRUE(cursor->Fetch());
+            FStof = QString::number(cursor->AsInt64(0));
+        }
         FServer->Start();
         FServer->CreateUser(QStringLiteral("demo"), QString::fromLatin1(kAnalyst),
                             QString::fromLatin1(kAnalystPassword));
         FServer->GrantSelectOnAllTables(QStringLiteral("demo"), QString::fromLatin1(kAnalyst));
-        std::unique_ptr<TFbAttachment> db = TFbClient::Load(QString()).Attach(
-            FDemo, {QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
-        std::shared_ptr<TFbTransaction> transaction = db->StartTransaction(true);
-        std::unique_ptr<TFbCursor> cursor = db->OpenCursor(
-            *transaction,
-            QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
-        ASSERT_TRUE(cursor->Fetch());
-        FStof = QString::number(cursor->AsInt64(0));
     }
     QString Entry() const { return QStringLiteral("server:") + FServer->Host() + QStringLiteral(":demo"); }
 
@@ -82,6 +87,7 @@ protected:
     }
 
     QTemporaryDir FTemp;
+    QTemporaryDir FFolder;
     QString FDemo;
     QString FStof;
     QString FServerFile;
