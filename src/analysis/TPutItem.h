@@ -4,6 +4,14 @@
 #include "TMeetWaarde.h"
 
 #include <cstdint>
+#include <span>
+
+// One selected value of a well: what the spatial plots read of it.
+struct TPutMeetresultaat {
+    double Concentratie = MissingDouble;
+    int32_t MonsterJaar = MissingInteger;
+    TConcentratieType ConcentratieType = TConcentratieType::ctUnknown;
+};
 
 // One well of the selection with its selected values and distinct tubes.
 class TPutItem {
@@ -14,8 +22,9 @@ public:
     int32_t Y_RD = 0;
     bool Selected = true;
     TInt64List FBuizen;
-    // One entry per selected value; only Concentratie, ConcentratieType and MonsterJaar are filled.
-    T1DMeetWaardes FMeetresultaten;
+    // One entry per selected value, in record order: a range of the array that the list holding the
+    // well shares among all its wells.
+    std::span<const TPutMeetresultaat> FMeetresultaten;
 
     // Distinct tubes; a spring ("BRON") has none.
     int32_t countBuizen() const;
@@ -24,13 +33,11 @@ public:
     // The largest measured value; -1 when there is none.
     double maxMeetwaarde() const;
     bool addUniqueBuis(int64_t aBuis);
-    void addMeetresultaat(const TMeetWaarde& aRecord);
 
 private:
-    // The spatial plots filter the wells many times by these figures: they are counted once over the
-    // entries appended since the last call (entries are only ever appended).
-    void CountNewEntries() const;
-    mutable size_t FCounted = 0;
+    // The spatial plots filter the wells many times by these figures: they are counted once.
+    void CountEntries() const;
+    mutable bool FCounted = false;
     mutable int32_t FCountMeetwaarden = 0;
     mutable double FMaxMeetwaarde = -1;
 };

@@ -5,73 +5,83 @@
 #include "TMeetWaardenCached.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_set>
 
 TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     Assert(aMeetWaardenCached != nullptr,
            Format("%s.%s : %s", {ClassName, "Create", "aMeetWaardenCached not assigned"}));
-    const std::span<const TMeetWaarde> records = aMeetWaardenCached->Records();
-    // First pass: the wells in order of first occurrence, the well of every selected record and the
-    // number of values per well, so that each well's entries are allocated once.
-    std::vector<int32_t> wellOfRecord;
-    wellOfRecord.reserve(records.size());
+    const TMeetWaardenColumns& columns = aMeetWaardenCached->Columns();
+    const std::vector<TMeetWaardenColumns::TSite>& sites = columns.Sites;
+    int32_t putNrCount = 0;
+    for (const TMeetWaardenColumns::TSite& site : sites)
+        putNrCount = std::max(putNrCount, site.PutNr + 1);
+    // First pass: the wells in order of first occurrence among the selected records, by the store's
+    // well numbers, and the number of values per well, so that each well's range is known.
+    std::vector<int32_t> wellOfPutNr(static_cast<size_t>(putNrCount), -1);
     std::vector<int32_t> valuesPerWell;
-    // Values of one well are spread over the records: a small direct-mapped cache in front of the
-    // index answers most look-ups without the index's division and pointer chasing.
-    struct TSlot {
-        int64_t PutID;
-        int32_t Index = -1;
-    };
-    constexpr int CacheBits = 12;
-    std::vector<TSlot> cache(size_t{1} << CacheBits);
-    for (const TMeetWaarde& record : records) {
-        if (!record.Selected)
-            continue;
-        TSlot& slot =
-            cache[(static_cast<uint64_t>(record.PutID) * 0x9E3779B97F4A7C15ull) >> (64 - CacheBits)];
-        if (slot.Index < 0 || slot.PutID != record.PutID) {
-            auto [it, inserted] = FIndex.try_emplace(record.PutID, Count());
-            if (inserted) {
-                auto item = std::make_unique<TPutItem>();
-                item->PutID = record.PutID;
-                item->PutType = record.PutType;
-                item->X_RD = record.X_RD;
-                item->Y_RD = record.Y_RD;
-                FPuttenList.push_back(std::move(item));
-                valuesPerWell.push_back(0);
-            }
-            slot = {record.PutID, it->second};
+    std::vector<uint8_t> siteSeen(sites.size(), 0);
+    auto forEachSelected = [&](auto aAction) {
+        for (size_t word = 0; word < columns.SelectedBits.size(); ++word) {
+            for (uint64_t bits = columns.SelectedBits[word]; bits != 0; bits &= bits - 1)
+                aAction(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
         }
-        wellOfRecord.push_back(slot.Index);
-        ++valuesPerWell[static_cast<size_t>(slot.Index)];
+    };
+    forEachSelected([&](size_t i) {
+        const TMeetWaardenColumns::TSite& site = sites[static_cast<size_t>(columns.Site[i])];
+        int32_t& well = wellOfPutNr[static_cast<size_t>(site.PutNr)];
+        if (well < 0) {
+            well = Count();
+            TPutItem& item = FPuttenList.emplace_back();
+            item.PutID = site.PutID;
+            item.PutType = site.PutType;
+            item.X_RD = site.X_RD;
+            item.Y_RD = site.Y_RD;
+            valuesPerWell.push_back(0);
+        }
+        ++valuesPerWell[static_cast<size_t>(well)];
+    });
+    // Second pass: every value into its well's range, every tube into its well once.
+    std::vector<size_t> next(FPuttenList.size());
+    size_t total = 0;
+    for (size_t w = 0; w < FPuttenList.size(); ++w) {
+        next[w] = total;
+        total += static_cast<size_t>(valuesPerWell[w]);
     }
-    for (size_t i = 0; i < FPuttenList.size(); ++i)
-        FPuttenList[i]->FMeetresultaten.reserve(static_cast<size_t>(valuesPerWell[i]));
-    size_t next = 0;
-    for (const TMeetWaarde& record : records) {
-        if (!record.Selected)
-            continue;
-        TPutItem& item = *FPuttenList[static_cast<size_t>(wellOfRecord[next++])];
-        item.addMeetresultaat(record);
-        item.addUniqueBuis(record.BuisID);
+    FMeetresultaten.resize(total);
+    forEachSelected([&](size_t i) {
+        const size_t s = static_cast<size_t>(columns.Site[i]);
+        const TMeetWaardenColumns::TSite& site = sites[s];
+        const size_t well = static_cast<size_t>(wellOfPutNr[static_cast<size_t>(site.PutNr)]);
+        FMeetresultaten[next[well]++] = {columns.Concentratie[i], columns.MonsterJaar[i],
+                                         columns.ConcentratieType[i]};
+        if (!siteSeen[s]) {
+            siteSeen[s] = 1;
+            FPuttenList[well].addUniqueBuis(site.BuisID);
+        }
+    });
+    FIndex.reserve(FPuttenList.size());
+    size_t begin = 0;
+    for (size_t w = 0; w < FPuttenList.size(); ++w) {
+        const size_t count = static_cast<size_t>(valuesPerWell[w]);
+        FPuttenList[w].FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten).subspan(begin, count);
+        begin += count;
+        FIndex.emplace(FPuttenList[w].PutID, static_cast<int32_t>(w));
     }
 }
 
-TPuttenList::~TPuttenList() {
-    while (!FPuttenList.empty())
-        FPuttenList.pop_back();
-}
+TPuttenList::~TPuttenList() = default;
 
 int32_t TPuttenList::CountSelected() const {
     return static_cast<int32_t>(std::count_if(FPuttenList.begin(), FPuttenList.end(),
-                                              [](const auto& aItem) { return aItem->Selected; }));
+                                              [](const TPutItem& aItem) { return aItem.Selected; }));
 }
 
 TPutItem& TPuttenList::Items(int32_t idx) const {
     // The message is made only when it is needed: the spatial plots read every well many times.
     if (idx < 0 || idx >= Count())
         Assert(false, Format("%s.%s : %s", {ClassName, "Items", "index out of range"}));
-    return *FPuttenList[static_cast<size_t>(idx)];
+    return FPuttenList[static_cast<size_t>(idx)];
 }
 
 int32_t TPuttenList::IndexOf(int64_t aPutID) const {
@@ -81,12 +91,12 @@ int32_t TPuttenList::IndexOf(int64_t aPutID) const {
 
 TPutItem* TPuttenList::findPutItem(int64_t aPutID) const {
     const int32_t index = IndexOf(aPutID);
-    return index < 0 ? nullptr : FPuttenList[static_cast<size_t>(index)].get();
+    return index < 0 ? nullptr : &FPuttenList[static_cast<size_t>(index)];
 }
 
 template <class Predicate> void TPuttenList::SetFilter(Predicate aPredicate) {
-    for (auto& item : FPuttenList)
-        item->Selected = aPredicate(*item);
+    for (TPutItem& item : FPuttenList)
+        item.Selected = aPredicate(item);
 }
 
 void TPuttenList::selectAll() {
@@ -155,9 +165,9 @@ void TPuttenList::getNumberOfMeetresultaten(QStringList* intListUniqueNumbers) c
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetresultaten", "list not assigned"}));
     intListUniqueNumbers->clear();
     std::unordered_set<int32_t> seen;
-    for (const auto& item : FPuttenList) {
-        if (item->Selected && item->countMeetresultaten() > 0)
-            AddUnique(*intListUniqueNumbers, seen, item->countMeetresultaten());
+    for (const TPutItem& item : FPuttenList) {
+        if (item.Selected && item.countMeetresultaten() > 0)
+            AddUnique(*intListUniqueNumbers, seen, item.countMeetresultaten());
     }
     intListUniqueNumbers->sort();
 }
@@ -167,9 +177,9 @@ void TPuttenList::getNumberOfMeetwaarden(QStringList* intListUniqueNumbers) cons
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetwaarden", "list not assigned"}));
     intListUniqueNumbers->clear();
     std::unordered_set<int32_t> seen;
-    for (const auto& item : FPuttenList) {
-        if (item->Selected)
-            AddUnique(*intListUniqueNumbers, seen, item->countMeetwaarden());
+    for (const TPutItem& item : FPuttenList) {
+        if (item.Selected)
+            AddUnique(*intListUniqueNumbers, seen, item.countMeetwaarden());
     }
     intListUniqueNumbers->sort();
 }

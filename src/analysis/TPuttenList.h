@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +60,9 @@ public:
 private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
 
-    std::vector<std::unique_ptr<TPutItem>> FPuttenList;
+    // The wells in one allocation; Items hands out a well for its selection mark to be changed.
+    mutable std::vector<TPutItem> FPuttenList;
+    // The selected values of every well, well after well.
+    std::vector<TPutMeetresultaat> FMeetresultaten;
     std::unordered_map<int64_t, int32_t> FIndex;
 };
