@@ -254,12 +254,11 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     // written at the end of its type's list, and the list grows only when the record is selected.
     PrepareSelected(aEntry);
     constexpr size_t typeCount = TSelectedFacts::TypeCount;
-    TSelectedWaarde* out[typeCount];
+    int32_t* out[typeCount];
     int32_t sizes[typeCount] = {};
     for (size_t type = 0; type < typeCount; ++type)
         out[type] = FSelected.Storage[type].data();
     const size_t n = columns.size();
-    const double* concentratie = columns.Concentratie.data();
     const int32_t* jaar = columns.MonsterJaar.data();
     const int32_t* siteOf = columns.Site.data();
     const TConcentratieType* typeOf = columns.ConcentratieType.data();
@@ -277,7 +276,7 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
                 (static_cast<uint32_t>(year) - periodBegin <= periodWidth) & (year != MissingInteger);
             const bool selected = (siteSelected[siteOf[i]] != 0) & (inPeriod | !period);
             const size_t type = static_cast<size_t>(typeOf[i]);
-            out[type][sizes[type]] = {concentratie[i], year, siteOf[i]};
+            out[type][sizes[type]] = static_cast<int32_t>(i);
             sizes[type] += selected ? 1 : 0;
             marks |= uint64_t{selected} << (i & 63);
         }
@@ -293,8 +292,9 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
 }
 
 void TMeetWaardenCached::PrepareSelected(const TCacheEntry& aEntry) const {
+    FSelected.Columns = &aEntry.Columns;
     for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
-        std::vector<TSelectedWaarde>& storage = FSelected.Storage[type];
+        std::vector<int32_t>& storage = FSelected.Storage[type];
         const size_t room = static_cast<size_t>(aEntry.TypeCounts[type]) + 1;
         if (storage.size() < room)
             storage.resize(room);
@@ -310,8 +310,7 @@ void TMeetWaardenCached::CollectSelected(const TCacheEntry& aEntry) const {
         if (!columns.Selected(i))
             continue;
         const size_t type = static_cast<size_t>(columns.ConcentratieType[i]);
-        FSelected.Storage[type][static_cast<size_t>(sizes[type]++)] = {columns.Concentratie[i],
-                                                                       columns.MonsterJaar[i], columns.Site[i]};
+        FSelected.Storage[type][static_cast<size_t>(sizes[type]++)] = static_cast<int32_t>(i);
         ++count;
     }
     std::copy(std::begin(sizes), std::end(sizes), FSelected.Size.begin());
@@ -475,9 +474,9 @@ QString TMeetWaardenCached::CaptionStoffen() const {
 size_t TMeetWaardenCached::MemoryBytes() const {
     size_t result = sizeof(*this);
     for (const auto& storage : FSelected.Storage)
-        result += storage.capacity() * sizeof(TSelectedWaarde);
+        result += storage.capacity() * sizeof(int32_t);
     result += FValuesBuffer.capacity() * sizeof(double) + FMarksBuffer.capacity() * sizeof(uint64_t) +
-              FSiteSelected.capacity();
+              FSiteSelected.capacity() + FSiteMarks.capacity();
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
         result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes();
@@ -591,23 +590,27 @@ int32_t TMeetWaardenCached::CountDistinctSelected(const char* aMethod, TConcentr
                                                   bool aBuizen, TCondition aCondition) const {
     const TSelectedFacts& facts = SelectedFacts(aMethod);
     const TCacheEntry& entry = FEntries[static_cast<size_t>(FSelectionIndex)];
-    const int32_t numbers = aBuizen ? entry.BuisNrCount : entry.PutNrCount;
-    const TMeetWaardenColumns::TSite* sites = entry.Columns.Sites.data();
-    FMarksBuffer.assign(static_cast<size_t>(numbers + 63) / 64, 0);
-    int32_t result = 0;
+    const std::vector<TMeetWaardenColumns::TSite>& sites = entry.Columns.Sites;
+    // The sites of the counted records first (a few per well), then their wells or tubes.
+    FSiteMarks.assign(sites.size(), 0);
+    uint8_t* siteMarks = FSiteMarks.data();
     for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         if (!aTypes.Contains(static_cast<TConcentratieType>(type)))
             continue;
-        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
-            const TMeetWaardenColumns::TSite& site = sites[waarde.Site];
-            const int32_t nr = aBuizen ? site.BuisNr : site.PutNr;
-            if (nr < 0 || !aCondition(waarde))
-                continue;
-            uint64_t& word = FMarksBuffer[static_cast<size_t>(nr) >> 6];
-            const uint64_t bit = uint64_t{1} << (nr & 63);
-            result += (word & bit) == 0 ? 1 : 0;
-            word |= bit;
-        }
+        for (const TSelectedWaarde& waarde : facts.ByType(type))
+            siteMarks[waarde.Site] |= aCondition(waarde) ? 1 : 0;
+    }
+    const int32_t numbers = aBuizen ? entry.BuisNrCount : entry.PutNrCount;
+    FMarksBuffer.assign(static_cast<size_t>(numbers + 63) / 64, 0);
+    int32_t result = 0;
+    for (size_t s = 0; s < sites.size(); ++s) {
+        const int32_t nr = aBuizen ? sites[s].BuisNr : sites[s].PutNr;
+        if (siteMarks[s] == 0 || nr < 0)
+            continue;
+        uint64_t& word = FMarksBuffer[static_cast<size_t>(nr) >> 6];
+        const uint64_t bit = uint64_t{1} << (nr & 63);
+        result += (word & bit) == 0 ? 1 : 0;
+        word |= bit;
     }
     return result;
 }
@@ -686,7 +689,7 @@ int32_t
 TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType aConcentrationType,
                                                      double aReferenceValue,
                                                      const TValueRelationships& arrValueRelationship) const {
-    const std::span<const TSelectedWaarde> waarden =
+    const TSelectedRange waarden =
         SelectedFacts("CountSelectedByConcentrationType").ByType(TypeIndex(aConcentrationType));
     if (aConcentrationType != ctMeasured_V)
         return static_cast<int32_t>(waarden.size());
@@ -951,7 +954,7 @@ TFrequencyWaardes TMeetWaardenCached::CalculateCumFrequency() const {
     TFrequencyWaardes result;
     if (selected == 0)
         return result;
-    const std::span<const TSelectedWaarde> waarden = facts.ByType(TypeIndex(ctMeasured_V));
+    const TSelectedRange waarden = facts.ByType(TypeIndex(ctMeasured_V));
     std::vector<double> measured;
     measured.reserve(waarden.size());
     for (const TSelectedWaarde& waarde : waarden)

@@ -230,18 +230,50 @@ private:
         int32_t MonsterJaar;
         int32_t Site;
     };
+    // The selected records of one type as a list of record numbers; each element is read from the
+    // columns as the TSelectedWaarde of its record.
+    class TSelectedRange {
+    public:
+        class Iterator {
+        public:
+            Iterator(const int32_t* aNr, const TMeetWaardenColumns* aColumns) : FNr(aNr), FColumns(aColumns) {}
+            TSelectedWaarde operator*() const {
+                const size_t i = static_cast<size_t>(*FNr);
+                return {FColumns->Concentratie[i], FColumns->MonsterJaar[i], FColumns->Site[i]};
+            }
+            Iterator& operator++() {
+                ++FNr;
+                return *this;
+            }
+            bool operator==(const Iterator& aOther) const { return FNr == aOther.FNr; }
+
+        private:
+            const int32_t* FNr;
+            const TMeetWaardenColumns* FColumns;
+        };
+        TSelectedRange(std::span<const int32_t> aNrs, const TMeetWaardenColumns* aColumns)
+            : FNrs(aNrs), FColumns(aColumns) {}
+        Iterator begin() const { return {FNrs.data(), FColumns}; }
+        Iterator end() const { return {FNrs.data() + FNrs.size(), FColumns}; }
+        size_t size() const { return FNrs.size(); }
+
+    private:
+        std::span<const int32_t> FNrs;
+        const TMeetWaardenColumns* FColumns;
+    };
     // The selected records of the current entry by concentration type, each list in record order; made
     // by ApplySelection when it marks the records, and from the marks when an apply failed half-way.
     struct TSelectedFacts {
         static constexpr size_t TypeCount = 5; // by TConcentratieType
         // Room for every record of the type in the entry and one more, so that collecting writes every
         // record without growing or branching and keeps only the selected ones.
-        std::array<std::vector<TSelectedWaarde>, TypeCount> Storage;
+        std::array<std::vector<int32_t>, TypeCount> Storage;
         std::array<int32_t, TypeCount> Size{};
         int32_t Count = 0;
         bool Valid = false;
-        std::span<const TSelectedWaarde> ByType(size_t aType) const {
-            return {Storage[aType].data(), static_cast<size_t>(Size[aType])};
+        const TMeetWaardenColumns* Columns = nullptr;
+        TSelectedRange ByType(size_t aType) const {
+            return {{Storage[aType].data(), static_cast<size_t>(Size[aType])}, Columns};
         }
     };
 
@@ -289,4 +321,5 @@ private:
     mutable std::vector<double> FValuesBuffer;
     mutable std::vector<uint64_t> FMarksBuffer;
     mutable std::vector<uint8_t> FSiteSelected;
+    mutable std::vector<uint8_t> FSiteMarks;
 };
