@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int PenWidth = 2;
+constexpr int ColumnsPerPixel = 3;
 
 // A line of the chart's own colour for its place, two pixels wide.
 QLineSeries* AddLine(QChart* aChart, const QString& aName, const QString& aObjectName) {
@@ -81,6 +82,7 @@ void TfrmFrequencyChart::FillContent() {
     }
     FCurveSeries = AddLine(chart, Text("chartLegendTitle"), QStringLiteral("Series1"));
     FReferenceSeries = AddLine(chart, RefText(), QStringLiteral("Series2"));
+    connect(chart, &QChart::plotAreaChanged, this, [this] { DrawCurve(); });
     for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
         series->attachAxis(frequencies);
     SetBottomAxis(FactLogaritmicAxis->isChecked());
@@ -112,8 +114,10 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
         log->setMinorTickCount(8);
         log->setRange(range.Min, range.Max);
         axis = log;
+        FDrawnPoints = LogDrawablePoints(FCurve.Curve);
+        FDrawnRange = range;
+        FDrawnLogarithmic = true;
         if (FCurveSeries) {
-            FCurveSeries->replace(ToList(LogDrawablePoints(FCurve.Curve)));
             FReferenceSeries->replace(
                 RefWaarde() > 0 ? QList<QPointF>(FCurve.ReferenceLine.begin(), FCurve.ReferenceLine.end())
                                 : QList<QPointF>());
@@ -124,8 +128,10 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
         linear->setLabelFormat(QStringLiteral("%g"));
         SetNiceRange(linear, range.Min, range.Max);
         axis = linear;
+        FDrawnPoints = FCurve.Curve;
+        FDrawnRange = {linear->min(), linear->max()};
+        FDrawnLogarithmic = false;
         if (FCurveSeries) {
-            FCurveSeries->replace(ToList(FCurve.Curve));
             FReferenceSeries->replace(
                 QList<QPointF>(FCurve.ReferenceLine.begin(), FCurve.ReferenceLine.end()));
         }
@@ -136,5 +142,17 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
     for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
         if (series)
             series->attachAxis(axis);
+    DrawCurve();
     Content()->update();
+}
+
+void TfrmFrequencyChart::DrawCurve() {
+    if (!FCurveSeries)
+        return;
+    // A few points per pixel column draw the picture of every point; the chart lays out its plot area
+    // only when it is shown, and draws again whenever the area changes.
+    const int columns = static_cast<int>(Chart()->plotArea().width()) * ColumnsPerPixel;
+    FCurveSeries->replace(
+        ToList(columns > 0 ? ColumnResolutionPoints(FDrawnPoints, FDrawnRange, FDrawnLogarithmic, columns)
+                           : FDrawnPoints));
 }

@@ -166,3 +166,34 @@ TAxisRange LogConcentrationRange(const TFrequencyCurve& aCurve, double aRefWaard
         high = low * 10.0;
     return {low, high};
 }
+
+std::vector<QPointF> ColumnResolutionPoints(const std::vector<QPointF>& aPoints, TAxisRange aRange,
+                                            bool aLogarithmic, int aColumns) {
+    const auto position = [aLogarithmic](double aX) { return aLogarithmic ? std::log10(aX) : aX; };
+    const double low = position(aRange.Min);
+    const double width = position(aRange.Max) - low;
+    if (aColumns < 1 || !(width > 0) || !std::isfinite(width) || aPoints.size() <= 2)
+        return aPoints;
+    // A point outside the range, or one the axis cannot place, is a column of its own.
+    constexpr int64_t Alone = std::numeric_limits<int64_t>::min();
+    const auto column = [&](double aX) -> int64_t {
+        const double c = std::floor((position(aX) - low) * aColumns / width);
+        return c >= 0 && c <= aColumns ? static_cast<int64_t>(c) : Alone;
+    };
+    std::vector<QPointF> result;
+    result.reserve(std::min(aPoints.size(), 2 * static_cast<size_t>(aColumns) + 2));
+    size_t first = 0;
+    int64_t firstColumn = column(aPoints[0].x());
+    for (size_t i = 1; i <= aPoints.size(); ++i) {
+        const int64_t c = i < aPoints.size() ? column(aPoints[i].x()) : Alone;
+        if (c == firstColumn && c != Alone)
+            continue;
+        // Points first .. i-1 share one column.
+        result.push_back(aPoints[first]);
+        if (i - 1 > first)
+            result.push_back(aPoints[i - 1]);
+        first = i;
+        firstColumn = c;
+    }
+    return result;
+}
