@@ -27,11 +27,9 @@ double TPutItem::maxMeetwaarde() const {
     return FMaxMeetwaarde;
 }
 
-bool TPutItem::addUniqueBuis(int64_t aBuis) {
-    // Values of one tube mostly follow each other.
-    if (FBuizen.Count() > 0 && FBuizen.Items(FBuizen.Count() - 1) == aBuis)
-        return true;
-    if (FBuizen.IndexOf(aBuis) < 0)
-        FBuizen.Add(aBuis);
-    return true;
+int32_t TPutBuizen::IndexOf(int64_t aID) const {
+    for (size_t i = 0; i < FIDs.size(); ++i)
+        if (FIDs[i] == aID)
+            return static_cast<int32_t>(i);
+    return -1;
 }

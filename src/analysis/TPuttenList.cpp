@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <unordered_set>
 
 TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
@@ -16,58 +17,107 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     int32_t putNrCount = 0;
     for (const TMeetWaardenColumns::TSite& site : sites)
         putNrCount = std::max(putNrCount, site.PutNr + 1);
-    // First pass: the wells in order of first occurrence among the selected records, by the store's
-    // well numbers, and the number of values per well, so that each well's range is known.
+    // First pass: the wells in order of first occurrence among the selected records (by the store's
+    // well numbers, through each record's site), the well of every selected record, the number of
+    // values per well, and the sites of each well in order of first occurrence.
     std::vector<int32_t> wellOfPutNr(static_cast<size_t>(putNrCount), -1);
+    std::vector<int32_t> wellOfSite(sites.size(), -1);
+    std::vector<int32_t> wellOfRecord;
     std::vector<int32_t> valuesPerWell;
-    std::vector<uint8_t> siteSeen(sites.size(), 0);
-    auto forEachSelected = [&](auto aAction) {
+    std::vector<int32_t> newSites; // in order of first occurrence
+    FPuttenList.reserve(static_cast<size_t>(putNrCount));
+    wellOfRecord.reserve(static_cast<size_t>(aMeetWaardenCached->CountSelected()));
+    const auto forEachSelected = [&](auto aAction) {
         for (size_t word = 0; word < columns.SelectedBits.size(); ++word) {
             for (uint64_t bits = columns.SelectedBits[word]; bits != 0; bits &= bits - 1)
                 aAction(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
         }
     };
     forEachSelected([&](size_t i) {
-        const TMeetWaardenColumns::TSite& site = sites[static_cast<size_t>(columns.Site[i])];
-        int32_t& well = wellOfPutNr[static_cast<size_t>(site.PutNr)];
+        const int32_t s = columns.Site[i];
+        int32_t well = wellOfSite[static_cast<size_t>(s)];
         if (well < 0) {
-            well = Count();
-            TPutItem& item = FPuttenList.emplace_back();
-            item.PutID = site.PutID;
-            item.PutType = site.PutType;
-            item.X_RD = site.X_RD;
-            item.Y_RD = site.Y_RD;
-            valuesPerWell.push_back(0);
+            const TMeetWaardenColumns::TSite& site = sites[static_cast<size_t>(s)];
+            int32_t& ofPut = wellOfPutNr[static_cast<size_t>(site.PutNr)];
+            if (ofPut < 0) {
+                ofPut = Count();
+                TPutItem& item = FPuttenList.emplace_back();
+                item.PutID = site.PutID;
+                item.PutType = site.PutType;
+                item.X_RD = site.X_RD;
+                item.Y_RD = site.Y_RD;
+                valuesPerWell.push_back(0);
+            }
+            well = ofPut;
+            wellOfSite[static_cast<size_t>(s)] = well;
+            newSites.push_back(s);
         }
-        ++valuesPerWell[static_cast<size_t>(well)];
+        wellOfRecord.push_back(well);
     });
-    // Second pass: every value into its well's range, every tube into its well once.
-    std::vector<size_t> next(FPuttenList.size());
+    // Counted after the pass: the records of one well mostly follow each other, so runs are counted in
+    // a register rather than by incrementing memory on every record.
+    for (size_t k = 0; k < wellOfRecord.size();) {
+        const int32_t well = wellOfRecord[k];
+        size_t end = k + 1;
+        while (end < wellOfRecord.size() && wellOfRecord[end] == well)
+            ++end;
+        valuesPerWell[static_cast<size_t>(well)] += static_cast<int32_t>(end - k);
+        k = end;
+    }
+    const size_t wells = FPuttenList.size();
+
+    // The tubes: every well's range holds room for one tube per site, filled with the distinct ones.
+    std::vector<size_t> tubeBegin(wells + 1, 0);
+    for (int32_t s : newSites)
+        ++tubeBegin[static_cast<size_t>(wellOfSite[static_cast<size_t>(s)]) + 1];
+    for (size_t w = 0; w < wells; ++w)
+        tubeBegin[w + 1] += tubeBegin[w];
+    FBuizen.resize(tubeBegin[wells]);
+    std::vector<size_t> tubeCount(wells, 0);
+    for (int32_t s : newSites) {
+        const size_t well = static_cast<size_t>(wellOfSite[static_cast<size_t>(s)]);
+        const int64_t buisID = sites[static_cast<size_t>(s)].BuisID;
+        int64_t* begin = FBuizen.data() + tubeBegin[well];
+        int64_t* end = begin + tubeCount[well];
+        if (std::find(begin, end, buisID) == end) {
+            *end = buisID;
+            ++tubeCount[well];
+        }
+    }
+
+    // Second pass: every value into its well's range.
+    std::vector<size_t> next(wells);
     size_t total = 0;
-    for (size_t w = 0; w < FPuttenList.size(); ++w) {
+    for (size_t w = 0; w < wells; ++w) {
         next[w] = total;
         total += static_cast<size_t>(valuesPerWell[w]);
     }
     FMeetresultaten.resize(total);
+    size_t k = 0;
+    int32_t lastWell = -1;
+    TPutMeetresultaat* out = nullptr;
     forEachSelected([&](size_t i) {
-        const size_t s = static_cast<size_t>(columns.Site[i]);
-        const TMeetWaardenColumns::TSite& site = sites[s];
-        const size_t well = static_cast<size_t>(wellOfPutNr[static_cast<size_t>(site.PutNr)]);
-        FMeetresultaten[next[well]++] = {columns.Concentratie[i], columns.MonsterJaar[i],
-                                         columns.ConcentratieType[i]};
-        if (!siteSeen[s]) {
-            siteSeen[s] = 1;
-            FPuttenList[well].addUniqueBuis(site.BuisID);
+        const int32_t well = wellOfRecord[k++];
+        if (well != lastWell) {
+            if (lastWell >= 0)
+                next[static_cast<size_t>(lastWell)] = static_cast<size_t>(out - FMeetresultaten.data());
+            out = FMeetresultaten.data() + next[static_cast<size_t>(well)];
+            lastWell = well;
         }
+        *out++ = {columns.Concentratie[i], columns.MonsterJaar[i], columns.ConcentratieType[i]};
     });
-    FIndex.reserve(FPuttenList.size());
+
+    FIndex.reserve(wells);
     size_t begin = 0;
-    for (size_t w = 0; w < FPuttenList.size(); ++w) {
+    for (size_t w = 0; w < wells; ++w) {
+        TPutItem& item = FPuttenList[w];
         const size_t count = static_cast<size_t>(valuesPerWell[w]);
-        FPuttenList[w].FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten).subspan(begin, count);
+        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten).subspan(begin, count);
         begin += count;
-        FIndex.emplace(FPuttenList[w].PutID, static_cast<int32_t>(w));
+        item.FBuizen = TPutBuizen(std::span<const int64_t>(FBuizen).subspan(tubeBegin[w], tubeCount[w]));
+        FIndex.push_back({item.PutID, static_cast<int32_t>(w)});
     }
+    std::sort(FIndex.begin(), FIndex.end());
 }
 
 TPuttenList::~TPuttenList() = default;
@@ -85,8 +135,8 @@ TPutItem& TPuttenList::Items(int32_t idx) const {
 }
 
 int32_t TPuttenList::IndexOf(int64_t aPutID) const {
-    const auto it = FIndex.find(aPutID);
-    return it == FIndex.end() ? -1 : it->second;
+    const auto it = std::lower_bound(FIndex.begin(), FIndex.end(), std::pair<int64_t, int32_t>{aPutID, INT32_MIN});
+    return it == FIndex.end() || it->first != aPutID ? -1 : it->second;
 }
 
 TPutItem* TPuttenList::findPutItem(int64_t aPutID) const {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TMeetWaardenCached;
@@ -64,5 +64,8 @@ private:
     mutable std::vector<TPutItem> FPuttenList;
     // The selected values of every well, well after well.
     std::vector<TPutMeetresultaat> FMeetresultaten;
-    std::unordered_map<int64_t, int32_t> FIndex;
+    // The distinct tubes of every well, well after well.
+    std::vector<int64_t> FBuizen;
+    // (PutID, index) of every well, by PutID.
+    std::vector<std::pair<int64_t, int32_t>> FIndex;
 };

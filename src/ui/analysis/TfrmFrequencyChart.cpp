@@ -15,10 +15,13 @@
 #include <QPen>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PenWidth = 2;
 constexpr int ColumnsPerPixel = 3;
+constexpr int MinimumColumns = 640;
 
 // A line of the chart's own colour for its place, two pixels wide.
 QLineSeries* AddLine(QChart* aChart, const QString& aName, const QString& aObjectName) {
@@ -151,8 +154,8 @@ void TfrmFrequencyChart::DrawCurve() {
         return;
     // A few points per pixel column draw the picture of every point; the chart lays out its plot area
     // only when it is shown, and draws again whenever the area changes.
-    const int columns = static_cast<int>(Chart()->plotArea().width()) * ColumnsPerPixel;
-    FCurveSeries->replace(
-        ToList(columns > 0 ? ColumnResolutionPoints(FDrawnPoints, FDrawnRange, FDrawnLogarithmic, columns)
-                           : FDrawnPoints));
+    // Before its first layout the chart is as wide as it will be drawn, near enough.
+    const qreal width = Chart()->plotArea().width() > 0 ? Chart()->plotArea().width() : Chart()->size().width();
+    const int columns = std::max(static_cast<int>(width), MinimumColumns) * ColumnsPerPixel;
+    FCurveSeries->replace(ToList(ColumnResolutionPoints(FDrawnPoints, FDrawnRange, FDrawnLogarithmic, columns)));
 }
