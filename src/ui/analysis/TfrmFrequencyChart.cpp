@@ -117,7 +117,8 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
         log->setMinorTickCount(8);
         log->setRange(range.Min, range.Max);
         axis = log;
-        FDrawnPoints = LogDrawablePoints(FCurve.Curve);
+        FLogPoints = LogDrawablePoints(FCurve.Curve);
+        FDrawnPoints = &FLogPoints;
         FDrawnRange = range;
         FDrawnLogarithmic = true;
         if (FCurveSeries) {
@@ -131,7 +132,7 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
         linear->setLabelFormat(QStringLiteral("%g"));
         SetNiceRange(linear, range.Min, range.Max);
         axis = linear;
-        FDrawnPoints = FCurve.Curve;
+        FDrawnPoints = &FCurve.Curve;
         FDrawnRange = {linear->min(), linear->max()};
         FDrawnLogarithmic = false;
         if (FCurveSeries) {
@@ -150,12 +151,12 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
 }
 
 void TfrmFrequencyChart::DrawCurve() {
-    if (!FCurveSeries)
+    if (!FCurveSeries || !FDrawnPoints)
         return;
     // A few points per pixel column draw the picture of every point; the chart lays out its plot area
     // only when it is shown, and draws again whenever the area changes.
     // Before its first layout the chart is as wide as it will be drawn, near enough.
     const qreal width = Chart()->plotArea().width() > 0 ? Chart()->plotArea().width() : Chart()->size().width();
     const int columns = std::max(static_cast<int>(width), MinimumColumns) * ColumnsPerPixel;
-    FCurveSeries->replace(ToList(ColumnResolutionPoints(FDrawnPoints, FDrawnRange, FDrawnLogarithmic, columns)));
+    FCurveSeries->replace(ToList(ColumnResolutionPoints(*FDrawnPoints, FDrawnRange, FDrawnLogarithmic, columns)));
 }

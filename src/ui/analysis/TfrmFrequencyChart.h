@@ -45,8 +45,9 @@ private:
     TFrequencyCurve FCurve;
     QLineSeries* FCurveSeries = nullptr;
     QLineSeries* FReferenceSeries = nullptr;
-    // The points the current axis can draw, and its range.
-    std::vector<QPointF> FDrawnPoints;
+    // The points the current axis can draw (the curve's, or those of FLogPoints), and its range.
+    std::vector<QPointF> FLogPoints;
+    const std::vector<QPointF>* FDrawnPoints = nullptr;
     TAxisRange FDrawnRange{0, 1};
     bool FDrawnLogarithmic = false;
 };

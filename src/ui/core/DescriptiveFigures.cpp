@@ -182,18 +182,26 @@ std::vector<QPointF> ColumnResolutionPoints(const std::vector<QPointF>& aPoints,
     };
     std::vector<QPointF> result;
     result.reserve(std::min(aPoints.size(), 2 * static_cast<size_t>(aColumns) + 2));
-    size_t first = 0;
-    int64_t firstColumn = column(aPoints[0].x());
-    for (size_t i = 1; i <= aPoints.size(); ++i) {
-        const int64_t c = i < aPoints.size() ? column(aPoints[i].x()) : Alone;
-        if (c == firstColumn && c != Alone)
-            continue;
-        // Points first .. i-1 share one column.
+    // The column rises with the concentration: the end of a column's points is found by doubling the
+    // step and halving it back, a few look-ups per column instead of one per point.
+    const size_t n = aPoints.size();
+    for (size_t first = 0; first < n;) {
+        const int64_t c = column(aPoints[first].x());
+        size_t last = first;
+        if (c != Alone) {
+            size_t step = 1;
+            while (last + step < n && column(aPoints[last + step].x()) == c) {
+                last += step;
+                step *= 2;
+            }
+            for (; step > 0; step /= 2)
+                if (last + step < n && column(aPoints[last + step].x()) == c)
+                    last += step;
+        }
         result.push_back(aPoints[first]);
-        if (i - 1 > first)
-            result.push_back(aPoints[i - 1]);
-        first = i;
-        firstColumn = c;
+        if (last > first)
+            result.push_back(aPoints[last]);
+        first = last + 1;
     }
     return result;
 }
