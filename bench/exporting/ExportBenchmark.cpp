@@ -2,12 +2,12 @@
 
 #include "EntityDefinitions.h"
 #include "Exception.h"
-#include "TDACDatabaseConnection.h"
 #include "TDACAnalysisDataSource.h"
+#include "TDACDatabaseConnection.h"
 #include "TDACQuery.h"
-#include "TMeetWaardenCached.h"
 #include "TExportManager.h"
 #include "TLanguagesManager.h"
+#include "TMeetWaardenCached.h"
 #include "TVersionInfo.h"
 #include "TdcsStof.h"
 
@@ -134,7 +134,17 @@ void RunExportBenchmark() {
             ratios.push_back(exportSeconds / load);
             QFile::remove(workbook);
         }
+        // Where the time goes: the engine's part is the same statement fetched over its bare API.
+        double bestFloor = 1e300;
+        for (int round = 0; round < 2; ++round)
+            bestFloor = std::min(
+                bestFloor,
+                FloorFetch(path, {statements[std::ptrdiff_t(
+                                     std::find(stoffen.begin(), stoffen.end(), largest) - stoffen.begin())]})
+                    .Seconds);
         PrintFigure(QStringLiteral("export_one_substance_rows"), rows);
+        PrintFigure(QStringLiteral("export_one_substance_floor_ms"), bestFloor * 1000.0);
+        PrintFigure(QStringLiteral("export_one_substance_vs_floor_ratio"), bestExport / bestFloor);
         PrintFigure(QStringLiteral("export_one_substance_ms"), bestExport * 1000.0);
         PrintFigure(QStringLiteral("export_one_substance_vs_load_ratio"), MedianRatio(ratios));
     }

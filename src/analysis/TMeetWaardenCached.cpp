@@ -230,8 +230,9 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
         const TMeetWaardenColumns::TSite& site = columns.Sites[s];
         bool selected = site.PutType == putType;
         if (selected && depth)
-            selected = !IsMissingDouble(site.FilterDiepteBovenM) && !IsMissingDouble(site.FilterDiepteOnderM) &&
-                       !(site.FilterDiepteBovenM < depthBegin) && !(site.FilterDiepteOnderM > depthEnd);
+            selected = !IsMissingDouble(site.FilterDiepteBovenM) &&
+                       !IsMissingDouble(site.FilterDiepteOnderM) && !(site.FilterDiepteBovenM < depthBegin) &&
+                       !(site.FilterDiepteOnderM > depthEnd);
         if (selected && networks) {
             const int64_t* block = site.MeetnetIDs.Block();
             if (!haveLast || block != lastBlock) {
@@ -511,8 +512,8 @@ bool SameBits(double a, double b) {
 
 // Whether aRecord lies at aSite: every field the records of one site share, compared exactly.
 bool AtSite(const TMeetWaarde& aRecord, const TMeetWaardenColumns::TSite& aSite) {
-    return aRecord.PutID == aSite.PutID && aRecord.BuisID == aSite.BuisID && aRecord.PutType == aSite.PutType &&
-           aRecord.X_RD == aSite.X_RD && aRecord.Y_RD == aSite.Y_RD &&
+    return aRecord.PutID == aSite.PutID && aRecord.BuisID == aSite.BuisID &&
+           aRecord.PutType == aSite.PutType && aRecord.X_RD == aSite.X_RD && aRecord.Y_RD == aSite.Y_RD &&
            SameBits(aRecord.FilterDiepteBovenM, aSite.FilterDiepteBovenM) &&
            SameBits(aRecord.FilterDiepteOnderM, aSite.FilterDiepteOnderM) &&
            aRecord.MeetnetIDs.Block() == aSite.MeetnetIDs.Block();
@@ -560,7 +561,8 @@ TMeetWaardenCached::TCacheEntry TMeetWaardenCached::MakeColumns(TLoadingEntry&& 
                 site.PutType = record.PutType;
                 site.X_RD = record.X_RD;
                 site.Y_RD = record.Y_RD;
-                site.PutNr = putten.try_emplace(record.PutID, static_cast<int32_t>(putten.size())).first->second;
+                site.PutNr =
+                    putten.try_emplace(record.PutID, static_cast<int32_t>(putten.size())).first->second;
                 if (record.PutType == 0)
                     site.BuisNr =
                         buizen.try_emplace(record.BuisID, static_cast<int32_t>(buizen.size())).first->second;

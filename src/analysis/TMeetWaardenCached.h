@@ -236,7 +236,8 @@ private:
     public:
         class Iterator {
         public:
-            Iterator(const int32_t* aNr, const TMeetWaardenColumns* aColumns) : FNr(aNr), FColumns(aColumns) {}
+            Iterator(const int32_t* aNr, const TMeetWaardenColumns* aColumns)
+                : FNr(aNr), FColumns(aColumns) {}
             TSelectedWaarde operator*() const {
                 const size_t i = static_cast<size_t>(*FNr);
                 return {FColumns->Concentratie[i], FColumns->MonsterJaar[i], FColumns->Site[i]};

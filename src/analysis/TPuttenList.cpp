@@ -135,7 +135,8 @@ TPutItem& TPuttenList::Items(int32_t idx) const {
 }
 
 int32_t TPuttenList::IndexOf(int64_t aPutID) const {
-    const auto it = std::lower_bound(FIndex.begin(), FIndex.end(), std::pair<int64_t, int32_t>{aPutID, INT32_MIN});
+    const auto it =
+        std::lower_bound(FIndex.begin(), FIndex.end(), std::pair<int64_t, int32_t>{aPutID, INT32_MIN});
     return it == FIndex.end() || it->first != aPutID ? -1 : it->second;
 }
 

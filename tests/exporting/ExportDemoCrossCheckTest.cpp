@@ -231,8 +231,8 @@ void ExpectSameRowsInKeyOrder(const TStatementRows& aExpected, const TStatementR
 TEST_F(ExportDemoCrossCheckTest, TheExportStatementGivesTheRowsOfTheCriteriaStatement) {
     const std::vector<int64_t> stoffen = IDs(QStringLiteral(
         "SELECT FIRST 2 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, STOFID"));
-    const std::vector<int64_t> smallest = IDs(QStringLiteral(
-        "SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*), STOFID"));
+    const std::vector<int64_t> smallest = IDs(
+        QStringLiteral("SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*), STOFID"));
     const std::vector<int64_t> networkIDs =
         IDs(QStringLiteral("SELECT MEETNETID FROM MEETNET ORDER BY MEETNETID"));
     ASSERT_FALSE(networkIDs.empty());
@@ -260,10 +260,11 @@ TEST_F(ExportDemoCrossCheckTest, TheExportStatementGivesTheRowsOfTheCriteriaStat
         size_t Criteria;
         int64_t StofID;
     };
-    const TCase cases[] = {{3, 0, stoffen[0]}, {3, 1, stoffen[1]}, {3, 2, stoffen[0]}, {2, 1, stoffen[0]},
+    const TCase cases[] = {{3, 0, stoffen[0]},  {3, 1, stoffen[1]}, {3, 2, stoffen[0]}, {2, 1, stoffen[0]},
                            {2, 0, smallest[0]}, {1, 0, stoffen[0]}, {1, 2, smallest[0]}};
-    const QStringList keys[] = {{QStringLiteral("PUTID"), QStringLiteral("BUISNR")},
-                                {QStringLiteral("PUTID"), QStringLiteral("BUISNR"), QStringLiteral("MONSTERNR")}};
+    const QStringList keys[] = {
+        {QStringLiteral("PUTID"), QStringLiteral("BUISNR")},
+        {QStringLiteral("PUTID"), QStringLiteral("BUISNR"), QStringLiteral("MONSTERNR")}};
     int64_t compared = 0;
     for (const TCase& t : cases) {
         const TCriteria& c = criteria[t.Criteria];

@@ -244,14 +244,15 @@ TEST(ColumnResolutionPointsTest, EachColumnKeepsItsFirstAndLastPoint) {
         bool Logarithmic;
         int Columns;
     };
-    for (const TCase& c : {TCase{{0, 6}, false, 600}, TCase{{0.01, 10}, true, 300}, TCase{{0, 6}, false, 7}}) {
+    for (const TCase& c :
+         {TCase{{0, 6}, false, 600}, TCase{{0.01, 10}, true, 300}, TCase{{0, 6}, false, 7}}) {
         SCOPED_TRACE(c.Columns);
         const std::vector<QPointF> kept = ColumnResolutionPoints(points, c.Range, c.Logarithmic, c.Columns);
         ASSERT_LE(kept.size(), 2 * static_cast<size_t>(c.Columns) + 4);
         const auto column = [&](double aX) {
             const auto at = [&](double v) { return c.Logarithmic ? std::log10(v) : v; };
-            return static_cast<int>(std::floor((at(aX) - at(c.Range.Min)) * c.Columns /
-                                               (at(c.Range.Max) - at(c.Range.Min))));
+            return static_cast<int>(
+                std::floor((at(aX) - at(c.Range.Min)) * c.Columns / (at(c.Range.Max) - at(c.Range.Min))));
         };
         std::map<int, std::pair<double, double>> spanBefore, spanAfter;
         const auto span = [&](std::map<int, std::pair<double, double>>& aSpans, const QPointF& aPoint) {

@@ -156,7 +156,9 @@ void TfrmFrequencyChart::DrawCurve() {
     // A few points per pixel column draw the picture of every point; the chart lays out its plot area
     // only when it is shown, and draws again whenever the area changes.
     // Before its first layout the chart is as wide as it will be drawn, near enough.
-    const qreal width = Chart()->plotArea().width() > 0 ? Chart()->plotArea().width() : Chart()->size().width();
+    const qreal width =
+        Chart()->plotArea().width() > 0 ? Chart()->plotArea().width() : Chart()->size().width();
     const int columns = std::max(static_cast<int>(width), MinimumColumns) * ColumnsPerPixel;
-    FCurveSeries->replace(ToList(ColumnResolutionPoints(*FDrawnPoints, FDrawnRange, FDrawnLogarithmic, columns)));
+    FCurveSeries->replace(
+        ToList(ColumnResolutionPoints(*FDrawnPoints, FDrawnRange, FDrawnLogarithmic, columns)));
 }
