@@ -957,17 +957,19 @@ TFrequencyWaardes TMeetWaardenCached::CalculateCumFrequency() const {
     if (selected == 0)
         return result;
     const TSelectedRange waarden = facts.ByType(TypeIndex(ctMeasured_V));
-    std::vector<double> measured;
-    measured.reserve(waarden.size());
+    // The values in the reused buffer: a window opened again does not fault in fresh pages.
+    std::vector<double>& measured = FValuesBuffer;
+    measured.resize(waarden.size());
+    size_t next = 0;
     for (const TSelectedWaarde& waarde : waarden)
-        measured.push_back(waarde.Concentratie);
+        measured[next++] = waarde.Concentratie;
     std::sort(measured.begin(), measured.end());
     // Every value below a limit counts as lying below the smallest measured value.
     const int32_t belowLimit = selected - static_cast<int32_t>(measured.size());
-    result.reserve(measured.size());
+    result.resize(measured.size());
     for (size_t j = 0; j < measured.size(); ++j) {
         const double rank = static_cast<double>(belowLimit) + static_cast<double>(j + 1);
-        result.push_back({measured[j], rank / selected * 100});
+        result[j] = {measured[j], rank / selected * 100};
     }
     return result;
 }
