@@ -13,6 +13,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -268,20 +269,52 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     // Unsigned: a year below the period's begin wraps above the period's width.
     const uint32_t periodBegin = static_cast<uint32_t>(beginJaar);
     const uint32_t periodWidth = static_cast<uint32_t>(eindJaar) - periodBegin;
-    for (size_t word = 0; word * 64 < n; ++word) {
-        const size_t end = std::min(n, word * 64 + 64);
-        uint64_t marks = 0;
-        for (size_t i = word * 64; i < end; ++i) {
-            const int32_t year = jaar[i];
-            const bool inPeriod =
-                (static_cast<uint32_t>(year) - periodBegin <= periodWidth) & (year != MissingInteger);
-            const bool selected = (siteSelected[siteOf[i]] != 0) & (inPeriod | !period);
-            const size_t type = static_cast<size_t>(typeOf[i]);
-            out[type][sizes[type]] = static_cast<int32_t>(i);
-            sizes[type] += selected ? 1 : 0;
-            marks |= uint64_t{selected} << (i & 63);
+    const auto mark = [&](size_t i, int32_t* const* aOut, int32_t* aSizes, uint64_t& aMarks) {
+        const int32_t year = jaar[i];
+        const bool inPeriod =
+            (static_cast<uint32_t>(year) - periodBegin <= periodWidth) & (year != MissingInteger);
+        const bool selected = (siteSelected[siteOf[i]] != 0) & (inPeriod | !period);
+        const size_t type = static_cast<size_t>(typeOf[i]);
+        aOut[type][aSizes[type]] = static_cast<int32_t>(i);
+        aSizes[type] += selected ? 1 : 0;
+        aMarks |= uint64_t{selected} << (i & 63);
+    };
+    // Two halves of the records in one loop, each with sizes of its own: a record of the same type as
+    // the record before waits for that record's size, and the other half's record fills the wait. The
+    // second half writes its lists after room for the first half's and moves them up afterwards.
+    const size_t words = (n + 63) / 64;
+    const size_t halfWords = aEntry.HalfWords;
+    const size_t pairedWords = std::min(halfWords, n / 64 - std::min(n / 64, halfWords));
+    int32_t* outB[typeCount];
+    int32_t sizesB[typeCount] = {};
+    for (size_t type = 0; type < typeCount; ++type)
+        outB[type] = out[type] + aEntry.FirstHalfTypeCounts[type] + 1;
+    for (size_t word = 0; word < pairedWords; ++word) {
+        uint64_t marksA = 0;
+        uint64_t marksB = 0;
+        const size_t a = word * 64;
+        const size_t b = (halfWords + word) * 64;
+        for (size_t j = 0; j < 64; ++j) {
+            mark(a + j, out, sizes, marksA);
+            mark(b + j, outB, sizesB, marksB);
         }
-        bits[word] = marks;
+        bits[word] = marksA;
+        bits[halfWords + word] = marksB;
+    }
+    // The words of either half that the loop above left.
+    const auto single = [&](size_t aWord, int32_t* const* aOut, int32_t* aSizes) {
+        uint64_t marks = 0;
+        for (size_t i = aWord * 64; i < std::min(n, aWord * 64 + 64); ++i)
+            mark(i, aOut, aSizes, marks);
+        bits[aWord] = marks;
+    };
+    for (size_t word = pairedWords; word < halfWords; ++word)
+        single(word, out, sizes);
+    for (size_t word = halfWords + pairedWords; word < words; ++word)
+        single(word, outB, sizesB);
+    for (size_t type = 0; type < typeCount; ++type) {
+        std::memmove(out[type] + sizes[type], outB[type], static_cast<size_t>(sizesB[type]) * sizeof(int32_t));
+        sizes[type] += sizesB[type];
     }
     int32_t count = 0;
     for (size_t type = 0; type < typeCount; ++type) {
@@ -296,7 +329,7 @@ void TMeetWaardenCached::PrepareSelected(const TCacheEntry& aEntry) const {
     FSelected.Columns = &aEntry.Columns;
     for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         std::vector<int32_t>& storage = FSelected.Storage[type];
-        const size_t room = static_cast<size_t>(aEntry.TypeCounts[type]) + 1;
+        const size_t room = static_cast<size_t>(aEntry.TypeCounts[type]) + 2;
         if (storage.size() < room)
             storage.resize(room);
     }
@@ -575,6 +608,10 @@ TMeetWaardenCached::TCacheEntry TMeetWaardenCached::MakeColumns(TLoadingEntry&& 
         columns.ConcentratieType[i] = record.ConcentratieType;
     }
     columns.Sites.shrink_to_fit();
+    // The halves in which MarkSelected walks the records: whole words of marks.
+    entry.HalfWords = (n + 63) / 64 / 2;
+    for (size_t i = 0; i < entry.HalfWords * 64; ++i)
+        ++entry.FirstHalfTypeCounts[static_cast<size_t>(columns.ConcentratieType[i])];
     entry.PutNrCount = static_cast<int32_t>(putten.size());
     entry.BuisNrCount = static_cast<int32_t>(buizen.size());
     return entry;

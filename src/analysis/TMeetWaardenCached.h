@@ -216,6 +216,10 @@ private:
         int32_t PutNrCount = 0;
         int32_t BuisNrCount = 0;
         std::array<int32_t, 5> TypeCounts{}; // records per TConcentratieType
+        // The first half of the records, as MarkSelected walks them: its words of marks, and its
+        // records per TConcentratieType.
+        size_t HalfWords = 0;
+        std::array<int32_t, 5> FirstHalfTypeCounts{};
     };
     // An entry while it is loaded and merged, before it is laid out in columns.
     struct TLoadingEntry {
@@ -266,8 +270,8 @@ private:
     // by ApplySelection when it marks the records, and from the marks when an apply failed half-way.
     struct TSelectedFacts {
         static constexpr size_t TypeCount = 5; // by TConcentratieType
-        // Room for every record of the type in the entry and one more, so that collecting writes every
-        // record without growing or branching and keeps only the selected ones.
+        // Room for every record of the type in the entry and two more, so that collecting writes every
+        // record without growing or branching and keeps only the selected ones (in two halves).
         std::array<std::vector<int32_t>, TypeCount> Storage;
         std::array<int32_t, TypeCount> Size{};
         int32_t Count = 0;
