@@ -223,10 +223,9 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     // Everything but the year belongs to the site: decide it once per site.
     TMeetWaardenColumns& columns = aEntry.Columns;
     FSiteSelected.resize(columns.Sites.size());
-    // Sites of one well share their network list: decide once per run of the same list.
-    const int64_t* lastBlock = nullptr;
-    bool lastInNetworks = false;
-    bool haveLast = false;
+    // Sites of one well share their network list: decide once per well and list.
+    FPutNetworkBlock.assign(static_cast<size_t>(aEntry.PutNrCount), nullptr);
+    FPutInNetworks.resize(static_cast<size_t>(aEntry.PutNrCount));
     for (size_t s = 0; s < columns.Sites.size(); ++s) {
         const TMeetWaardenColumns::TSite& site = columns.Sites[s];
         bool selected = site.PutType == putType;
@@ -236,18 +235,20 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
                        !(site.FilterDiepteOnderM > depthEnd);
         if (selected && networks) {
             const int64_t* block = site.MeetnetIDs.Block();
-            if (!haveLast || block != lastBlock) {
-                lastInNetworks = false;
+            const size_t put = static_cast<size_t>(site.PutNr);
+            // A well's list is decided once (an empty list has no block and is decided each time).
+            if (block == nullptr || FPutNetworkBlock[put] != block) {
+                bool inNetworks = false;
                 for (int64_t id : site.MeetnetIDs) {
                     if (std::find(meetnetIDs.begin(), meetnetIDs.end(), id) != meetnetIDs.end()) {
-                        lastInNetworks = true;
+                        inNetworks = true;
                         break;
                     }
                 }
-                lastBlock = block;
-                haveLast = true;
+                FPutNetworkBlock[put] = block;
+                FPutInNetworks[put] = inNetworks ? 1 : 0;
             }
-            selected = lastInNetworks;
+            selected = FPutInNetworks[put] != 0;
         }
         FSiteSelected[s] = selected ? 1 : 0;
     }
@@ -313,7 +314,8 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     for (size_t word = halfWords + pairedWords; word < words; ++word)
         single(word, outB, sizesB);
     for (size_t type = 0; type < typeCount; ++type) {
-        std::memmove(out[type] + sizes[type], outB[type], static_cast<size_t>(sizesB[type]) * sizeof(int32_t));
+        std::memmove(out[type] + sizes[type], outB[type],
+                     static_cast<size_t>(sizesB[type]) * sizeof(int32_t));
         sizes[type] += sizesB[type];
     }
     int32_t count = 0;
@@ -510,7 +512,8 @@ size_t TMeetWaardenCached::MemoryBytes() const {
     for (const auto& storage : FSelected.Storage)
         result += storage.capacity() * sizeof(int32_t);
     result += FValuesBuffer.capacity() * sizeof(double) + FMarksBuffer.capacity() * sizeof(uint64_t) +
-              FSiteSelected.capacity() + FSiteMarks.capacity();
+              FSiteSelected.capacity() + FSiteMarks.capacity() + FPutInNetworks.capacity() +
+              FPutNetworkBlock.capacity() * sizeof(const int64_t*);
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
         result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes();

@@ -327,4 +327,7 @@ private:
     mutable std::vector<uint64_t> FMarksBuffer;
     mutable std::vector<uint8_t> FSiteSelected;
     mutable std::vector<uint8_t> FSiteMarks;
+    // Per well the network list last decided for it and whether it lies in the selected networks.
+    mutable std::vector<const int64_t*> FPutNetworkBlock;
+    mutable std::vector<uint8_t> FPutInNetworks;
 };
