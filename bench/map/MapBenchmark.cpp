@@ -252,21 +252,30 @@ void StartupFigures(const TLayers& aLayers) {
     std::unique_ptr<TMapChartView> view = NewMap();
     std::vector<double> ratios;
     std::vector<double> startups;
+    std::vector<double> queries;
+    std::vector<double> reads;
     size_t wells = 0;
     for (int run = 0; run < kRuns; ++run) {
         const double read = FloorFetch(path, {sql}).Seconds;
         const std::unique_ptr<TDACDatabase> db = Connect(path);
+        double query = 0;
         const double startup = TimeSeconds([&] {
             int32_t count = 0;
-            const TAXY_RD_Points meetlocaties{QueryMeetlocaties(*db, 0, count)};
+            TAXY_RD_Points meetlocaties;
+            query = TimeSeconds([&] { meetlocaties.push_back(QueryMeetlocaties(*db, 0, count)); });
             ResetChart(*view, aLayers, &meetlocaties);
             view->grab();
             wells = meetlocaties.front().size();
         });
         startups.push_back(startup);
+        queries.push_back(query);
+        reads.push_back(read);
         ratios.push_back(startup / read);
     }
     std::printf("map: start-up with %zu well locations\n", wells);
+    // Where the time goes: the read of the wells through the program's query layer, the rest drawing.
+    PrintFigure(QStringLiteral("startup_map_wells_query_ms"), Median(queries) * 1000);
+    PrintFigure(QStringLiteral("startup_map_wells_read_ms"), Median(reads) * 1000);
     PrintFigure(QStringLiteral("startup_map_ms"), Median(startups) * 1000);
     PrintFigure(QStringLiteral("startup_map_vs_wells_read_ratio"), MedianRatio(ratios));
 }
