@@ -427,7 +427,8 @@ size_t TMeetWaardenColumns::MemoryBytes() const {
     return Concentratie.capacity() * sizeof(double) + MonsterID.capacity() * sizeof(int64_t) +
            MonsterJaar.capacity() * sizeof(int32_t) + Site.capacity() * sizeof(int32_t) +
            ConcentratieType.capacity() * sizeof(TConcentratieType) +
-           SelectedBits.capacity() * sizeof(uint64_t) + Sites.capacity() * sizeof(TSite);
+           SelectedBits.capacity() * sizeof(uint64_t) + Sites.capacity() * sizeof(TSite) +
+           (SitePutNr.capacity() + SiteBuisNr.capacity()) * sizeof(int32_t);
 }
 
 int32_t TMeetWaardenCached::MonsterJaarMin() const {
@@ -512,7 +513,7 @@ size_t TMeetWaardenCached::MemoryBytes() const {
     for (const auto& storage : FSelected.Storage)
         result += storage.capacity() * sizeof(int32_t);
     result += FValuesBuffer.capacity() * sizeof(double) + FMarksBuffer.capacity() * sizeof(uint64_t) +
-              FSiteSelected.capacity() + FSiteMarks.capacity() + FPutInNetworks.capacity() +
+              FSiteSelected.capacity() + FPutInNetworks.capacity() +
               FPutNetworkBlock.capacity() * sizeof(const int64_t*);
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
@@ -611,6 +612,12 @@ TMeetWaardenCached::TCacheEntry TMeetWaardenCached::MakeColumns(TLoadingEntry&& 
         columns.ConcentratieType[i] = record.ConcentratieType;
     }
     columns.Sites.shrink_to_fit();
+    columns.SitePutNr.resize(columns.Sites.size());
+    columns.SiteBuisNr.resize(columns.Sites.size());
+    for (size_t s = 0; s < columns.Sites.size(); ++s) {
+        columns.SitePutNr[s] = columns.Sites[s].PutNr;
+        columns.SiteBuisNr[s] = columns.Sites[s].BuisNr;
+    }
     // The halves in which MarkSelected walks the records: whole words of marks.
     entry.HalfWords = (n + 63) / 64 / 2;
     for (size_t i = 0; i < entry.HalfWords * 64; ++i)
@@ -632,27 +639,24 @@ int32_t TMeetWaardenCached::CountDistinctSelected(const char* aMethod, TConcentr
                                                   bool aBuizen, TCondition aCondition) const {
     const TSelectedFacts& facts = SelectedFacts(aMethod);
     const TCacheEntry& entry = FEntries[static_cast<size_t>(FSelectionIndex)];
-    const std::vector<TMeetWaardenColumns::TSite>& sites = entry.Columns.Sites;
-    // The sites of the counted records first (a few per well), then their wells or tubes.
-    FSiteMarks.assign(sites.size(), 0);
-    uint8_t* siteMarks = FSiteMarks.data();
+    // The numbers of the sites in compact arrays: the sites themselves are wide.
+    const int32_t* nrOfSite = aBuizen ? entry.Columns.SiteBuisNr.data() : entry.Columns.SitePutNr.data();
+    const int32_t numbers = aBuizen ? entry.BuisNrCount : entry.PutNrCount;
+    FMarksBuffer.assign(static_cast<size_t>(numbers + 63) / 64, 0);
+    uint64_t* marks = FMarksBuffer.data();
+    int32_t result = 0;
     for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         if (!aTypes.Contains(static_cast<TConcentratieType>(type)))
             continue;
-        for (const TSelectedWaarde& waarde : facts.ByType(type))
-            siteMarks[waarde.Site] |= aCondition(waarde) ? 1 : 0;
-    }
-    const int32_t numbers = aBuizen ? entry.BuisNrCount : entry.PutNrCount;
-    FMarksBuffer.assign(static_cast<size_t>(numbers + 63) / 64, 0);
-    int32_t result = 0;
-    for (size_t s = 0; s < sites.size(); ++s) {
-        const int32_t nr = aBuizen ? sites[s].BuisNr : sites[s].PutNr;
-        if (siteMarks[s] == 0 || nr < 0)
-            continue;
-        uint64_t& word = FMarksBuffer[static_cast<size_t>(nr) >> 6];
-        const uint64_t bit = uint64_t{1} << (nr & 63);
-        result += (word & bit) == 0 ? 1 : 0;
-        word |= bit;
+        for (const TSelectedWaarde& waarde : facts.ByType(type)) {
+            const int32_t nr = nrOfSite[waarde.Site];
+            if (nr < 0 || !aCondition(waarde))
+                continue;
+            uint64_t& word = marks[static_cast<size_t>(nr) >> 6];
+            const uint64_t bit = uint64_t{1} << (nr & 63);
+            result += (word & bit) == 0 ? 1 : 0;
+            word |= bit;
+        }
     }
     return result;
 }

@@ -54,8 +54,10 @@ struct TMeetWaardenColumns {
     std::vector<int32_t> Site; // index into Sites
     std::vector<TConcentratieType> ConcentratieType;
     std::vector<uint64_t> SelectedBits; // one bit per record
-    // Per site.
+    // Per site; its well and tube numbers also in arrays of their own, for the distinct counts.
     std::vector<TSite> Sites;
+    std::vector<int32_t> SitePutNr;
+    std::vector<int32_t> SiteBuisNr;
 
     size_t size() const { return Concentratie.size(); }
     bool Selected(size_t aIndex) const { return (SelectedBits[aIndex >> 6] >> (aIndex & 63)) & 1u; }
@@ -326,7 +328,6 @@ private:
     mutable std::vector<double> FValuesBuffer;
     mutable std::vector<uint64_t> FMarksBuffer;
     mutable std::vector<uint8_t> FSiteSelected;
-    mutable std::vector<uint8_t> FSiteMarks;
     // Per well the network list last decided for it and whether it lies in the selected networks.
     mutable std::vector<const int64_t*> FPutNetworkBlock;
     mutable std::vector<uint8_t> FPutInNetworks;
