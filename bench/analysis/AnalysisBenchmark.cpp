@@ -19,8 +19,8 @@ constexpr int kWells = 8000;
 // Rows generated in memory, so the figures measure the store and not the engine.
 class SyntheticRows : public TAnalysisRowSource {
 public:
-    explicit SyntheticRows(bool aNetworks) : FNetworks(aNetworks) {}
-    int32_t RowCount() override { return FNetworks ? kWells * 2 : kRecords; }
+    SyntheticRows(bool aNetworks, int32_t aRecords) : FNetworks(aNetworks), FRecords(aRecords) {}
+    int32_t RowCount() override { return FNetworks ? kWells * 2 : FRecords; }
     int32_t ColumnIndex(const QString& aName) const override {
         static const QStringList columns = TMeetWaarden::MeetwaardenColumns() + QStringList{"MEETNETID"};
         return static_cast<int32_t>(columns.indexOf(aName));
@@ -64,16 +64,21 @@ public:
 
 private:
     bool FNetworks;
+    int32_t FRecords;
     int32_t FRow = -1;
 };
 
 class SyntheticSource : public TAnalysisDataSource {
 public:
+    explicit SyntheticSource(int32_t aRecords = kRecords) : FRecords(aRecords) {}
     bool Connected() const override { return true; }
     std::unique_ptr<TAnalysisRowSource> OpenQuery(const QString& aSQL) override {
-        return std::make_unique<SyntheticRows>(aSQL == TMeetnetIDsTable::SQL());
+        return std::make_unique<SyntheticRows>(aSQL == TMeetnetIDsTable::SQL(), FRecords);
     }
     QString StofNaam(int64_t) override { return QString(); }
+
+private:
+    int32_t FRecords;
 };
 
 void PercentileFigures() {
@@ -140,7 +145,23 @@ void StoreFigures() {
 
 } // namespace
 
+// A substance of 1 500 000 values, ten times the largest of the 3 000 000-value demo, loaded and
+// selected: the memory the store holds for it.
+void LargeSubstanceFigures() {
+    constexpr int32_t values = 1500000;
+    SyntheticSource source(values);
+    TMeetWaardenCached store(&source);
+    store.AddSelectionStof(1);
+    store.SetPutTypeSelection(0);
+    store.ApplySelection();
+    store.CountSelectedPutten();
+    store.FreqPercSelectedByConcentrationType({TConcentratieType::ctMeasured_V}, 90);
+    PrintFigure("store_1500000_values_records", store.Count());
+    PrintFigure("store_1500000_values_mb", static_cast<double>(store.MemoryBytes()) / (1024.0 * 1024.0));
+}
+
 void RunAnalysisBenchmark() {
     PercentileFigures();
     StoreFigures();
+    LargeSubstanceFigures();
 }

@@ -2,16 +2,19 @@
 
 #include "EntityDefinitions.h"
 #include "Exception.h"
+#include "TDACAnalysisDataSource.h"
 #include "TDACDatabaseConnection.h"
 #include "TDACQuery.h"
 #include "TExportManager.h"
 #include "TLanguagesManager.h"
+#include "TMeetWaardenCached.h"
 #include "TVersionInfo.h"
 #include "TdcsStof.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -93,59 +96,86 @@ void RunExportBenchmark() {
     const QString workbook = QDir(BenchDataDir()).filePath(QStringLiteral("export_bench.xlsx"));
     T1DInt64Array stoffen;
     TInt64List networks;
-    QString script = QStringLiteral("SET HEADING OFF;\n");
+    int64_t largest = 0;
     QStringList statements;
-    double best = 1e300;
+    {
+        TExportSession session(path);
+        std::unique_ptr<TDACQuery> query =
+            session.DB().OpenQuery(QStringLiteral("SELECT STOFID FROM STOF ORDER BY STOFID"));
+        for (; !query->Eof(); query->Next())
+            stoffen.push_back(query->AsLargeInt(0));
+        query = session.DB().OpenQuery(QStringLiteral("SELECT MEETNETID FROM MEETNET ORDER BY MEETNETID"));
+        for (; !query->Eof(); query->Next())
+            networks.Add(query->AsLargeInt(0));
+        query = session.DB().OpenQuery(
+            QStringLiteral("SELECT FIRST 1 STOFID FROM STOF ORDER BY AANTALMEETWAARDEN DESC, STOFID"));
+        largest = query->AsLargeInt(0);
+        const auto manager = Manager(session.DB(), stoffen, networks);
+        for (const int64_t stofID : stoffen)
+            statements << manager->ExportSQL(3, stofID);
+    }
+
+    // One substance, the largest, against the store's load of its values (which reads the same values
+    // through a join), in paired rounds.
+    {
+        std::vector<double> ratios;
+        double bestExport = 1e300;
+        int32_t rows = 0;
+        for (int round = 0; round < 3; ++round) {
+            TExportSession session(path);
+            const auto manager = Manager(session.DB(), {largest}, networks);
+            const double exportSeconds = TimeSeconds([&] { rows = manager->ExportSelection3(workbook); });
+            TDACAnalysisDataSource source(&session.DB());
+            TMeetWaardenCached store(&source);
+            store.AddSelectionStof(largest);
+            store.SetPutTypeSelection(0);
+            const double load = TimeSeconds([&] { store.ApplySelection(); });
+            bestExport = std::min(bestExport, exportSeconds);
+            ratios.push_back(exportSeconds / load);
+            QFile::remove(workbook);
+        }
+        // Where the time goes: the engine's part is the same statement fetched over its bare API.
+        double bestFloor = 1e300;
+        for (int round = 0; round < 2; ++round)
+            bestFloor = std::min(
+                bestFloor,
+                FloorFetch(path, {statements[std::ptrdiff_t(
+                                     std::find(stoffen.begin(), stoffen.end(), largest) - stoffen.begin())]})
+                    .Seconds);
+        PrintFigure(QStringLiteral("export_one_substance_rows"), rows);
+        PrintFigure(QStringLiteral("export_one_substance_floor_ms"), bestFloor * 1000.0);
+        PrintFigure(QStringLiteral("export_one_substance_vs_floor_ratio"), bestExport / bestFloor);
+        PrintFigure(QStringLiteral("export_one_substance_ms"), bestExport * 1000.0);
+        PrintFigure(QStringLiteral("export_one_substance_vs_load_ratio"), MedianRatio(ratios));
+    }
+
+    // Every substance, once: the time, and the memory beyond what the engine itself takes for the same
+    // statements fetched over its bare API (its page cache and sorts live in this process).
     int32_t rows = 0;
+    double all = 0;
     int64_t bytesPerRecord = 0;
     int64_t withEngine = 0;
-    for (int round = 0; round < 2; ++round) {
-        {
-            TExportSession session(path);
-            if (stoffen.empty()) {
-                std::unique_ptr<TDACQuery> query =
-                    session.DB().OpenQuery(QStringLiteral("SELECT STOFID FROM STOF ORDER BY STOFID"));
-                for (; !query->Eof(); query->Next())
-                    stoffen.push_back(query->AsLargeInt(0));
-                query = session.DB().OpenQuery(
-                    QStringLiteral("SELECT MEETNETID FROM MEETNET ORDER BY MEETNETID"));
-                for (; !query->Eof(); query->Next())
-                    networks.Add(query->AsLargeInt(0));
-                const auto manager = Manager(session.DB(), stoffen, networks);
-                for (const int64_t stofID : stoffen) {
-                    statements << manager->SelectionSQL(3, stofID);
-                    script += statements.last() + QStringLiteral(";\n");
-                }
-                script += QStringLiteral("QUIT;\n");
-            }
-            const auto manager = Manager(session.DB(), stoffen, networks);
-            best = std::min(best, TimeSeconds([&] { rows = manager->ExportSelection3(workbook); }));
-            if (round == 0) {
-                // The embedded engine lives in this process: its page cache and the sorts of the
-                // statements count in its memory too. They are in place after one export, and the same
-                // statements fetched over the engine's bare API show what the engine itself adds.
-                ResetPeakRss();
-                int64_t before = PeakRssBytes();
-                FloorFetch(path, statements);
-                const int64_t engine = PeakRssBytes() - before;
-                ResetPeakRss();
-                before = PeakRssBytes();
-                rows = manager->ExportSelection3(workbook);
-                const int64_t total = PeakRssBytes() - before;
-                withEngine = total / std::max<int32_t>(rows, 1);
-                bytesPerRecord = std::max<int64_t>(0, total - engine) / std::max<int32_t>(rows, 1);
-            }
-        }
+    {
+        TExportSession session(path);
+        const auto manager = Manager(session.DB(), stoffen, networks);
+        ResetPeakRss();
+        int64_t before = PeakRssBytes();
+        const TFloorResult floor = FloorFetch(path, statements);
+        const int64_t engine = PeakRssBytes() - before;
+        PrintFigure(QStringLiteral("export_all_floor_ms"), floor.Seconds * 1000.0);
+        ResetPeakRss();
+        before = PeakRssBytes();
+        all = TimeSeconds([&] { rows = manager->ExportSelection3(workbook); });
+        const int64_t total = PeakRssBytes() - before;
+        withEngine = total / std::max<int32_t>(rows, 1);
+        bytesPerRecord = std::max<int64_t>(0, total - engine) / std::max<int32_t>(rows, 1);
+        PrintFigure(QStringLiteral("export_all_vs_floor_ratio"), all / floor.Seconds);
         QFile::remove(workbook);
     }
-    // The embedded engine holds the file exclusively while this process is attached.
-    double bestIsql = 1e300;
-    for (int round = 0; round < 2; ++round)
-        bestIsql = std::min(bestIsql, TimeIsql(path, script));
-    PrintFigure(QStringLiteral("export_ms"), best * 1000.0);
-    PrintFigure(QStringLiteral("export_isql_ms"), bestIsql * 1000.0);
-    PrintFigure(QStringLiteral("export_ns_per_record"), best * 1e9 / std::max<int32_t>(rows, 1));
-    PrintFigure(QStringLiteral("export_vs_isql_ratio"), best / bestIsql);
+    PrintFigure(QStringLiteral("export_all_rows"), rows);
+    PrintFigure(QStringLiteral("export_all_ms"), all * 1000.0);
+    PrintFigure(QStringLiteral("export_ms"), all * 1000.0);
+    PrintFigure(QStringLiteral("export_ns_per_record"), all * 1e9 / std::max<int32_t>(rows, 1));
     PrintFigure(QStringLiteral("export_with_engine_bytes_per_record"), double(withEngine));
     PrintFigure(QStringLiteral("export_bytes_per_record"), double(bytesPerRecord));
 }

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "MapChartRoutines.h"
 #include "MapSelection.h"
+#include "MeetlocatiesQuery.h"
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
 #include "TDACQuery.h"
@@ -242,8 +243,46 @@ void WellFigures(const TLayers& aLayers) {
 
 } // namespace
 
+// The start-up map of the largest demo: the wells read once with the main window's statement and
+// drawn over the background layers in one pass, against the bare engine loop reading the same
+// statement, in paired rounds.
+void StartupFigures(const TLayers& aLayers) {
+    const QString path = DemoDatabaseOf(BenchDemoValues("FREATICA_BENCH_DEMO_VALUES"));
+    const QString sql = QStringLiteral("SELECT PUTID,X_RD,Y_RD FROM PUT WHERE COALESCE(TYPEBRON,0)=0");
+    std::unique_ptr<TMapChartView> view = NewMap();
+    std::vector<double> ratios;
+    std::vector<double> startups;
+    std::vector<double> queries;
+    std::vector<double> reads;
+    size_t wells = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const double read = FloorFetch(path, {sql}).Seconds;
+        const std::unique_ptr<TDACDatabase> db = Connect(path);
+        double query = 0;
+        const double startup = TimeSeconds([&] {
+            int32_t count = 0;
+            TAXY_RD_Points meetlocaties;
+            query = TimeSeconds([&] { meetlocaties.push_back(QueryMeetlocaties(*db, 0, count)); });
+            ResetChart(*view, aLayers, &meetlocaties);
+            view->grab();
+            wells = meetlocaties.front().size();
+        });
+        startups.push_back(startup);
+        queries.push_back(query);
+        reads.push_back(read);
+        ratios.push_back(startup / read);
+    }
+    std::printf("map: start-up with %zu well locations\n", wells);
+    // Where the time goes: the read of the wells through the program's query layer, the rest drawing.
+    PrintFigure(QStringLiteral("startup_map_wells_query_ms"), Median(queries) * 1000);
+    PrintFigure(QStringLiteral("startup_map_wells_read_ms"), Median(reads) * 1000);
+    PrintFigure(QStringLiteral("startup_map_ms"), Median(startups) * 1000);
+    PrintFigure(QStringLiteral("startup_map_vs_wells_read_ratio"), MedianRatio(ratios));
+}
+
 void RunMapBenchmark() {
     const TLayers layers = ReadLayers();
+    StartupFigures(layers);
     WellFigures(layers);
     SelectionFigures(layers);
 }

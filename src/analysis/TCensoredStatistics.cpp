@@ -85,24 +85,25 @@ TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetec
 TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, double aReference) {
     using enum TConcentratieType;
     // The records are read in a few parts side by side on a large selection, each counted on its own.
-    const std::span<const TMeetWaarde> records = aSelection.Records();
+    const TMeetWaardenColumns& records = aSelection.Columns();
     std::array<TCensoredSampleBuilder, 4> builders;
     std::array<std::array<int64_t, 3>, 4> types{};
     const size_t parts = ParallelChunks(records.size(), 32768, [&](size_t aBegin, size_t aEnd, size_t aPart) {
         TCensoredSampleBuilder& builder = builders[aPart];
         std::array<int64_t, 3>& byType = types[aPart];
-        for (const TMeetWaarde& record : records.subspan(aBegin, aEnd - aBegin)) {
-            if (!record.Selected)
+        for (size_t record = aBegin; record < aEnd; ++record) {
+            if (!records.Selected(record))
                 continue;
-            switch (record.ConcentratieType) {
+            const TConcentratieType type = records.ConcentratieType[record];
+            switch (type) {
             case ctMeasured_V:
-                builder.AddDetect(record.Concentratie);
+                builder.AddDetect(records.Concentratie[record]);
                 break;
             case ctBelowDetection_D:
             case ctBelowquantification_Q:
             case ctBelowReporting_R:
-                builder.AddLimit(record.Concentratie);
-                ++byType[static_cast<size_t>(record.ConcentratieType) - 1];
+                builder.AddLimit(records.Concentratie[record]);
+                ++byType[static_cast<size_t>(type) - 1];
                 break;
             case ctUnknown:
                 break;

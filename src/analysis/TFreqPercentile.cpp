@@ -5,6 +5,60 @@
 #include <algorithm>
 #include <numeric>
 
+namespace {
+
+// The aIndex-th smallest of aValues (counted from 0) and the one after it, by a full selection.
+std::pair<double, double> SelectedPair(std::span<double> aValues, size_t aIndex) {
+    const auto kth = aValues.begin() + static_cast<std::ptrdiff_t>(aIndex);
+    std::nth_element(aValues.begin(), kth, aValues.end());
+    return {*kth, *std::min_element(kth + 1, aValues.end())};
+}
+
+} // namespace
+
+std::pair<double, double> OrderStatisticAndNext(std::span<double> aValues, size_t aIndex) {
+    const size_t n = aValues.size();
+    Assert(aIndex + 1 < n, QStringLiteral("OrderStatisticAndNext: index beyond the values"));
+    // Below this a selection over all values costs little.
+    constexpr size_t Direct = size_t{1} << 14;
+    if (n < Direct)
+        return SelectedPair(aValues, aIndex);
+    // Two bounds from a sorted sample that bracket the wanted pair with a wide margin; one pass counts
+    // the values below the lower bound and gathers those between the bounds, and a selection among the
+    // gathered few gives the pair. The values themselves are only read: the pair's values do not
+    // depend on the order in which a selection finds them.
+    constexpr size_t SampleSize = 4096;
+    constexpr size_t Margin = 100;
+    std::vector<double> sample(SampleSize);
+    for (size_t i = 0; i < SampleSize; ++i)
+        sample[i] = aValues[i * (n / SampleSize) + (i * 7919) % (n / SampleSize)];
+    std::sort(sample.begin(), sample.end());
+    const size_t at = static_cast<size_t>(static_cast<double>(aIndex) / static_cast<double>(n) * SampleSize);
+    const double low = sample[at > Margin ? at - Margin : 0];
+    const double high = sample[std::min(SampleSize - 1, at + Margin)];
+    // Room for the gathered values: a block may add up to its size before the room is checked.
+    constexpr size_t Block = 4096;
+    const size_t room = n / 12 + 2 * Block;
+    std::vector<double> band(room);
+    size_t below = 0;
+    size_t inBand = 0;
+    for (size_t begin = 0; begin < n; begin += Block) {
+        if (inBand + Block > room)
+            return SelectedPair(aValues, aIndex);
+        const size_t end = std::min(n, begin + Block);
+        for (size_t i = begin; i < end; ++i) {
+            const double v = aValues[i];
+            below += v < low ? 1 : 0;
+            band[inBand] = v;
+            inBand += (v >= low) & (v <= high) ? 1 : 0;
+        }
+    }
+    // The pair must lie among the gathered values, else the sample misled the bounds.
+    if (below > aIndex || below + inBand < aIndex + 2)
+        return SelectedPair(aValues, aIndex);
+    return SelectedPair(std::span<double>(band).first(inBand), aIndex - below);
+}
+
 double Afgen(std::span<const double> aX, std::span<const double> aY, double aXValue) {
     Assert(aX.size() >= 2, QStringLiteral("Array does not have at least 2 points"));
     Assert(aX.size() == aY.size(), QStringLiteral("Arrays not of equal length"));
@@ -119,10 +173,7 @@ double TFreqPercentile::UnitWeightPercentileOf(std::span<double> aQuantities, do
         ck = ckBefore;
     }
     const double ck1 = ck + step;
-    auto kth = aQuantities.begin() + static_cast<std::ptrdiff_t>(k - 1);
-    std::nth_element(aQuantities.begin(), kth, aQuantities.end());
-    const double yk = *kth;
-    const double yk1 = *std::min_element(kth + 1, aQuantities.end());
+    const auto [yk, yk1] = OrderStatisticAndNext(aQuantities, k - 1);
     return yk + (yk1 - yk) * (aPercentileValue - ck) / (ck1 - ck);
 }
 

@@ -2,11 +2,16 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 // Linear interpolation in the table (aX, aY) at aXValue; outside the table the first or the last segment
 // is extended. aX must be ascending; at least 2 points of equal length.
 double Afgen(std::span<const double> aX, std::span<const double> aY, double aXValue);
+
+// The aIndex-th smallest of aValues (counted from 0) and the next one, aIndex + 1 < size; may reorder
+// aValues. The values are those a full sort puts at these places.
+std::pair<double, double> OrderStatisticAndNext(std::span<double> aValues, size_t aIndex);
 
 // A percentile of weighted quantities: the quantities sorted ascending, each at the middle of its own
 // share of the cumulative weight, and the percentile interpolated in that curve. With unit weights the

@@ -10,8 +10,10 @@
 #include "TMeetWaarden.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -142,23 +144,21 @@ int32_t TMeetWaardenCached::SelectionFStofIDsLoadedIdx() const {
     return -1;
 }
 
-TMeetWaardenCached::TCacheEntry TMeetWaardenCached::LoadEntry(int64_t aStofID, bool aAllowAllPutten) const {
+TMeetWaardenCached::TLoadingEntry TMeetWaardenCached::LoadEntry(int64_t aStofID, bool aAllowAllPutten) const {
     TMeetWaarden loader(FDBNotOwned);
     if (!(aAllowAllPutten && aStofID == AllPuttenStofID))
         loader.SetStofSelection(aStofID);
     loader.Query();
     TLoadedMeetWaarden loaded = loader.TakeRecords();
-    TCacheEntry entry;
+    TLoadingEntry entry;
     entry.StofIDs.push_back(aStofID);
     entry.Records = std::move(loaded.Records);
-    for (TMeetWaarde& record : entry.Records)
-        record.Selected = false;
     entry.MeetnetTables.push_back(std::move(loaded.MeetnetIDs));
     return entry;
 }
 
-void TMeetWaardenCached::Merge(TCacheEntry& aEntry, int64_t aStofID) const {
-    TCacheEntry loaded = LoadEntry(aStofID, false);
+void TMeetWaardenCached::Merge(TLoadingEntry& aEntry, int64_t aStofID) const {
+    TLoadingEntry loaded = LoadEntry(aStofID, false);
     // The first record of each sample, as a search from the start of the entry would find it.
     std::unordered_map<int64_t, size_t> firstOfMonster;
     firstOfMonster.reserve(aEntry.Records.size() + loaded.Records.size());
@@ -190,11 +190,10 @@ void TMeetWaardenCached::ApplySelection() {
     FSelectionIndex = index;
     if (index == -1) {
         // Built aside and added only when complete: a failed load or merge leaves the cache as it was.
-        TCacheEntry entry = LoadEntry(FStofSelectionID.Items(0), true);
+        TLoadingEntry entry = LoadEntry(FStofSelectionID.Items(0), true);
         for (int32_t i = 1; i < FStofSelectionID.Count(); ++i)
             Merge(entry, FStofSelectionID.Items(i));
-        NumberPuttenBuizen(entry);
-        FEntries.push_back(std::move(entry));
+        FEntries.push_back(MakeColumns(std::move(entry)));
         index = static_cast<int32_t>(FEntries.size()) - 1;
         FSelectionIndex = index;
     }
@@ -206,74 +205,118 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     FSelected.Valid = false;
     const bool allPutten = FStofSelectionID.Count() == 1 && FStofSelectionID.Items(0) == AllPuttenStofID;
     const int32_t putType = FPutTypeSelection;
-    if (allPutten) {
-        if (putType != 0 && putType != 1)
-            RaiseInternalError(QStringLiteral("3D03DC3E-5C08-4926-BD88-730B7136D004"));
-        for (TMeetWaarde& record : aEntry.Records)
-            record.Selected = record.PutType == putType;
-        CollectSelected(aEntry);
-        return;
-    }
     if (putType != 0 && putType != 1)
-        RaiseInternalError(QStringLiteral("8E859753-E546-4D00-B6A3-3BF36E564F75"));
-    Assert(!(putType == 1 && FFilterDiepteSelectionSet),
-           Format("%s.%s : %s", {ClassName, "ApplySelection", "depth range set for type BRON"}));
+        RaiseInternalError(allPutten ? QStringLiteral("3D03DC3E-5C08-4926-BD88-730B7136D004")
+                                     : QStringLiteral("8E859753-E546-4D00-B6A3-3BF36E564F75"));
+    if (!allPutten)
+        Assert(!(putType == 1 && FFilterDiepteSelectionSet),
+               Format("%s.%s : %s", {ClassName, "ApplySelection", "depth range set for type BRON"}));
 
-    const bool period = FPeriodeSelectionSet;
+    // The whole-well pseudo substance is selected by the type of location alone.
+    const bool period = !allPutten && FPeriodeSelectionSet;
     const int32_t beginJaar = FBeginJaarSelection, eindJaar = FEindJaarSelection;
-    const bool depth = putType == 0 && FFilterDiepteSelectionSet;
+    const bool depth = !allPutten && putType == 0 && FFilterDiepteSelectionSet;
     const double depthBegin = FFilterDiepteBeginSelection, depthEnd = FFilterDiepteEndSelection;
-    const bool networks = FMeetnetIDSelectionSet;
+    const bool networks = !allPutten && FMeetnetIDSelectionSet;
     const std::vector<int64_t> meetnetIDs = FMeetnetIDSelection.GetArray();
-    // Records of one well share their network list: decide once per run of the same list.
-    const int64_t* lastBlock = nullptr;
-    bool lastInNetworks = false;
-    bool haveLast = false;
 
-    // The selected records are collected in the same pass (as CollectSelected does).
-    constexpr size_t typeCount = TSelectedFacts::TypeCount;
-    TSelectedWaarde* out[typeCount];
-    int32_t sizes[typeCount] = {};
-    for (size_t type = 0; type < typeCount; ++type) {
-        std::vector<TSelectedWaarde>& storage = FSelected.Storage[type];
-        if (storage.size() < static_cast<size_t>(aEntry.TypeCounts[type]))
-            storage.resize(static_cast<size_t>(aEntry.TypeCounts[type]));
-        out[type] = storage.data();
-    }
-    const TMeetWaarde* records = aEntry.Records.data();
-    const int32_t* putNr = aEntry.PutNr.data();
-    const int32_t* buisNr = aEntry.BuisNr.data();
-
-    for (TMeetWaarde& record : aEntry.Records) {
-        bool selected = record.PutType == putType;
-        if (selected && period)
-            selected = record.MonsterJaar != MissingInteger && record.MonsterJaar >= beginJaar &&
-                       record.MonsterJaar <= eindJaar;
+    // Everything but the year belongs to the site: decide it once per site.
+    TMeetWaardenColumns& columns = aEntry.Columns;
+    FSiteSelected.resize(columns.Sites.size());
+    // Sites of one well share their network list: decide once per well and list.
+    FPutNetworkBlock.assign(static_cast<size_t>(aEntry.PutNrCount), nullptr);
+    FPutInNetworks.resize(static_cast<size_t>(aEntry.PutNrCount));
+    for (size_t s = 0; s < columns.Sites.size(); ++s) {
+        const TMeetWaardenColumns::TSite& site = columns.Sites[s];
+        bool selected = site.PutType == putType;
         if (selected && depth)
-            selected = !IsMissingDouble(record.FilterDiepteBovenM) &&
-                       !IsMissingDouble(record.FilterDiepteOnderM) &&
-                       !(record.FilterDiepteBovenM < depthBegin) && !(record.FilterDiepteOnderM > depthEnd);
+            selected = !IsMissingDouble(site.FilterDiepteBovenM) &&
+                       !IsMissingDouble(site.FilterDiepteOnderM) && !(site.FilterDiepteBovenM < depthBegin) &&
+                       !(site.FilterDiepteOnderM > depthEnd);
         if (selected && networks) {
-            const int64_t* block = record.MeetnetIDs.Block();
-            if (!haveLast || block != lastBlock) {
-                lastInNetworks = false;
-                for (int64_t id : record.MeetnetIDs) {
+            const int64_t* block = site.MeetnetIDs.Block();
+            const size_t put = static_cast<size_t>(site.PutNr);
+            // A well's list is decided once (an empty list has no block and is decided each time).
+            if (block == nullptr || FPutNetworkBlock[put] != block) {
+                bool inNetworks = false;
+                for (int64_t id : site.MeetnetIDs) {
                     if (std::find(meetnetIDs.begin(), meetnetIDs.end(), id) != meetnetIDs.end()) {
-                        lastInNetworks = true;
+                        inNetworks = true;
                         break;
                     }
                 }
-                lastBlock = block;
-                haveLast = true;
+                FPutNetworkBlock[put] = block;
+                FPutInNetworks[put] = inNetworks ? 1 : 0;
             }
-            selected = lastInNetworks;
+            selected = FPutInNetworks[put] != 0;
         }
-        record.Selected = selected;
-        if (selected) {
-            const size_t type = static_cast<size_t>(record.ConcentratieType);
-            const size_t i = static_cast<size_t>(&record - records);
-            out[type][sizes[type]++] = {record.Concentratie, record.MonsterJaar, putNr[i], buisNr[i]};
+        FSiteSelected[s] = selected ? 1 : 0;
+    }
+
+    // The selected records are collected in the same pass (as CollectSelected does): every record is
+    // written at the end of its type's list, and the list grows only when the record is selected.
+    PrepareSelected(aEntry);
+    constexpr size_t typeCount = TSelectedFacts::TypeCount;
+    int32_t* out[typeCount];
+    int32_t sizes[typeCount] = {};
+    for (size_t type = 0; type < typeCount; ++type)
+        out[type] = FSelected.Storage[type].data();
+    const size_t n = columns.size();
+    const int32_t* jaar = columns.MonsterJaar.data();
+    const int32_t* siteOf = columns.Site.data();
+    const TConcentratieType* typeOf = columns.ConcentratieType.data();
+    const uint8_t* siteSelected = FSiteSelected.data();
+    uint64_t* bits = columns.SelectedBits.data();
+    // Unsigned: a year below the period's begin wraps above the period's width.
+    const uint32_t periodBegin = static_cast<uint32_t>(beginJaar);
+    const uint32_t periodWidth = static_cast<uint32_t>(eindJaar) - periodBegin;
+    const auto mark = [&](size_t i, int32_t* const* aOut, int32_t* aSizes, uint64_t& aMarks) {
+        const int32_t year = jaar[i];
+        const bool inPeriod =
+            (static_cast<uint32_t>(year) - periodBegin <= periodWidth) & (year != MissingInteger);
+        const bool selected = (siteSelected[siteOf[i]] != 0) & (inPeriod | !period);
+        const size_t type = static_cast<size_t>(typeOf[i]);
+        aOut[type][aSizes[type]] = static_cast<int32_t>(i);
+        aSizes[type] += selected ? 1 : 0;
+        aMarks |= uint64_t{selected} << (i & 63);
+    };
+    // Two halves of the records in one loop, each with sizes of its own: a record of the same type as
+    // the record before waits for that record's size, and the other half's record fills the wait. The
+    // second half writes its lists after room for the first half's and moves them up afterwards.
+    const size_t words = (n + 63) / 64;
+    const size_t halfWords = aEntry.HalfWords;
+    const size_t pairedWords = std::min(halfWords, n / 64 - std::min(n / 64, halfWords));
+    int32_t* outB[typeCount];
+    int32_t sizesB[typeCount] = {};
+    for (size_t type = 0; type < typeCount; ++type)
+        outB[type] = out[type] + aEntry.FirstHalfTypeCounts[type] + 1;
+    for (size_t word = 0; word < pairedWords; ++word) {
+        uint64_t marksA = 0;
+        uint64_t marksB = 0;
+        const size_t a = word * 64;
+        const size_t b = (halfWords + word) * 64;
+        for (size_t j = 0; j < 64; ++j) {
+            mark(a + j, out, sizes, marksA);
+            mark(b + j, outB, sizesB, marksB);
         }
+        bits[word] = marksA;
+        bits[halfWords + word] = marksB;
+    }
+    // The words of either half that the loop above left.
+    const auto single = [&](size_t aWord, int32_t* const* aOut, int32_t* aSizes) {
+        uint64_t marks = 0;
+        for (size_t i = aWord * 64; i < std::min(n, aWord * 64 + 64); ++i)
+            mark(i, aOut, aSizes, marks);
+        bits[aWord] = marks;
+    };
+    for (size_t word = pairedWords; word < halfWords; ++word)
+        single(word, out, sizes);
+    for (size_t word = halfWords + pairedWords; word < words; ++word)
+        single(word, outB, sizesB);
+    for (size_t type = 0; type < typeCount; ++type) {
+        std::memmove(out[type] + sizes[type], outB[type],
+                     static_cast<size_t>(sizesB[type]) * sizeof(int32_t));
+        sizes[type] += sizesB[type];
     }
     int32_t count = 0;
     for (size_t type = 0; type < typeCount; ++type) {
@@ -284,27 +327,26 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     FSelected.Valid = true;
 }
 
-void TMeetWaardenCached::CollectSelected(const TCacheEntry& aEntry) const {
-    constexpr size_t typeCount = TSelectedFacts::TypeCount;
-    TSelectedWaarde* out[typeCount];
-    int32_t sizes[typeCount] = {};
-    for (size_t type = 0; type < typeCount; ++type) {
-        std::vector<TSelectedWaarde>& storage = FSelected.Storage[type];
-        if (storage.size() < static_cast<size_t>(aEntry.TypeCounts[type]))
-            storage.resize(static_cast<size_t>(aEntry.TypeCounts[type]));
-        out[type] = storage.data();
+void TMeetWaardenCached::PrepareSelected(const TCacheEntry& aEntry) const {
+    FSelected.Columns = &aEntry.Columns;
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
+        std::vector<int32_t>& storage = FSelected.Storage[type];
+        const size_t room = static_cast<size_t>(aEntry.TypeCounts[type]) + 2;
+        if (storage.size() < room)
+            storage.resize(room);
     }
-    const size_t n = aEntry.Records.size();
-    const TMeetWaarde* records = aEntry.Records.data();
-    const int32_t* putNr = aEntry.PutNr.data();
-    const int32_t* buisNr = aEntry.BuisNr.data();
+}
+
+void TMeetWaardenCached::CollectSelected(const TCacheEntry& aEntry) const {
+    PrepareSelected(aEntry);
+    const TMeetWaardenColumns& columns = aEntry.Columns;
+    int32_t sizes[TSelectedFacts::TypeCount] = {};
     int32_t count = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const TMeetWaarde& record = records[i];
-        if (!record.Selected)
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!columns.Selected(i))
             continue;
-        const size_t type = static_cast<size_t>(record.ConcentratieType);
-        out[type][sizes[type]++] = {record.Concentratie, record.MonsterJaar, putNr[i], buisNr[i]};
+        const size_t type = static_cast<size_t>(columns.ConcentratieType[i]);
+        FSelected.Storage[type][static_cast<size_t>(sizes[type]++)] = static_cast<int32_t>(i);
         ++count;
     }
     std::copy(std::begin(sizes), std::end(sizes), FSelected.Size.begin());
@@ -325,7 +367,7 @@ const TMeetWaardenCached::TCacheEntry& TMeetWaardenCached::EntryAt(int32_t aInde
 }
 
 int32_t TMeetWaardenCached::Count() const {
-    return static_cast<int32_t>(Current("Count").Records.size());
+    return static_cast<int32_t>(Current("Count").Columns.size());
 }
 
 int32_t TMeetWaardenCached::CountSelected() const {
@@ -337,54 +379,90 @@ TMeetWaarde TMeetWaardenCached::Item(int32_t aFAMeetWaarde1stIndex, int32_t aInd
         RaiseNotQueryOpened("Item");
     if (aFAMeetWaarde1stIndex < 0 || aFAMeetWaarde1stIndex >= static_cast<int32_t>(FEntries.size()))
         throw Exception(AnalysisError(ClassName, "Item", {ClassName, "Item", "IndexNotInRange"}));
-    const T1DMeetWaardes& records = FEntries[static_cast<size_t>(aFAMeetWaarde1stIndex)].Records;
-    if (aIndex < 0 || aIndex >= static_cast<int32_t>(records.size()))
+    const TMeetWaardenColumns& columns = FEntries[static_cast<size_t>(aFAMeetWaarde1stIndex)].Columns;
+    if (aIndex < 0 || aIndex >= static_cast<int32_t>(columns.size()))
         throw Exception(AnalysisError(ClassName, "Item", {ClassName, "Item", "IndexNotInRange"}));
-    return records[static_cast<size_t>(aIndex)];
+    return columns.Record(static_cast<size_t>(aIndex));
 }
 
 int32_t TMeetWaardenCached::CountByStof(int32_t aFAMeetWaarde1stIndex) const {
-    return static_cast<int32_t>(EntryAt(aFAMeetWaarde1stIndex).Records.size());
+    return static_cast<int32_t>(EntryAt(aFAMeetWaarde1stIndex).Columns.size());
 }
 
 int32_t TMeetWaardenCached::CountByStofSelected(int32_t aFAMeetWaarde1stIndex) const {
     int32_t result = 0;
-    for (const TMeetWaarde& record : EntryAt(aFAMeetWaarde1stIndex).Records)
-        result += record.Selected ? 1 : 0;
+    for (uint64_t word : EntryAt(aFAMeetWaarde1stIndex).Columns.SelectedBits)
+        result += std::popcount(word);
     return result;
 }
 
-std::span<const TMeetWaarde> TMeetWaardenCached::Records() const {
-    return Current("Count").Records;
+TMeetWaardenView TMeetWaardenCached::Records() const {
+    return TMeetWaardenView(Current("Count").Columns);
+}
+
+const TMeetWaardenColumns& TMeetWaardenCached::Columns() const {
+    return Current("Count").Columns;
+}
+
+TMeetWaarde TMeetWaardenColumns::Record(size_t aIndex) const {
+    const TSite& site = SiteOf(aIndex);
+    TMeetWaarde record;
+    record.PutID = site.PutID;
+    record.BuisID = site.BuisID;
+    record.MonsterID = MonsterID[aIndex];
+    record.PutType = site.PutType;
+    record.X_RD = site.X_RD;
+    record.Y_RD = site.Y_RD;
+    record.MonsterJaar = MonsterJaar[aIndex];
+    record.FilterDiepteBovenM = site.FilterDiepteBovenM;
+    record.FilterDiepteOnderM = site.FilterDiepteOnderM;
+    record.Concentratie = Concentratie[aIndex];
+    record.MeetnetIDs = site.MeetnetIDs;
+    record.ConcentratieType = ConcentratieType[aIndex];
+    record.Selected = Selected(aIndex);
+    return record;
+}
+
+size_t TMeetWaardenColumns::MemoryBytes() const {
+    return Concentratie.capacity() * sizeof(double) + MonsterID.capacity() * sizeof(int64_t) +
+           MonsterJaar.capacity() * sizeof(int32_t) + Site.capacity() * sizeof(int32_t) +
+           ConcentratieType.capacity() * sizeof(TConcentratieType) +
+           SelectedBits.capacity() * sizeof(uint64_t) + Sites.capacity() * sizeof(TSite) +
+           (SitePutNr.capacity() + SiteBuisNr.capacity()) * sizeof(int32_t);
 }
 
 int32_t TMeetWaardenCached::MonsterJaarMin() const {
+    const TMeetWaardenColumns& columns = Current("MonsterJaarMin").Columns;
     int32_t result = MissingInteger;
-    for (const TMeetWaarde& record : Current("MonsterJaarMin").Records) {
-        if (record.Selected && record.MonsterJaar != MissingInteger &&
-            (result == MissingInteger || record.MonsterJaar < result))
-            result = record.MonsterJaar;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int32_t jaar = columns.MonsterJaar[i];
+        if (columns.Selected(i) && jaar != MissingInteger && (result == MissingInteger || jaar < result))
+            result = jaar;
     }
     return result;
 }
 
 int32_t TMeetWaardenCached::MonsterJaarMax() const {
+    const TMeetWaardenColumns& columns = Current("MonsterJaarMax").Columns;
     int32_t result = MissingInteger;
-    for (const TMeetWaarde& record : Current("MonsterJaarMax").Records) {
-        if (record.Selected && record.MonsterJaar != MissingInteger &&
-            (result == MissingInteger || record.MonsterJaar > result))
-            result = record.MonsterJaar;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int32_t jaar = columns.MonsterJaar[i];
+        if (columns.Selected(i) && jaar != MissingInteger && (result == MissingInteger || jaar > result))
+            result = jaar;
     }
     return result;
 }
 
 double TMeetWaardenCached::FilterDiepteBovenMMin() const {
+    const TMeetWaardenColumns& columns = Current("FilterDiepteBovenMMin").Columns;
     bool found = false;
     double minimum = 0;
-    for (const TMeetWaarde& record : Current("FilterDiepteBovenMMin").Records) {
-        if (record.Selected && !IsMissingDouble(record.FilterDiepteBovenM) &&
-            (!found || record.FilterDiepteBovenM < minimum)) {
-            minimum = record.FilterDiepteBovenM;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!columns.Selected(i))
+            continue;
+        const double boven = columns.SiteOf(i).FilterDiepteBovenM;
+        if (!IsMissingDouble(boven) && (!found || boven < minimum)) {
+            minimum = boven;
             found = true;
         }
     }
@@ -393,11 +471,14 @@ double TMeetWaardenCached::FilterDiepteBovenMMin() const {
 }
 
 double TMeetWaardenCached::FilterDiepteOnderMMax() const {
+    const TMeetWaardenColumns& columns = Current("FilterDiepteOnderMMax").Columns;
     double maximum = DBL_MIN;
-    for (const TMeetWaarde& record : Current("FilterDiepteOnderMMax").Records) {
-        if (record.Selected && !IsMissingDouble(record.FilterDiepteOnderM) &&
-            record.FilterDiepteOnderM > maximum)
-            maximum = record.FilterDiepteOnderM;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!columns.Selected(i))
+            continue;
+        const double onder = columns.SiteOf(i).FilterDiepteOnderM;
+        if (!IsMissingDouble(onder) && onder > maximum)
+            maximum = onder;
     }
     return maximum == DBL_MIN ? MissingDouble : maximum;
 }
@@ -429,10 +510,14 @@ QString TMeetWaardenCached::CaptionStoffen() const {
 
 size_t TMeetWaardenCached::MemoryBytes() const {
     size_t result = sizeof(*this);
+    for (const auto& storage : FSelected.Storage)
+        result += storage.capacity() * sizeof(int32_t);
+    result += FValuesBuffer.capacity() * sizeof(double) + FMarksBuffer.capacity() * sizeof(uint64_t) +
+              FSiteSelected.capacity() + FPutInNetworks.capacity() +
+              FPutNetworkBlock.capacity() * sizeof(const int64_t*);
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
-        result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) +
-                  entry.Records.capacity() * sizeof(TMeetWaarde);
+        result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes();
         for (const auto& table : entry.MeetnetTables) {
             if (std::find(tables.begin(), tables.end(), table.get()) == tables.end()) {
                 tables.push_back(table.get());
@@ -456,35 +541,90 @@ size_t TypeIndex(TConcentratieType aType) {
 
 } // namespace
 
-void TMeetWaardenCached::NumberPuttenBuizen(TCacheEntry& aEntry) {
-    const size_t n = aEntry.Records.size();
-    aEntry.PutNr.resize(n);
-    aEntry.BuisNr.resize(n);
+namespace {
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// Whether aRecord lies at aSite: every field the records of one site share, compared exactly.
+bool AtSite(const TMeetWaarde& aRecord, const TMeetWaardenColumns::TSite& aSite) {
+    return aRecord.PutID == aSite.PutID && aRecord.BuisID == aSite.BuisID &&
+           aRecord.PutType == aSite.PutType && aRecord.X_RD == aSite.X_RD && aRecord.Y_RD == aSite.Y_RD &&
+           SameBits(aRecord.FilterDiepteBovenM, aSite.FilterDiepteBovenM) &&
+           SameBits(aRecord.FilterDiepteOnderM, aSite.FilterDiepteOnderM) &&
+           aRecord.MeetnetIDs.Block() == aSite.MeetnetIDs.Block();
+}
+
+} // namespace
+
+TMeetWaardenCached::TCacheEntry TMeetWaardenCached::MakeColumns(TLoadingEntry&& aLoaded) {
+    TCacheEntry entry;
+    entry.StofIDs = std::move(aLoaded.StofIDs);
+    entry.MeetnetTables = std::move(aLoaded.MeetnetTables);
+    const T1DMeetWaardes records = std::move(aLoaded.Records);
+    const size_t n = records.size();
+    TMeetWaardenColumns& columns = entry.Columns;
+    columns.Concentratie.resize(n);
+    columns.MonsterID.resize(n);
+    columns.MonsterJaar.resize(n);
+    columns.Site.resize(n);
+    columns.ConcentratieType.resize(n);
+    columns.SelectedBits.assign((n + 63) / 64, 0);
     std::unordered_map<int64_t, int32_t> putten;
     std::unordered_map<int64_t, int32_t> buizen;
-    // The records of one well or tube mostly follow each other: look up only when the ID changes.
-    int64_t lastPut = 0, lastBuis = 0;
-    int32_t lastPutNr = -1, lastBuisNr = -1;
+    // The sites of one tube ID; more than one only when its records disagree about what they share.
+    std::unordered_multimap<int64_t, int32_t> sitesOfBuis;
+    // The records of one tube mostly follow each other: look up only when the site changes.
+    int32_t lastSite = -1;
     for (size_t i = 0; i < n; ++i) {
-        const TMeetWaarde& record = aEntry.Records[i];
-        ++aEntry.TypeCounts[static_cast<size_t>(record.ConcentratieType)];
-        if (lastPutNr < 0 || record.PutID != lastPut) {
-            lastPut = record.PutID;
-            lastPutNr = putten.try_emplace(lastPut, static_cast<int32_t>(putten.size())).first->second;
+        const TMeetWaarde& record = records[i];
+        ++entry.TypeCounts[static_cast<size_t>(record.ConcentratieType)];
+        if (lastSite < 0 || !AtSite(record, columns.Sites[static_cast<size_t>(lastSite)])) {
+            lastSite = -1;
+            const auto [first, last] = sitesOfBuis.equal_range(record.BuisID);
+            for (auto it = first; it != last && lastSite < 0; ++it)
+                if (AtSite(record, columns.Sites[static_cast<size_t>(it->second)]))
+                    lastSite = it->second;
+            if (lastSite < 0) {
+                lastSite = static_cast<int32_t>(columns.Sites.size());
+                sitesOfBuis.emplace(record.BuisID, lastSite);
+                TMeetWaardenColumns::TSite& site = columns.Sites.emplace_back();
+                site.PutID = record.PutID;
+                site.BuisID = record.BuisID;
+                site.FilterDiepteBovenM = record.FilterDiepteBovenM;
+                site.FilterDiepteOnderM = record.FilterDiepteOnderM;
+                site.MeetnetIDs = record.MeetnetIDs;
+                site.PutType = record.PutType;
+                site.X_RD = record.X_RD;
+                site.Y_RD = record.Y_RD;
+                site.PutNr =
+                    putten.try_emplace(record.PutID, static_cast<int32_t>(putten.size())).first->second;
+                if (record.PutType == 0)
+                    site.BuisNr =
+                        buizen.try_emplace(record.BuisID, static_cast<int32_t>(buizen.size())).first->second;
+            }
         }
-        aEntry.PutNr[i] = lastPutNr;
-        if (record.PutType != 0) {
-            aEntry.BuisNr[i] = -1;
-            continue;
-        }
-        if (lastBuisNr < 0 || record.BuisID != lastBuis) {
-            lastBuis = record.BuisID;
-            lastBuisNr = buizen.try_emplace(lastBuis, static_cast<int32_t>(buizen.size())).first->second;
-        }
-        aEntry.BuisNr[i] = lastBuisNr;
+        columns.Concentratie[i] = record.Concentratie;
+        columns.MonsterID[i] = record.MonsterID;
+        columns.MonsterJaar[i] = record.MonsterJaar;
+        columns.Site[i] = lastSite;
+        columns.ConcentratieType[i] = record.ConcentratieType;
     }
-    aEntry.PutNrCount = static_cast<int32_t>(putten.size());
-    aEntry.BuisNrCount = static_cast<int32_t>(buizen.size());
+    columns.Sites.shrink_to_fit();
+    columns.SitePutNr.resize(columns.Sites.size());
+    columns.SiteBuisNr.resize(columns.Sites.size());
+    for (size_t s = 0; s < columns.Sites.size(); ++s) {
+        columns.SitePutNr[s] = columns.Sites[s].PutNr;
+        columns.SiteBuisNr[s] = columns.Sites[s].BuisNr;
+    }
+    // The halves in which MarkSelected walks the records: whole words of marks.
+    entry.HalfWords = (n + 63) / 64 / 2;
+    for (size_t i = 0; i < entry.HalfWords * 64; ++i)
+        ++entry.FirstHalfTypeCounts[static_cast<size_t>(columns.ConcentratieType[i])];
+    entry.PutNrCount = static_cast<int32_t>(putten.size());
+    entry.BuisNrCount = static_cast<int32_t>(buizen.size());
+    return entry;
 }
 
 const TMeetWaardenCached::TSelectedFacts& TMeetWaardenCached::SelectedFacts(const char* aMethod) const {
@@ -499,17 +639,20 @@ int32_t TMeetWaardenCached::CountDistinctSelected(const char* aMethod, TConcentr
                                                   bool aBuizen, TCondition aCondition) const {
     const TSelectedFacts& facts = SelectedFacts(aMethod);
     const TCacheEntry& entry = FEntries[static_cast<size_t>(FSelectionIndex)];
+    // The numbers of the sites in compact arrays: the sites themselves are wide.
+    const int32_t* nrOfSite = aBuizen ? entry.Columns.SiteBuisNr.data() : entry.Columns.SitePutNr.data();
     const int32_t numbers = aBuizen ? entry.BuisNrCount : entry.PutNrCount;
     FMarksBuffer.assign(static_cast<size_t>(numbers + 63) / 64, 0);
+    uint64_t* marks = FMarksBuffer.data();
     int32_t result = 0;
     for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         if (!aTypes.Contains(static_cast<TConcentratieType>(type)))
             continue;
         for (const TSelectedWaarde& waarde : facts.ByType(type)) {
-            const int32_t nr = aBuizen ? waarde.BuisNr : waarde.PutNr;
+            const int32_t nr = nrOfSite[waarde.Site];
             if (nr < 0 || !aCondition(waarde))
                 continue;
-            uint64_t& word = FMarksBuffer[static_cast<size_t>(nr) >> 6];
+            uint64_t& word = marks[static_cast<size_t>(nr) >> 6];
             const uint64_t bit = uint64_t{1} << (nr & 63);
             result += (word & bit) == 0 ? 1 : 0;
             word |= bit;
@@ -592,7 +735,7 @@ int32_t
 TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType aConcentrationType,
                                                      double aReferenceValue,
                                                      const TValueRelationships& arrValueRelationship) const {
-    const std::span<const TSelectedWaarde> waarden =
+    const TSelectedRange waarden =
         SelectedFacts("CountSelectedByConcentrationType").ByType(TypeIndex(aConcentrationType));
     if (aConcentrationType != ctMeasured_V)
         return static_cast<int32_t>(waarden.size());
@@ -673,11 +816,12 @@ int64_t TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaar(bool aWaterbedrij
     const char* method = "CountSelectedByMeetnetGroepPerJaar";
     const TCacheEntry& entry = Current(method);
     const std::unordered_map<int64_t, int64_t> parents = ReadMeetnetParents(*FDBNotOwned, method);
+    const TMeetWaardenColumns& columns = entry.Columns;
     int64_t result = 0;
-    for (const TMeetWaarde& record : entry.Records) {
-        if (!record.Selected || record.MonsterJaar != aJaar)
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!columns.Selected(i) || columns.MonsterJaar[i] != aJaar)
             continue;
-        for (int64_t meetnetID : record.MeetnetIDs) {
+        for (int64_t meetnetID : columns.SiteOf(i).MeetnetIDs) {
             if (IsWaterbedrijfMeetnet(parents, meetnetID, method) == aWaterbedrijven)
                 ++result;
         }
@@ -692,15 +836,17 @@ TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaren() const {
     const TCacheEntry& entry = Current(method);
     const std::unordered_map<int64_t, int64_t> parents = ReadMeetnetParents(*FDBNotOwned, method);
     // The range of years first, so that the counts of a year are found by index.
+    const TMeetWaardenColumns& columns = entry.Columns;
     int32_t jaarMin = MissingInteger;
     int32_t jaarMax = MissingInteger;
-    for (const TMeetWaarde& record : entry.Records) {
-        if (!record.Selected || record.MonsterJaar == MissingInteger)
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int32_t jaar = columns.MonsterJaar[i];
+        if (!columns.Selected(i) || jaar == MissingInteger)
             continue;
-        if (jaarMin == MissingInteger || record.MonsterJaar < jaarMin)
-            jaarMin = record.MonsterJaar;
-        if (jaarMax == MissingInteger || record.MonsterJaar > jaarMax)
-            jaarMax = record.MonsterJaar;
+        if (jaarMin == MissingInteger || jaar < jaarMin)
+            jaarMin = jaar;
+        if (jaarMax == MissingInteger || jaar > jaarMax)
+            jaarMax = jaar;
     }
     std::map<int32_t, TMeetnetGroepCounts> result;
     if (jaarMin == MissingInteger)
@@ -710,21 +856,23 @@ TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaren() const {
     const int64_t* lastBlock = nullptr;
     bool haveLast = false;
     TMeetnetGroepCounts lastCounts;
-    for (const TMeetWaarde& record : entry.Records) {
-        if (!record.Selected || record.MonsterJaar == MissingInteger)
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int32_t jaar = columns.MonsterJaar[i];
+        if (!columns.Selected(i) || jaar == MissingInteger)
             continue;
-        if (!haveLast || record.MeetnetIDs.Block() != lastBlock) {
+        const TMeetnetIDs meetnetIDs = columns.SiteOf(i).MeetnetIDs;
+        if (!haveLast || meetnetIDs.Block() != lastBlock) {
             lastCounts = {};
-            for (int64_t meetnetID : record.MeetnetIDs) {
+            for (int64_t meetnetID : meetnetIDs) {
                 if (IsWaterbedrijfMeetnet(parents, meetnetID, method))
                     ++lastCounts.Waterbedrijven;
                 else
                     ++lastCounts.Overige;
             }
-            lastBlock = record.MeetnetIDs.Block();
+            lastBlock = meetnetIDs.Block();
             haveLast = true;
         }
-        TMeetnetGroepCounts& counts = perJaar[static_cast<size_t>(record.MonsterJaar - jaarMin)];
+        TMeetnetGroepCounts& counts = perJaar[static_cast<size_t>(jaar - jaarMin)];
         counts.Waterbedrijven += lastCounts.Waterbedrijven;
         counts.Overige += lastCounts.Overige;
     }
@@ -852,18 +1000,20 @@ TFrequencyWaardes TMeetWaardenCached::CalculateCumFrequency() const {
     TFrequencyWaardes result;
     if (selected == 0)
         return result;
-    const std::span<const TSelectedWaarde> waarden = facts.ByType(TypeIndex(ctMeasured_V));
-    std::vector<double> measured;
-    measured.reserve(waarden.size());
+    const TSelectedRange waarden = facts.ByType(TypeIndex(ctMeasured_V));
+    // The values in the reused buffer: a window opened again does not fault in fresh pages.
+    std::vector<double>& measured = FValuesBuffer;
+    measured.resize(waarden.size());
+    size_t next = 0;
     for (const TSelectedWaarde& waarde : waarden)
-        measured.push_back(waarde.Concentratie);
+        measured[next++] = waarde.Concentratie;
     std::sort(measured.begin(), measured.end());
     // Every value below a limit counts as lying below the smallest measured value.
     const int32_t belowLimit = selected - static_cast<int32_t>(measured.size());
-    result.reserve(measured.size());
+    result.resize(measured.size());
     for (size_t j = 0; j < measured.size(); ++j) {
         const double rank = static_cast<double>(belowLimit) + static_cast<double>(j + 1);
-        result.push_back({measured[j], rank / selected * 100});
+        result[j] = {measured[j], rank / selected * 100};
     }
     return result;
 }
@@ -884,9 +1034,11 @@ int32_t TMeetWaardenCached::SaveSelectedToCSVFile(const QString& aFilePath) cons
         RaiseNotQueryOpened("Count");
     }
     int32_t result = 0;
-    for (const TMeetWaarde& record : Current("Count").Records) {
-        if (!record.Selected)
+    const TMeetWaardenColumns& columns = Current("Count").Columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!columns.Selected(i))
             continue;
+        const TMeetWaarde record = columns.Record(i);
         writer.WriteLn(
             Format("%d,%d,%d,%g,%s", {record.MonsterJaar, record.X_RD, record.Y_RD, record.Concentratie,
                                       ConcentratieCodeFromType(record.ConcentratieType)}));

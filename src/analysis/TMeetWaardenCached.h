@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <span>
@@ -25,6 +27,87 @@ using TFrequencyWaardes = std::vector<TFrequencyWaarde>;
 
 // The all-wells pseudo substance: a selection of this ID alone loads every well without values.
 inline constexpr int64_t AllPuttenStofID = MissingInt64;
+
+// The records of one entry of the store, column by column: what selection and statistics read of every
+// record is held in compact columns, and what records of one tube share (the well, its place, the tube's
+// depth and the well's networks) once per site.
+struct TMeetWaardenColumns {
+    struct TSite {
+        int64_t PutID = MissingInt64;
+        int64_t BuisID = MissingInt64;
+        double FilterDiepteBovenM = MissingDouble;
+        double FilterDiepteOnderM = MissingDouble;
+        TMeetnetIDs MeetnetIDs;
+        int32_t PutType = MissingInteger;
+        int32_t X_RD = MissingInteger;
+        int32_t Y_RD = MissingInteger;
+        // The well and the tube numbered 0, 1, ... in order of first occurrence (the tube -1 for a site
+        // not of type 0), so that a distinct count marks numbers instead of sorting IDs.
+        int32_t PutNr = -1;
+        int32_t BuisNr = -1;
+    };
+
+    // Per record.
+    std::vector<double> Concentratie; // the value, or the limit for a below-limit type
+    std::vector<int64_t> MonsterID;
+    std::vector<int32_t> MonsterJaar;
+    std::vector<int32_t> Site; // index into Sites
+    std::vector<TConcentratieType> ConcentratieType;
+    std::vector<uint64_t> SelectedBits; // one bit per record
+    // Per site; its well and tube numbers also in arrays of their own, for the distinct counts.
+    std::vector<TSite> Sites;
+    std::vector<int32_t> SitePutNr;
+    std::vector<int32_t> SiteBuisNr;
+
+    size_t size() const { return Concentratie.size(); }
+    bool Selected(size_t aIndex) const { return (SelectedBits[aIndex >> 6] >> (aIndex & 63)) & 1u; }
+    const TSite& SiteOf(size_t aIndex) const { return Sites[static_cast<size_t>(Site[aIndex])]; }
+    // The record as the loader gave it, with its selection mark.
+    TMeetWaarde Record(size_t aIndex) const;
+    size_t MemoryBytes() const;
+};
+
+// A read-only view of the records of one entry; each element is rebuilt from the columns, so elements
+// are values (a range-for may still bind them to a const reference).
+class TMeetWaardenView {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TMeetWaarde;
+        using difference_type = std::ptrdiff_t;
+        using reference = TMeetWaarde;
+        using pointer = void;
+        Iterator() = default;
+        Iterator(const TMeetWaardenColumns* aColumns, size_t aIndex) : FColumns(aColumns), FIndex(aIndex) {}
+        TMeetWaarde operator*() const { return FColumns->Record(FIndex); }
+        Iterator& operator++() {
+            ++FIndex;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++FIndex;
+            return before;
+        }
+        bool operator==(const Iterator& aOther) const { return FIndex == aOther.FIndex; }
+
+    private:
+        const TMeetWaardenColumns* FColumns = nullptr;
+        size_t FIndex = 0;
+    };
+
+    explicit TMeetWaardenView(const TMeetWaardenColumns& aColumns) : FColumns(&aColumns) {}
+    size_t size() const { return FColumns->size(); }
+    bool empty() const { return FColumns->size() == 0; }
+    TMeetWaarde operator[](size_t aIndex) const { return FColumns->Record(aIndex); }
+    Iterator begin() const { return {FColumns, 0}; }
+    Iterator end() const { return {FColumns, FColumns->size()}; }
+    const TMeetWaardenColumns& Columns() const { return *FColumns; }
+
+private:
+    const TMeetWaardenColumns* FColumns;
+};
 
 // The central store of the analysis: the records of every substance set loaded during its life, the
 // current selection criteria, and the counts and statistics over the selected records.
@@ -62,7 +145,9 @@ public:
     int32_t CountByStof(int32_t aFAMeetWaarde1stIndex) const;
     int32_t CountByStofSelected(int32_t aFAMeetWaarde1stIndex) const;
     // The records of the current entry, selected or not, for callers that walk them all.
-    std::span<const TMeetWaarde> Records() const;
+    TMeetWaardenView Records() const;
+    // The same records as columns, for callers that walk them often.
+    const TMeetWaardenColumns& Columns() const;
     int32_t EntryCount() const { return static_cast<int32_t>(FEntries.size()); }
     int32_t SelectionFStofIDsLoadedIdx() const;
 
@@ -127,48 +212,90 @@ public:
 private:
     struct TCacheEntry {
         std::vector<int64_t> StofIDs;
-        T1DMeetWaardes Records;
+        TMeetWaardenColumns Columns;
         // Every network table the records point into.
         std::vector<std::shared_ptr<const TMeetnetIDsTable>> MeetnetTables;
-        // Per record its well and its tube numbered 0, 1, ... in order of first occurrence (the tube -1
-        // for a record not of type 0), so that a distinct count marks numbers instead of sorting IDs.
-        std::vector<int32_t> PutNr;
-        std::vector<int32_t> BuisNr;
         int32_t PutNrCount = 0;
         int32_t BuisNrCount = 0;
         std::array<int32_t, 5> TypeCounts{}; // records per TConcentratieType
+        // The first half of the records, as MarkSelected walks them: its words of marks, and its
+        // records per TConcentratieType.
+        size_t HalfWords = 0;
+        std::array<int32_t, 5> FirstHalfTypeCounts{};
+    };
+    // An entry while it is loaded and merged, before it is laid out in columns.
+    struct TLoadingEntry {
+        std::vector<int64_t> StofIDs;
+        T1DMeetWaardes Records;
+        std::vector<std::shared_ptr<const TMeetnetIDsTable>> MeetnetTables;
     };
 
     // What the statistics read of one selected record.
     struct TSelectedWaarde {
         double Concentratie;
         int32_t MonsterJaar;
-        int32_t PutNr;
-        int32_t BuisNr;
+        int32_t Site;
+    };
+    // The selected records of one type as a list of record numbers; each element is read from the
+    // columns as the TSelectedWaarde of its record.
+    class TSelectedRange {
+    public:
+        class Iterator {
+        public:
+            Iterator(const int32_t* aNr, const TMeetWaardenColumns* aColumns)
+                : FNr(aNr), FColumns(aColumns) {}
+            TSelectedWaarde operator*() const {
+                const size_t i = static_cast<size_t>(*FNr);
+                return {FColumns->Concentratie[i], FColumns->MonsterJaar[i], FColumns->Site[i]};
+            }
+            Iterator& operator++() {
+                ++FNr;
+                return *this;
+            }
+            bool operator==(const Iterator& aOther) const { return FNr == aOther.FNr; }
+
+        private:
+            const int32_t* FNr;
+            const TMeetWaardenColumns* FColumns;
+        };
+        TSelectedRange(std::span<const int32_t> aNrs, const TMeetWaardenColumns* aColumns)
+            : FNrs(aNrs), FColumns(aColumns) {}
+        Iterator begin() const { return {FNrs.data(), FColumns}; }
+        Iterator end() const { return {FNrs.data() + FNrs.size(), FColumns}; }
+        size_t size() const { return FNrs.size(); }
+
+    private:
+        std::span<const int32_t> FNrs;
+        const TMeetWaardenColumns* FColumns;
     };
     // The selected records of the current entry by concentration type, each list in record order; made
-    // by ApplySelection after it marked the records, and from the marks when an apply failed half-way.
+    // by ApplySelection when it marks the records, and from the marks when an apply failed half-way.
     struct TSelectedFacts {
         static constexpr size_t TypeCount = 5; // by TConcentratieType
-        // Room for every record of the type in the entry, so that collecting writes without growing.
-        std::array<std::vector<TSelectedWaarde>, TypeCount> Storage;
+        // Room for every record of the type in the entry and two more, so that collecting writes every
+        // record without growing or branching and keeps only the selected ones (in two halves).
+        std::array<std::vector<int32_t>, TypeCount> Storage;
         std::array<int32_t, TypeCount> Size{};
         int32_t Count = 0;
         bool Valid = false;
-        std::span<const TSelectedWaarde> ByType(size_t aType) const {
-            return {Storage[aType].data(), static_cast<size_t>(Size[aType])};
+        const TMeetWaardenColumns* Columns = nullptr;
+        TSelectedRange ByType(size_t aType) const {
+            return {{Storage[aType].data(), static_cast<size_t>(Size[aType])}, Columns};
         }
     };
 
-    TCacheEntry LoadEntry(int64_t aStofID, bool aAllowAllPutten) const;
-    void Merge(TCacheEntry& aEntry, int64_t aStofID) const;
+    TLoadingEntry LoadEntry(int64_t aStofID, bool aAllowAllPutten) const;
+    void Merge(TLoadingEntry& aEntry, int64_t aStofID) const;
+    // Lays the loaded records out in columns and numbers their wells and tubes.
+    static TCacheEntry MakeColumns(TLoadingEntry&& aLoaded);
     void MarkSelected(TCacheEntry& aEntry) const;
-    // Fills FSelected from the Selected marks of aEntry.
+    // Makes room in FSelected for the records of aEntry.
+    void PrepareSelected(const TCacheEntry& aEntry) const;
+    // Fills FSelected from the selection marks of aEntry.
     void CollectSelected(const TCacheEntry& aEntry) const;
     // The current entry; raises NotQueryOpened under aMethod when no selection has been applied.
     const TCacheEntry& Current(const char* aMethod) const;
     const TCacheEntry& EntryAt(int32_t aIndex) const;
-    static void NumberPuttenBuizen(TCacheEntry& aEntry);
     // The selected records of the current entry; raises NotQueryOpened under aMethod like Current.
     const TSelectedFacts& SelectedFacts(const char* aMethod) const;
     // The number of distinct wells (or tubes, aBuizen) among the selected records of the types in
@@ -200,4 +327,8 @@ private:
     // Reused by the percentiles and the distinct counts.
     mutable std::vector<double> FValuesBuffer;
     mutable std::vector<uint64_t> FMarksBuffer;
+    mutable std::vector<uint8_t> FSiteSelected;
+    // Per well the network list last decided for it and whether it lies in the selected networks.
+    mutable std::vector<const int64_t*> FPutNetworkBlock;
+    mutable std::vector<uint8_t> FPutInNetworks;
 };

@@ -15,31 +15,35 @@ constexpr size_t TypeIndex(TConcentratieType aType) {
 } // namespace
 
 TMeetWaardenPerJaar::TMeetWaardenPerJaar(const TMeetWaardenCached& aStore) {
-    const std::span<const TMeetWaarde> records = aStore.Records();
-    for (const TMeetWaarde& record : records) {
-        if (!record.Selected || record.MonsterJaar == MissingInteger)
+    const TMeetWaardenColumns& columns = aStore.Columns();
+    const size_t n = columns.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t jaar = columns.MonsterJaar[i];
+        if (!columns.Selected(i) || jaar == MissingInteger)
             continue;
-        if (FJaarMin == MissingInteger || record.MonsterJaar < FJaarMin)
-            FJaarMin = record.MonsterJaar;
-        if (FJaarMax == MissingInteger || record.MonsterJaar > FJaarMax)
-            FJaarMax = record.MonsterJaar;
+        if (FJaarMin == MissingInteger || jaar < FJaarMin)
+            FJaarMin = jaar;
+        if (FJaarMax == MissingInteger || jaar > FJaarMax)
+            FJaarMax = jaar;
     }
     if (FJaarMin != MissingInteger)
         FJaren.resize(static_cast<size_t>(int64_t(FJaarMax) - FJaarMin + 1));
-    for (const TMeetWaarde& record : records) {
-        if (!record.Selected)
+    for (size_t i = 0; i < n; ++i) {
+        if (!columns.Selected(i))
             continue;
-        const size_t type = TypeIndex(record.ConcentratieType);
-        const bool measured = record.ConcentratieType == TConcentratieType::ctMeasured_V;
+        const TConcentratieType concentratieType = columns.ConcentratieType[i];
+        const size_t type = TypeIndex(concentratieType);
+        const bool measured = concentratieType == TConcentratieType::ctMeasured_V;
         ++FAll.Counts[type];
         if (measured)
-            FAll.Measured.push_back(record.Concentratie);
-        if (record.MonsterJaar == MissingInteger)
+            FAll.Measured.push_back(columns.Concentratie[i]);
+        const int32_t jaar = columns.MonsterJaar[i];
+        if (jaar == MissingInteger)
             continue;
-        TBucket& bucket = FJaren[static_cast<size_t>(record.MonsterJaar - FJaarMin)];
+        TBucket& bucket = FJaren[static_cast<size_t>(jaar - FJaarMin)];
         ++bucket.Counts[type];
         if (measured)
-            bucket.Measured.push_back(record.Concentratie);
+            bucket.Measured.push_back(columns.Concentratie[i]);
     }
 }
 

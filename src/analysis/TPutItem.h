@@ -1,9 +1,32 @@
 #pragma once
 
-#include "TInt64List.h"
 #include "TMeetWaarde.h"
 
 #include <cstdint>
+#include <span>
+#include <vector>
+
+// One selected value of a well: what the spatial plots read of it.
+struct TPutMeetresultaat {
+    double Concentratie = MissingDouble;
+    int32_t MonsterJaar = MissingInteger;
+    TConcentratieType ConcentratieType = TConcentratieType::ctUnknown;
+};
+
+// The distinct tubes of a well in order of first occurrence: a read-only range of the array that the
+// list holding the well shares among all its wells.
+class TPutBuizen {
+public:
+    TPutBuizen() = default;
+    explicit TPutBuizen(std::span<const int64_t> aIDs) : FIDs(aIDs) {}
+    int32_t Count() const { return static_cast<int32_t>(FIDs.size()); }
+    int64_t Items(int32_t aIndex) const { return FIDs[static_cast<size_t>(aIndex)]; }
+    int32_t IndexOf(int64_t aID) const;
+    std::vector<int64_t> GetArray() const { return {FIDs.begin(), FIDs.end()}; }
+
+private:
+    std::span<const int64_t> FIDs;
+};
 
 // One well of the selection with its selected values and distinct tubes.
 class TPutItem {
@@ -13,9 +36,10 @@ public:
     int32_t X_RD = 0;
     int32_t Y_RD = 0;
     bool Selected = true;
-    TInt64List FBuizen;
-    // One entry per selected value; only Concentratie, ConcentratieType and MonsterJaar are filled.
-    T1DMeetWaardes FMeetresultaten;
+    TPutBuizen FBuizen;
+    // One entry per selected value, in record order: a range of the array that the list holding the
+    // well shares among all its wells.
+    std::span<const TPutMeetresultaat> FMeetresultaten;
 
     // Distinct tubes; a spring ("BRON") has none.
     int32_t countBuizen() const;
@@ -23,14 +47,11 @@ public:
     int32_t countMeetwaarden() const;
     // The largest measured value; -1 when there is none.
     double maxMeetwaarde() const;
-    bool addUniqueBuis(int64_t aBuis);
-    void addMeetresultaat(const TMeetWaarde& aRecord);
 
 private:
-    // The spatial plots filter the wells many times by these figures: they are counted once over the
-    // entries appended since the last call (entries are only ever appended).
-    void CountNewEntries() const;
-    mutable size_t FCounted = 0;
+    // The spatial plots filter the wells many times by these figures: they are counted once.
+    void CountEntries() const;
+    mutable bool FCounted = false;
     mutable int32_t FCountMeetwaarden = 0;
     mutable double FMaxMeetwaarde = -1;
 };

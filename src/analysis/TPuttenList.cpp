@@ -5,88 +5,149 @@
 #include "TMeetWaardenCached.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <unordered_set>
 
 TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     Assert(aMeetWaardenCached != nullptr,
            Format("%s.%s : %s", {ClassName, "Create", "aMeetWaardenCached not assigned"}));
-    const std::span<const TMeetWaarde> records = aMeetWaardenCached->Records();
-    // First pass: the wells in order of first occurrence, the well of every selected record and the
-    // number of values per well, so that each well's entries are allocated once.
+    const TMeetWaardenColumns& columns = aMeetWaardenCached->Columns();
+    const std::vector<TMeetWaardenColumns::TSite>& sites = columns.Sites;
+    int32_t putNrCount = 0;
+    for (const TMeetWaardenColumns::TSite& site : sites)
+        putNrCount = std::max(putNrCount, site.PutNr + 1);
+    // First pass: the wells in order of first occurrence among the selected records (by the store's
+    // well numbers, through each record's site), the well of every selected record, the number of
+    // values per well, and the sites of each well in order of first occurrence.
+    std::vector<int32_t> wellOfPutNr(static_cast<size_t>(putNrCount), -1);
+    std::vector<int32_t> wellOfSite(sites.size(), -1);
     std::vector<int32_t> wellOfRecord;
-    wellOfRecord.reserve(records.size());
     std::vector<int32_t> valuesPerWell;
-    // Values of one well are spread over the records: a small direct-mapped cache in front of the
-    // index answers most look-ups without the index's division and pointer chasing.
-    struct TSlot {
-        int64_t PutID;
-        int32_t Index = -1;
+    std::vector<int32_t> newSites; // in order of first occurrence
+    FPuttenList.reserve(static_cast<size_t>(putNrCount));
+    wellOfRecord.reserve(static_cast<size_t>(aMeetWaardenCached->CountSelected()));
+    const auto forEachSelected = [&](auto aAction) {
+        for (size_t word = 0; word < columns.SelectedBits.size(); ++word) {
+            for (uint64_t bits = columns.SelectedBits[word]; bits != 0; bits &= bits - 1)
+                aAction(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+        }
     };
-    constexpr int CacheBits = 12;
-    std::vector<TSlot> cache(size_t{1} << CacheBits);
-    for (const TMeetWaarde& record : records) {
-        if (!record.Selected)
-            continue;
-        TSlot& slot =
-            cache[(static_cast<uint64_t>(record.PutID) * 0x9E3779B97F4A7C15ull) >> (64 - CacheBits)];
-        if (slot.Index < 0 || slot.PutID != record.PutID) {
-            auto [it, inserted] = FIndex.try_emplace(record.PutID, Count());
-            if (inserted) {
-                auto item = std::make_unique<TPutItem>();
-                item->PutID = record.PutID;
-                item->PutType = record.PutType;
-                item->X_RD = record.X_RD;
-                item->Y_RD = record.Y_RD;
-                FPuttenList.push_back(std::move(item));
+    forEachSelected([&](size_t i) {
+        const int32_t s = columns.Site[i];
+        int32_t well = wellOfSite[static_cast<size_t>(s)];
+        if (well < 0) {
+            const TMeetWaardenColumns::TSite& site = sites[static_cast<size_t>(s)];
+            int32_t& ofPut = wellOfPutNr[static_cast<size_t>(site.PutNr)];
+            if (ofPut < 0) {
+                ofPut = Count();
+                TPutItem& item = FPuttenList.emplace_back();
+                item.PutID = site.PutID;
+                item.PutType = site.PutType;
+                item.X_RD = site.X_RD;
+                item.Y_RD = site.Y_RD;
                 valuesPerWell.push_back(0);
             }
-            slot = {record.PutID, it->second};
+            well = ofPut;
+            wellOfSite[static_cast<size_t>(s)] = well;
+            newSites.push_back(s);
         }
-        wellOfRecord.push_back(slot.Index);
-        ++valuesPerWell[static_cast<size_t>(slot.Index)];
+        wellOfRecord.push_back(well);
+    });
+    // Counted after the pass: the records of one well mostly follow each other, so runs are counted in
+    // a register rather than by incrementing memory on every record.
+    for (size_t k = 0; k < wellOfRecord.size();) {
+        const int32_t well = wellOfRecord[k];
+        size_t end = k + 1;
+        while (end < wellOfRecord.size() && wellOfRecord[end] == well)
+            ++end;
+        valuesPerWell[static_cast<size_t>(well)] += static_cast<int32_t>(end - k);
+        k = end;
     }
-    for (size_t i = 0; i < FPuttenList.size(); ++i)
-        FPuttenList[i]->FMeetresultaten.reserve(static_cast<size_t>(valuesPerWell[i]));
-    size_t next = 0;
-    for (const TMeetWaarde& record : records) {
-        if (!record.Selected)
-            continue;
-        TPutItem& item = *FPuttenList[static_cast<size_t>(wellOfRecord[next++])];
-        item.addMeetresultaat(record);
-        item.addUniqueBuis(record.BuisID);
+    const size_t wells = FPuttenList.size();
+
+    // The tubes: every well's range holds room for one tube per site, filled with the distinct ones.
+    std::vector<size_t> tubeBegin(wells + 1, 0);
+    for (int32_t s : newSites)
+        ++tubeBegin[static_cast<size_t>(wellOfSite[static_cast<size_t>(s)]) + 1];
+    for (size_t w = 0; w < wells; ++w)
+        tubeBegin[w + 1] += tubeBegin[w];
+    FBuizen.resize(tubeBegin[wells]);
+    std::vector<size_t> tubeCount(wells, 0);
+    for (int32_t s : newSites) {
+        const size_t well = static_cast<size_t>(wellOfSite[static_cast<size_t>(s)]);
+        const int64_t buisID = sites[static_cast<size_t>(s)].BuisID;
+        int64_t* begin = FBuizen.data() + tubeBegin[well];
+        int64_t* end = begin + tubeCount[well];
+        if (std::find(begin, end, buisID) == end) {
+            *end = buisID;
+            ++tubeCount[well];
+        }
     }
+
+    // Second pass: every value into its well's range.
+    std::vector<size_t> next(wells);
+    size_t total = 0;
+    for (size_t w = 0; w < wells; ++w) {
+        next[w] = total;
+        total += static_cast<size_t>(valuesPerWell[w]);
+    }
+    FMeetresultaten.resize(total);
+    size_t k = 0;
+    int32_t lastWell = -1;
+    TPutMeetresultaat* out = nullptr;
+    forEachSelected([&](size_t i) {
+        const int32_t well = wellOfRecord[k++];
+        if (well != lastWell) {
+            if (lastWell >= 0)
+                next[static_cast<size_t>(lastWell)] = static_cast<size_t>(out - FMeetresultaten.data());
+            out = FMeetresultaten.data() + next[static_cast<size_t>(well)];
+            lastWell = well;
+        }
+        *out++ = {columns.Concentratie[i], columns.MonsterJaar[i], columns.ConcentratieType[i]};
+    });
+
+    FIndex.reserve(wells);
+    size_t begin = 0;
+    for (size_t w = 0; w < wells; ++w) {
+        TPutItem& item = FPuttenList[w];
+        const size_t count = static_cast<size_t>(valuesPerWell[w]);
+        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten).subspan(begin, count);
+        begin += count;
+        item.FBuizen = TPutBuizen(std::span<const int64_t>(FBuizen).subspan(tubeBegin[w], tubeCount[w]));
+        FIndex.push_back({item.PutID, static_cast<int32_t>(w)});
+    }
+    std::sort(FIndex.begin(), FIndex.end());
 }
 
-TPuttenList::~TPuttenList() {
-    while (!FPuttenList.empty())
-        FPuttenList.pop_back();
-}
+TPuttenList::~TPuttenList() = default;
 
 int32_t TPuttenList::CountSelected() const {
     return static_cast<int32_t>(std::count_if(FPuttenList.begin(), FPuttenList.end(),
-                                              [](const auto& aItem) { return aItem->Selected; }));
+                                              [](const TPutItem& aItem) { return aItem.Selected; }));
 }
 
 TPutItem& TPuttenList::Items(int32_t idx) const {
     // The message is made only when it is needed: the spatial plots read every well many times.
     if (idx < 0 || idx >= Count())
         Assert(false, Format("%s.%s : %s", {ClassName, "Items", "index out of range"}));
-    return *FPuttenList[static_cast<size_t>(idx)];
+    return FPuttenList[static_cast<size_t>(idx)];
 }
 
 int32_t TPuttenList::IndexOf(int64_t aPutID) const {
-    const auto it = FIndex.find(aPutID);
-    return it == FIndex.end() ? -1 : it->second;
+    const auto it =
+        std::lower_bound(FIndex.begin(), FIndex.end(), std::pair<int64_t, int32_t>{aPutID, INT32_MIN});
+    return it == FIndex.end() || it->first != aPutID ? -1 : it->second;
 }
 
 TPutItem* TPuttenList::findPutItem(int64_t aPutID) const {
     const int32_t index = IndexOf(aPutID);
-    return index < 0 ? nullptr : FPuttenList[static_cast<size_t>(index)].get();
+    return index < 0 ? nullptr : &FPuttenList[static_cast<size_t>(index)];
 }
 
 template <class Predicate> void TPuttenList::SetFilter(Predicate aPredicate) {
-    for (auto& item : FPuttenList)
-        item->Selected = aPredicate(*item);
+    for (TPutItem& item : FPuttenList)
+        item.Selected = aPredicate(item);
 }
 
 void TPuttenList::selectAll() {
@@ -155,9 +216,9 @@ void TPuttenList::getNumberOfMeetresultaten(QStringList* intListUniqueNumbers) c
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetresultaten", "list not assigned"}));
     intListUniqueNumbers->clear();
     std::unordered_set<int32_t> seen;
-    for (const auto& item : FPuttenList) {
-        if (item->Selected && item->countMeetresultaten() > 0)
-            AddUnique(*intListUniqueNumbers, seen, item->countMeetresultaten());
+    for (const TPutItem& item : FPuttenList) {
+        if (item.Selected && item.countMeetresultaten() > 0)
+            AddUnique(*intListUniqueNumbers, seen, item.countMeetresultaten());
     }
     intListUniqueNumbers->sort();
 }
@@ -167,9 +228,9 @@ void TPuttenList::getNumberOfMeetwaarden(QStringList* intListUniqueNumbers) cons
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetwaarden", "list not assigned"}));
     intListUniqueNumbers->clear();
     std::unordered_set<int32_t> seen;
-    for (const auto& item : FPuttenList) {
-        if (item->Selected)
-            AddUnique(*intListUniqueNumbers, seen, item->countMeetwaarden());
+    for (const TPutItem& item : FPuttenList) {
+        if (item.Selected)
+            AddUnique(*intListUniqueNumbers, seen, item.countMeetwaarden());
     }
     intListUniqueNumbers->sort();
 }

@@ -7,8 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TMeetWaardenCached;
@@ -61,6 +60,12 @@ public:
 private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
 
-    std::vector<std::unique_ptr<TPutItem>> FPuttenList;
-    std::unordered_map<int64_t, int32_t> FIndex;
+    // The wells in one allocation; Items hands out a well for its selection mark to be changed.
+    mutable std::vector<TPutItem> FPuttenList;
+    // The selected values of every well, well after well.
+    std::vector<TPutMeetresultaat> FMeetresultaten;
+    // The distinct tubes of every well, well after well.
+    std::vector<int64_t> FBuizen;
+    // (PutID, index) of every well, by PutID.
+    std::vector<std::pair<int64_t, int32_t>> FIndex;
 };

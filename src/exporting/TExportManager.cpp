@@ -439,7 +439,55 @@ int32_t TExportManager::ExportSelection3(const QString& aFileName) {
     return ExportSelection(3, aFileName);
 }
 
+namespace {
+
+// The tables of an export joined from the values of the substance outwards. The engine keeps outer joins
+// in the order written, so it starts at the substance's values (by the index on their substance) instead
+// of walking every well; each IS NOT NULL makes its outer join an inner one (the column is the one its
+// join compares, so it is null exactly when no row matched), so the rows are those of the inner joins.
+QString EngineOrderJoins(int aExportNr) {
+    struct TJoin {
+        const char* Table;
+        const char* On;
+        const char* Key;
+        int FromExport;
+        int ToExport;
+    };
+    static constexpr TJoin joins[] = {
+        {"Analyse", "Analyse.AnalyseID = Meetwaarde.AnalyseID", "Analyse.AnalyseID", 1, 3},
+        {"Monster", "Monster.MonsterID = Analyse.MonsterID", "Monster.MonsterID", 1, 3},
+        {"Buis", "Buis.BuisID = Monster.BuisID", "Buis.BuisID", 1, 3},
+        {"Put", "Put.PutID = Buis.PutID", "Put.PutID", 1, 3},
+        {"PutEigenaar", "PutEigenaar.PutEigenaarID = Put.PutEigenaarID", "PutEigenaar.PutEigenaarID", 1, 3},
+        {"PutxMeetnet", "PutxMeetnet.PutID = Put.PutID", "PutxMeetnet.PutID", 1, 3},
+        {"Meetnet", "Meetnet.MeetnetID = PutxMeetnet.MeetnetID", "Meetnet.MeetnetID", 1, 3},
+        {"Meetronde", "Meetronde.MeetrondeID = Monster.MeetrondeID", "Meetronde.MeetrondeID", 2, 3},
+        {"Lab", "Lab.LabID = Analyse.LabID", "Lab.LabID", 2, 3},
+        {"Stof", "Stof.StofID = Meetwaarde.StofID", "Stof.StofID", 3, 3},
+    };
+    QString from = QStringLiteral(" FROM Meetwaarde");
+    QString where = QStringLiteral(" WHERE");
+    for (const TJoin& join : joins) {
+        if (aExportNr < join.FromExport || aExportNr > join.ToExport)
+            continue;
+        from += QStringLiteral(" LEFT JOIN %1 ON %2").arg(QLatin1String(join.Table), QLatin1String(join.On));
+        where += QStringLiteral("%1 %2 IS NOT NULL")
+                     .arg(where.size() > 6 ? QStringLiteral(" AND") : QString(), QLatin1String(join.Key));
+    }
+    return from + where + QStringLiteral(" ");
+}
+
+} // namespace
+
 QString TExportManager::SelectionSQL(int aExportNr, int64_t aStofID) const {
+    return StatementSQL(aExportNr, aStofID, false);
+}
+
+QString TExportManager::ExportSQL(int aExportNr, int64_t aStofID) const {
+    return StatementSQL(aExportNr, aStofID, DialectOf(FDBNotOwned->DBType()) == TDialect::Firebird);
+}
+
+QString TExportManager::StatementSQL(int aExportNr, int64_t aStofID, bool aEngineOrder) const {
     Assert(aExportNr >= 1 && aExportNr <= 3, Op("SelectionSQL") + Format("invalid export %d.", {aExportNr}));
     const TDialect dialect = DialectOf(FDBNotOwned->DBType());
     const bool firebird = dialect == TDialect::Firebird;
@@ -453,8 +501,9 @@ QString TExportManager::SelectionSQL(int aExportNr, int64_t aStofID) const {
             "Meetnet.HoortBijID,");
         sql += firebird ? QStringLiteral(" Put.KwaliteitsCode QPut, Buis.KwaliteitsCode QBuis")
                         : QStringLiteral(" Put.KwaliteitsCode AS QPut, Buis.KwaliteitsCode AS QBuis");
-        sql += QStringLiteral(
-            " FROM  Put, Buis, PutxMeetnet, Meetnet, PutEigenaar, Monster, Analyse, Meetwaarde ");
+        if (!aEngineOrder)
+            sql += QStringLiteral(
+                " FROM  Put, Buis, PutxMeetnet, Meetnet, PutEigenaar, Monster, Analyse, Meetwaarde ");
         break;
     case 2:
         sql = QStringLiteral(
@@ -475,30 +524,34 @@ QString TExportManager::SelectionSQL(int aExportNr, int64_t aStofID) const {
             "Stof.NaamNL, Stof.NaamUK, Stof.CasNr, Stof.ProductGroepCode, ");
         break;
     }
-    if (aExportNr > 1) {
+    if (aExportNr > 1)
         sql += firebird ? QStringLiteral(" Put.KwaliteitsCode QPut, Buis.KwaliteitsCode QBuis,") +
                               QStringLiteral(" Meetronde.Naam NaamMeetronde")
                         : QStringLiteral(" Put.KwaliteitsCode AS QPut, Buis.KwaliteitsCode AS QBuis, ") +
                               QStringLiteral(" Meetronde.Naam AS NaamMeetronde");
-        sql += aExportNr == 2
-                   ? QStringLiteral(" FROM  Put, Buis, PutxMeetnet, Meetnet, PutEigenaar, Monster, "
-                                    "Analyse, Meetwaarde, Meetronde, Lab ")
-                   : QStringLiteral(" FROM  Put, Buis, PutxMeetnet, Meetnet, PutEigenaar, Monster, "
-                                    "Analyse, Meetwaarde, Meetronde, Lab, Stof");
+    if (aEngineOrder) {
+        sql += EngineOrderJoins(aExportNr);
+    } else {
+        if (aExportNr > 1)
+            sql += aExportNr == 2
+                       ? QStringLiteral(" FROM  Put, Buis, PutxMeetnet, Meetnet, PutEigenaar, Monster, "
+                                        "Analyse, Meetwaarde, Meetronde, Lab ")
+                       : QStringLiteral(" FROM  Put, Buis, PutxMeetnet, Meetnet, PutEigenaar, Monster, "
+                                        "Analyse, Meetwaarde, Meetronde, Lab, Stof");
+        sql += QStringLiteral(" WHERE Put.PutID = Buis.PutID ");
+        sql += QStringLiteral(" AND   PutEigenaar.PutEigenaarID = Put.PutEigenaarID ");
+        sql += QStringLiteral(" AND   PutxMeetnet.PutID = Put.PutID ");
+        sql += QStringLiteral(" AND   PutxMeetnet.MeetnetID = Meetnet.MeetnetID ");
+        sql += QStringLiteral(" AND   Buis.BuisID = Monster.BuisID ");
+        sql += QStringLiteral(" AND   Monster.MonsterID = Analyse.MonsterID ");
+        sql += QStringLiteral(" AND   Analyse.AnalyseID = Meetwaarde.AnalyseID ");
+        if (aExportNr > 1) {
+            sql += QStringLiteral(" AND   Monster.MeetrondeID = Meetronde.MeetrondeID ");
+            sql += QStringLiteral(" AND   Analyse.LabID = Lab.LabID ");
+        }
+        if (aExportNr == 3)
+            sql += QStringLiteral(" AND   Meetwaarde.StofID = Stof.StofID ");
     }
-    sql += QStringLiteral(" WHERE Put.PutID = Buis.PutID ");
-    sql += QStringLiteral(" AND   PutEigenaar.PutEigenaarID = Put.PutEigenaarID ");
-    sql += QStringLiteral(" AND   PutxMeetnet.PutID = Put.PutID ");
-    sql += QStringLiteral(" AND   PutxMeetnet.MeetnetID = Meetnet.MeetnetID ");
-    sql += QStringLiteral(" AND   Buis.BuisID = Monster.BuisID ");
-    sql += QStringLiteral(" AND   Monster.MonsterID = Analyse.MonsterID ");
-    sql += QStringLiteral(" AND   Analyse.AnalyseID = Meetwaarde.AnalyseID ");
-    if (aExportNr > 1) {
-        sql += QStringLiteral(" AND   Monster.MeetrondeID = Meetronde.MeetrondeID ");
-        sql += QStringLiteral(" AND   Analyse.LabID = Lab.LabID ");
-    }
-    if (aExportNr == 3)
-        sql += QStringLiteral(" AND   Meetwaarde.StofID = Stof.StofID ");
     sql += QStringLiteral(" AND   Meetwaarde.StofID = ") + QString::number(aStofID);
     if (FTypeMeetlocatie == 0) {
         if (FFilterDiepteFilters) {
@@ -540,6 +593,9 @@ QString TExportManager::SelectionSQL(int aExportNr, int64_t aStofID) const {
         sql += QStringLiteral(" ORDER BY Put.PutID, Buis.BuisNr");
     } else {
         sql += QStringLiteral(" ORDER BY Put.PutID, Buis.BuisNr, Monster.MonsterNr");
+        // Rows of one sample (one per network of the well) in a fixed order, whatever the plan.
+        if (aEngineOrder)
+            sql += QStringLiteral(", Meetnet.MeetnetID, Meetwaarde.MeetwaardeID");
     }
     return sql;
 }
@@ -572,7 +628,7 @@ int32_t TExportManager::ExportSelection(int aExportNr, const QString& aFileName)
         for (int i = 0; i < total; ++i) {
             const int64_t stofID = FStofIDSelection[size_t(i)];
             sheet.Title(StofNaamCasNr(stofID));
-            const std::unique_ptr<TDACQuery> query = FDBNotOwned->OpenQuery(SelectionSQL(aExportNr, stofID));
+            const std::unique_ptr<TDACQuery> query = FDBNotOwned->OpenQuery(ExportSQL(aExportNr, stofID));
             const TFields fields(aExportNr, *query);
             for (; !query->Eof(); query->Next()) {
                 sheet.NextRow();

@@ -52,6 +52,9 @@ public:
 
     // The statement of export aExportNr (1 to 3) for one substance.
     QString SelectionSQL(int aExportNr, int64_t aStofID) const;
+    // The statement the export runs: the same rows in the same order as SelectionSQL, in a form the
+    // engine answers from the substance's own values (on Firebird; elsewhere SelectionSQL itself).
+    QString ExportSQL(int aExportNr, int64_t aStofID) const;
 
     const QString& DBVersie() const { return FDBVersie; }
     // Rows per worksheet before the export goes on in the next sheet; lowered by tests.
@@ -65,6 +68,7 @@ private:
     class TSheetWriter;
 
     int32_t ExportSelection(int aExportNr, const QString& aFileName);
+    QString StatementSQL(int aExportNr, int64_t aStofID, bool aEngineOrder) const;
     void CheckExportPreconditions(const char* aOperation, const QString& aFileName) const;
     void WriteRow(int aExportNr, TSheetWriter& aSheet, const TDACQuery& aQuery, const void* aFields,
                   bool aWaterbedrijfPut);

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -157,13 +158,21 @@ int64_t CountXlsxPartRows(const QString& aXlsxFile, const QString& aPartName, co
     // The last bytes of the part so far: a few for a row tag split between chunks, more for the end.
     QByteArray carry;
     QByteArray tail;
+    const qsizetype tailSize = aClosingTag.size() + 64;
+    const std::string_view tag(rowTag.constData(), size_t(rowTag.size()));
+    // Each chunk is searched where it lies; only the few bytes around its start are copied, for a tag
+    // that began in the chunk before.
     auto consume = [&](const char* aData, qsizetype aSize) {
-        const QByteArray window = carry + QByteArray::fromRawData(aData, aSize);
-        for (qsizetype at = window.indexOf(rowTag); at >= 0; at = window.indexOf(rowTag, at + 1))
+        const QByteArray chunk = QByteArray::fromRawData(aData, aSize);
+        const QByteArray joint = carry + chunk.left(rowTag.size() - 1);
+        for (qsizetype at = joint.indexOf(rowTag); at >= 0; at = joint.indexOf(rowTag, at + 1))
+            ++rows;
+        const std::string_view text(aData, size_t(aSize));
+        for (size_t at = text.find(tag); at != std::string_view::npos; at = text.find(tag, at + 1))
             ++rows;
         // Shorter than the tag, so no occurrence is counted twice.
-        carry = window.right(std::min(rowTag.size() - 1, window.size()));
-        tail = (tail + QByteArray::fromRawData(aData, aSize)).right(aClosingTag.size() + 64);
+        carry = (carry + chunk.right(rowTag.size() - 1)).right(rowTag.size() - 1);
+        tail = (tail + chunk.right(tailSize)).right(tailSize);
         produced += uint64_t(aSize);
     };
 

@@ -12,14 +12,15 @@
 TSampleSitesCounts PlotSelection(QChart& aChart, const TMeetWaardenCached& aStore,
                                  const TMapSelectionTexts& aTexts) {
     aChart.setTitle(aTexts.Title);
-    const std::span<const TMeetWaarde> records = aStore.Records();
+    const TMeetWaardenColumns& columns = aStore.Columns();
     std::vector<QPointF> unselected;
     std::vector<QPointF> selected;
-    for (const TMeetWaarde& record : records) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const TMeetWaardenColumns::TSite& site = columns.SiteOf(i);
         // A point at the missing-value sentinel would lie far outside the country.
-        if (IsMissingInteger(record.X_RD) || IsMissingInteger(record.Y_RD))
+        if (IsMissingInteger(site.X_RD) || IsMissingInteger(site.Y_RD))
             continue;
-        (record.Selected ? selected : unselected).emplace_back(record.X_RD, record.Y_RD);
+        (columns.Selected(i) ? selected : unselected).emplace_back(site.X_RD, site.Y_RD);
     }
     QScatterSeries* unselectedSeries =
         PreparePointSeries(aChart, aTexts.PutUnselected, PutUnselectedColour, PutUnselectedPointSize, true);

@@ -55,8 +55,9 @@ TEST_F(PuttenListTest, GroupsSelectedValuesPerWellInOrderOfFirstOccurrence) {
     EXPECT_EQ(well.maxMeetwaarde(), 0.4);
     EXPECT_EQ(well.FMeetresultaten[2].ConcentratieType, ctBelowReporting_R);
     EXPECT_EQ(well.FMeetresultaten[2].MonsterJaar, 2010);
-    EXPECT_EQ(well.FMeetresultaten[2].PutID, 0);
-    EXPECT_EQ(well.FMeetresultaten[2].MeetnetIDs.Count(), 0);
+    EXPECT_EQ(well.FMeetresultaten[2].Concentratie, 0.9);
+    // The values of all wells lie in one array, well after well.
+    EXPECT_EQ(list.Items(1).FMeetresultaten.data(), well.FMeetresultaten.data() + 3);
     EXPECT_EQ(list.Items(1).maxMeetwaarde(), -1);
     EXPECT_EQ(list.IndexOf(9), 2);
     EXPECT_EQ(list.IndexOf(8), -1);

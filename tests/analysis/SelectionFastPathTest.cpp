@@ -1,10 +1,13 @@
 #include "MemoryDataSource.h"
 #include "TAggregator.h"
 #include "TInt64List.h"
+#include "TMeetWaarden.h"
 #include "TMeetWaardenCached.h"
+#include "TPuttenList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <random>
@@ -31,7 +34,7 @@ bool Within(const TMeetWaarde& r, double aRef, double aEps, const TValueRelation
 
 // The plain computations: one pass over every record of the entry.
 struct Plain {
-    std::span<const TMeetWaarde> Records;
+    std::vector<TMeetWaarde> Records;
 
     template <class F> int32_t Count(F aWhere) const {
         int32_t n = 0;
@@ -93,6 +96,94 @@ std::vector<Value> RandomValues(std::mt19937& aRandom, int64_t aFirstMonster, in
     return values;
 }
 
+// The marks from the criteria that the rounds below set, decided record by record.
+void ExpectMarksOfCriteria(const std::vector<TMeetWaarde>& aRecords, int aRound) {
+    const int32_t putType = aRound % 5 == 4 ? 1 : 0;
+    for (const TMeetWaarde& r : aRecords) {
+        bool expected = r.PutType == putType;
+        if (aRound % 2 == 0)
+            expected = expected && r.MonsterJaar != MissingInteger && r.MonsterJaar >= 2000 + aRound % 6 &&
+                       r.MonsterJaar <= 2004 + aRound % 9;
+        if (aRound % 4 == 1 && putType == 0)
+            expected = expected && !IsMissingDouble(r.FilterDiepteBovenM) &&
+                       !IsMissingDouble(r.FilterDiepteOnderM) && r.FilterDiepteBovenM >= aRound % 7 &&
+                       r.FilterDiepteOnderM <= 12 + aRound % 5;
+        if (aRound % 4 == 3)
+            expected = expected && r.MeetnetIDs.IndexOf(1 + aRound % 4) >= 0;
+        ASSERT_EQ(r.Selected, expected) << "monster " << r.MonsterID;
+    }
+}
+
+// The store's records of one substance are the loader's, field by field.
+void ExpectRecordsOfLoader(MemoryDataSource& aDB, int64_t aStofID, const std::vector<TMeetWaarde>& aRecords) {
+    TMeetWaarden loader(&aDB);
+    loader.SetStofSelection(aStofID);
+    loader.Query();
+    ASSERT_EQ(static_cast<size_t>(loader.Count()), aRecords.size());
+    for (size_t i = 0; i < aRecords.size(); ++i) {
+        const TMeetWaarde expected = loader.Item(static_cast<int32_t>(i));
+        const TMeetWaarde& r = aRecords[i];
+        EXPECT_EQ(r.PutID, expected.PutID);
+        EXPECT_EQ(r.BuisID, expected.BuisID);
+        EXPECT_EQ(r.MonsterID, expected.MonsterID);
+        EXPECT_EQ(r.PutType, expected.PutType);
+        EXPECT_EQ(r.X_RD, expected.X_RD);
+        EXPECT_EQ(r.Y_RD, expected.Y_RD);
+        EXPECT_EQ(r.MonsterJaar, expected.MonsterJaar);
+        EXPECT_TRUE(SameBits(r.FilterDiepteBovenM, expected.FilterDiepteBovenM));
+        EXPECT_TRUE(SameBits(r.FilterDiepteOnderM, expected.FilterDiepteOnderM));
+        EXPECT_TRUE(SameBits(r.Concentratie, expected.Concentratie));
+        EXPECT_EQ(r.MeetnetIDs.GetArray(), expected.MeetnetIDs.GetArray());
+        EXPECT_EQ(r.ConcentratieType, expected.ConcentratieType);
+    }
+}
+
+// The wells list: the wells in order of first occurrence among the selected records, each with its
+// selected values in record order and its distinct tubes in order of first occurrence.
+void ExpectPuttenListOfRecords(const TMeetWaardenCached& aStore, const std::vector<TMeetWaarde>& aRecords) {
+    struct Well {
+        int64_t PutID;
+        std::vector<const TMeetWaarde*> Values;
+        std::vector<int64_t> Buizen;
+    };
+    std::vector<Well> wells;
+    for (const TMeetWaarde& r : aRecords) {
+        if (!r.Selected)
+            continue;
+        auto it = std::find_if(wells.begin(), wells.end(), [&](const Well& w) { return w.PutID == r.PutID; });
+        if (it == wells.end())
+            it = wells.insert(wells.end(), Well{r.PutID, {}, {}});
+        it->Values.push_back(&r);
+        if (std::find(it->Buizen.begin(), it->Buizen.end(), r.BuisID) == it->Buizen.end())
+            it->Buizen.push_back(r.BuisID);
+    }
+    const TPuttenList list(&aStore);
+    ASSERT_EQ(list.Count(), static_cast<int32_t>(wells.size()));
+    for (size_t w = 0; w < wells.size(); ++w) {
+        const TPutItem& item = list.Items(static_cast<int32_t>(w));
+        ASSERT_EQ(item.PutID, wells[w].PutID);
+        EXPECT_EQ(item.PutType, wells[w].Values[0]->PutType);
+        EXPECT_EQ(item.X_RD, wells[w].Values[0]->X_RD);
+        EXPECT_EQ(item.Y_RD, wells[w].Values[0]->Y_RD);
+        EXPECT_EQ(item.FBuizen.GetArray(), wells[w].Buizen);
+        ASSERT_EQ(item.FMeetresultaten.size(), wells[w].Values.size());
+        int32_t measured = 0;
+        double maximum = -1;
+        for (size_t v = 0; v < wells[w].Values.size(); ++v) {
+            const TMeetWaarde& r = *wells[w].Values[v];
+            EXPECT_TRUE(SameBits(item.FMeetresultaten[v].Concentratie, r.Concentratie));
+            EXPECT_EQ(item.FMeetresultaten[v].MonsterJaar, r.MonsterJaar);
+            EXPECT_EQ(item.FMeetresultaten[v].ConcentratieType, r.ConcentratieType);
+            if (r.ConcentratieType == ctMeasured_V) {
+                ++measured;
+                maximum = r.Concentratie > maximum ? r.Concentratie : maximum;
+            }
+        }
+        EXPECT_EQ(item.countMeetwaarden(), measured);
+        EXPECT_TRUE(SameBits(item.maxMeetwaarde(), maximum));
+    }
+}
+
 TEST(SelectionFastPathTest, EveryFigureEqualsThePlainComputation) {
     std::mt19937 random(20261214);
     MemoryDataSource db;
@@ -131,7 +222,11 @@ TEST(SelectionFastPathTest, EveryFigureEqualsThePlainComputation) {
             store.SetSelectionMeetnetID(&networks, QStringLiteral("n"));
         }
         store.ApplySelection();
-        const Plain plain{store.Records()};
+        const Plain plain{{store.Records().begin(), store.Records().end()}};
+        ExpectMarksOfCriteria(plain.Records, round);
+        if (round % 3 == 0)
+            ExpectRecordsOfLoader(db, 1, plain.Records);
+        ExpectPuttenListOfRecords(store, plain.Records);
         const auto any = [](const TMeetWaarde&) { return true; };
         const auto putID = [](const TMeetWaarde& r) { return r.PutID; };
         const auto buisID = [](const TMeetWaarde& r) { return r.BuisID; };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -157,6 +158,44 @@ TEST(TFreqPercentile, UnweightedSelectionEqualsTheSortedDefinitionExactly) {
             weighted.Add(v, 2);
         EXPECT_EQ(weighted.Percentile(0.9), ReferencePercentile(values, 0.9));
         EXPECT_EQ(weighted.Percentile(0.5), ReferencePercentile(values, 0.5));
+    }
+}
+
+// Large sets go through a sample's bounds and one pass; sets whose sample misleads (sorted runs,
+// a few distinct values, one value far more common than the rest) must give the same pair as a sort.
+TEST(OrderStatisticAndNext, EqualsTheSortedPairOnLargeSets) {
+    std::mt19937_64 random(20270104);
+    std::lognormal_distribution<double> concentration(-3, 1.5);
+    struct TCase {
+        const char* Name;
+        size_t Size;
+        std::function<double(size_t)> Value;
+    };
+    const TCase cases[] = {
+        {"lognormal", 200000, [&](size_t) { return concentration(random); }},
+        {"few distinct", 50000, [&](size_t) { return std::floor(concentration(random) * 3) / 3; }},
+        {"ascending", 70000, [](size_t i) { return double(i); }},
+        {"descending with negatives", 70000, [](size_t i) { return 1000.0 - double(i); }},
+        {"mostly one value", 100000, [&](size_t i) { return i % 50 == 0 ? concentration(random) : 0.05; }},
+        {"just above the direct size", 16385, [&](size_t) { return concentration(random); }},
+    };
+    for (const TCase& c : cases) {
+        std::vector<double> values(c.Size);
+        for (size_t i = 0; i < c.Size; ++i)
+            values[i] = c.Value(i);
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t index : {size_t{0}, size_t{1}, c.Size / 10, c.Size / 2, c.Size * 9 / 10, c.Size - 2}) {
+            std::vector<double> copy = values;
+            const auto [kth, next] = OrderStatisticAndNext(copy, index);
+            EXPECT_EQ(kth, sorted[index]) << c.Name << " at " << index;
+            EXPECT_EQ(next, sorted[index + 1]) << c.Name << " at " << index;
+        }
+        for (double p : {0.0, 0.5, 0.9, 1.0}) {
+            TFreqPercentile freq;
+            freq.AddUnitWeights(values);
+            EXPECT_EQ(freq.Percentile(p), ReferencePercentile(values, p)) << c.Name << ", p=" << p;
+        }
     }
 }
 

@@ -179,3 +179,112 @@ TEST_F(ExportDemoCrossCheckTest, ExportThreeEqualsIndependentSQLAndTheStoresSele
 }
 
 } // namespace
+
+namespace {
+
+// The rows of a statement as texts, each led by the values of its sort keys (the first aKeys columns
+// of aKeyColumns).
+struct TStatementRows {
+    std::vector<QString> Keys;
+    std::vector<QString> Rows;
+};
+
+TStatementRows ReadRows(TDACDatabase& aDB, const QString& aSQL, const QStringList& aKeyColumns) {
+    TStatementRows result;
+    const std::unique_ptr<TDACQuery> query = aDB.OpenQuery(aSQL);
+    for (; !query->Eof(); query->Next()) {
+        QStringList key;
+        for (const QString& column : aKeyColumns)
+            key << query->AsString(column);
+        QStringList row;
+        for (int i = 0; i < query->FieldCount(); ++i)
+            row << (query->IsNull(i) ? QStringLiteral("<null>") : query->AsString(i));
+        result.Keys.push_back(key.join(QLatin1Char('|')));
+        result.Rows.push_back(row.join(QLatin1Char('|')));
+    }
+    return result;
+}
+
+// The same rows in the order the sort keys give: equal key sequences, and within each run of equal keys
+// (whose order the statement leaves to the engine) the same rows.
+void ExpectSameRowsInKeyOrder(const TStatementRows& aExpected, const TStatementRows& aActual) {
+    ASSERT_EQ(aActual.Keys, aExpected.Keys);
+    for (size_t begin = 0; begin < aExpected.Keys.size();) {
+        size_t end = begin + 1;
+        while (end < aExpected.Keys.size() && aExpected.Keys[end] == aExpected.Keys[begin])
+            ++end;
+        std::vector<QString> expected(aExpected.Rows.begin() + std::ptrdiff_t(begin),
+                                      aExpected.Rows.begin() + std::ptrdiff_t(end));
+        std::vector<QString> actual(aActual.Rows.begin() + std::ptrdiff_t(begin),
+                                    aActual.Rows.begin() + std::ptrdiff_t(end));
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        ASSERT_EQ(actual, expected) << "rows of " << aExpected.Keys[begin].toStdString();
+        begin = end;
+    }
+}
+
+} // namespace
+
+// The statement an export runs starts at the substance's values; it must give the rows of the
+// statement that the criteria describe, in their order, for every export and kind of criteria.
+TEST_F(ExportDemoCrossCheckTest, TheExportStatementGivesTheRowsOfTheCriteriaStatement) {
+    const std::vector<int64_t> stoffen = IDs(QStringLiteral(
+        "SELECT FIRST 2 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, STOFID"));
+    const std::vector<int64_t> smallest = IDs(
+        QStringLiteral("SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*), STOFID"));
+    const std::vector<int64_t> networkIDs =
+        IDs(QStringLiteral("SELECT MEETNETID FROM MEETNET ORDER BY MEETNETID"));
+    ASSERT_FALSE(networkIDs.empty());
+    TInt64List all, some;
+    for (size_t i = 0; i < networkIDs.size(); ++i) {
+        all.Add(networkIDs[i]);
+        if (i % 3 == 0)
+            some.Add(networkIDs[i]);
+    }
+    struct TCriteria {
+        int TypeMeetlocatie;
+        int32_t BeginJaar, EindJaar;
+        double DiepteBegin, DiepteEind;
+        const TInt64List* Networks;
+    };
+    const TCriteria criteria[] = {
+        {0, 1900, 2100, 0, 1000, &all},
+        {0, 2005, 2015, 2, 30, &some},
+        {1, 1990, 2020, 0, 0, &all},
+    };
+    // Each statement of the criteria form walks the whole file: a few cases cover every export, kind of
+    // criteria and size of substance.
+    struct TCase {
+        int ExportNr;
+        size_t Criteria;
+        int64_t StofID;
+    };
+    const TCase cases[] = {{3, 0, stoffen[0]},  {3, 1, stoffen[1]}, {3, 2, stoffen[0]}, {2, 1, stoffen[0]},
+                           {2, 0, smallest[0]}, {1, 0, stoffen[0]}, {1, 2, smallest[0]}};
+    const QStringList keys[] = {
+        {QStringLiteral("PUTID"), QStringLiteral("BUISNR")},
+        {QStringLiteral("PUTID"), QStringLiteral("BUISNR"), QStringLiteral("MONSTERNR")}};
+    int64_t compared = 0;
+    for (const TCase& t : cases) {
+        const TCriteria& c = criteria[t.Criteria];
+        SCOPED_TRACE(QStringLiteral("export %1, criteria %2, substance %3")
+                         .arg(t.ExportNr)
+                         .arg(t.Criteria)
+                         .arg(t.StofID)
+                         .toStdString());
+        TExportManager manager(&DB());
+        manager.SetSelectionPeriode(c.BeginJaar, c.EindJaar);
+        manager.SetSelectionTypeMeetlocatie(c.TypeMeetlocatie);
+        if (c.TypeMeetlocatie == 0)
+            manager.SetSelectionFilterDiepte(c.DiepteBegin, c.DiepteEind);
+        manager.SetSelectionMeetnetID(c.Networks, QStringLiteral("n"));
+        const QString exportSQL = manager.ExportSQL(t.ExportNr, t.StofID);
+        ASSERT_NE(exportSQL, manager.SelectionSQL(t.ExportNr, t.StofID));
+        const QStringList& key = keys[t.ExportNr == 1 ? 0 : 1];
+        const TStatementRows expected = ReadRows(DB(), manager.SelectionSQL(t.ExportNr, t.StofID), key);
+        ExpectSameRowsInKeyOrder(expected, ReadRows(DB(), exportSQL, key));
+        compared += static_cast<int64_t>(expected.Rows.size());
+    }
+    EXPECT_GT(compared, 10000);
+}

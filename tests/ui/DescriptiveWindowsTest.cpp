@@ -9,6 +9,9 @@
 #include "TfrmDescriptiveStatistics.h"
 #include "TfrmFrequencyChart.h"
 
+#include <cmath>
+#include <map>
+
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -205,6 +208,80 @@ TEST_F(DescriptiveWindowsTest, FrequencyCurveReferenceLineAndLogarithmicAxis) {
     EXPECT_EQ(form.CurveSeries()->count(), 4);
     EXPECT_EQ(chart->axes(Qt::Horizontal).size(), 1);
     EXPECT_EQ(warnings->Lines(), "");
+}
+
+// Thousands of values: the curve holds a few points per pixel column of the plot, among them the first
+// and the last of the whole curve, on either axis.
+TEST_F(DescriptiveWindowsTest, FrequencyCurveIsDrawnAtThePlotsResolution) {
+    std::vector<Value> values;
+    for (int i = 1; i <= 20000; ++i)
+        Add(values, "V", {0.001 * i * i / 400.0});
+    Load(values);
+    TfrmFrequencyChart form;
+    form.SetMeetWaarden(&FStore, "atrazine");
+    form.SetReferentie(0.1, "Norm");
+    ShowPrepared(form);
+    QChart* chart = Control<QChartView>(form, "Chart")->chart();
+    const TFrequencyCurve full = FrequencyCurve(FStore, 0.1);
+    ASSERT_EQ(full.Curve.size(), 20000u);
+    for (bool logarithmic : {false, true}) {
+        SCOPED_TRACE(logarithmic);
+        if (form.actLogaritmicAxis()->isChecked() != logarithmic)
+            form.actLogaritmicAxis()->trigger();
+        const QList<QPointF> drawn = form.CurveSeries()->points();
+        const qsizetype width = static_cast<qsizetype>(chart->plotArea().width());
+        ASSERT_GT(width, 100);
+        EXPECT_LE(drawn.size(), 2 * 3 * width + 4);
+        EXPECT_GT(drawn.size(), width);
+        EXPECT_EQ(drawn.front(), full.Curve.front());
+        EXPECT_EQ(drawn.back(), full.Curve.back());
+    }
+}
+
+// Of the points of a rising curve, per column its first and last: every column spans the same
+// frequencies as before, and every point kept is one of the curve's, in its order.
+TEST(ColumnResolutionPointsTest, EachColumnKeepsItsFirstAndLastPoint) {
+    std::vector<QPointF> points;
+    for (int i = 0; i < 5000; ++i)
+        points.emplace_back(0.01 + 0.001 * i * (i % 7 == 0 ? 1.0 : 1.0001), 100.0 * (i + 1) / 5000);
+    points.emplace_back(50.0, 100.0); // beyond the range: kept as it is
+    struct TCase {
+        TAxisRange Range;
+        bool Logarithmic;
+        int Columns;
+    };
+    for (const TCase& c :
+         {TCase{{0, 6}, false, 600}, TCase{{0.01, 10}, true, 300}, TCase{{0, 6}, false, 7}}) {
+        SCOPED_TRACE(c.Columns);
+        const std::vector<QPointF> kept = ColumnResolutionPoints(points, c.Range, c.Logarithmic, c.Columns);
+        ASSERT_LE(kept.size(), 2 * static_cast<size_t>(c.Columns) + 4);
+        const auto column = [&](double aX) {
+            const auto at = [&](double v) { return c.Logarithmic ? std::log10(v) : v; };
+            return static_cast<int>(
+                std::floor((at(aX) - at(c.Range.Min)) * c.Columns / (at(c.Range.Max) - at(c.Range.Min))));
+        };
+        std::map<int, std::pair<double, double>> spanBefore, spanAfter;
+        const auto span = [&](std::map<int, std::pair<double, double>>& aSpans, const QPointF& aPoint) {
+            auto [it, inserted] = aSpans.try_emplace(column(aPoint.x()), aPoint.y(), aPoint.y());
+            it->second.first = std::min(it->second.first, aPoint.y());
+            it->second.second = std::max(it->second.second, aPoint.y());
+        };
+        for (const QPointF& point : points)
+            span(spanBefore, point);
+        size_t next = 0;
+        for (const QPointF& point : kept) {
+            span(spanAfter, point);
+            while (next < points.size() && points[next] != point)
+                ++next;
+            ASSERT_LT(next, points.size()) << "a point not of the curve or out of order";
+        }
+        EXPECT_EQ(spanAfter, spanBefore);
+        EXPECT_EQ(kept.front(), points.front());
+        EXPECT_EQ(kept.back(), points.back());
+    }
+    // Few points, or no room: unchanged.
+    EXPECT_EQ(ColumnResolutionPoints({{1, 50}, {2, 100}}, {0, 2}, false, 1).size(), 2u);
+    EXPECT_EQ(ColumnResolutionPoints(points, {0, 6}, false, 0), points);
 }
 
 TEST_F(DescriptiveWindowsTest, FrequencyChartWithoutMeasuredValuesWarns) {

@@ -15,9 +15,13 @@
 #include <QPen>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PenWidth = 2;
+constexpr int ColumnsPerPixel = 3;
+constexpr int MinimumColumns = 640;
 
 // A line of the chart's own colour for its place, two pixels wide.
 QLineSeries* AddLine(QChart* aChart, const QString& aName, const QString& aObjectName) {
@@ -81,6 +85,7 @@ void TfrmFrequencyChart::FillContent() {
     }
     FCurveSeries = AddLine(chart, Text("chartLegendTitle"), QStringLiteral("Series1"));
     FReferenceSeries = AddLine(chart, RefText(), QStringLiteral("Series2"));
+    connect(chart, &QChart::plotAreaChanged, this, [this] { DrawCurve(); });
     for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
         series->attachAxis(frequencies);
     SetBottomAxis(FactLogaritmicAxis->isChecked());
@@ -112,8 +117,12 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
         log->setMinorTickCount(8);
         log->setRange(range.Min, range.Max);
         axis = log;
+        FLogPoints = LogDrawablePoints(FCurve.Curve);
+        FDrawnPoints = &FLogPoints;
+        FDrawnRange = range;
+        FDrawnLogarithmic = true;
         if (FCurveSeries) {
-            FCurveSeries->replace(ToList(LogDrawablePoints(FCurve.Curve)));
+            DrawCurve();
             FReferenceSeries->replace(
                 RefWaarde() > 0 ? QList<QPointF>(FCurve.ReferenceLine.begin(), FCurve.ReferenceLine.end())
                                 : QList<QPointF>());
@@ -124,6 +133,9 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
         linear->setLabelFormat(QStringLiteral("%g"));
         SetNiceRange(linear, range.Min, range.Max);
         axis = linear;
+        FDrawnPoints = &FCurve.Curve;
+        FDrawnRange = {linear->min(), linear->max()};
+        FDrawnLogarithmic = false;
     }
     axis->setObjectName(QStringLiteral("BottomAxis"));
     SetAxisTitle(axis, title);
@@ -133,9 +145,21 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
             series->attachAxis(axis);
     // The points at 0 come back once the linear axis is attached: until then the series lie in the
     // logarithmic domain, which has no place for them (and warns of each).
-    if (!aLogarithmic && FCurveSeries) {
-        FCurveSeries->replace(ToList(FCurve.Curve));
+    DrawCurve();
+    if (!aLogarithmic && FReferenceSeries)
         FReferenceSeries->replace(QList<QPointF>(FCurve.ReferenceLine.begin(), FCurve.ReferenceLine.end()));
-    }
     Content()->update();
+}
+
+void TfrmFrequencyChart::DrawCurve() {
+    if (!FCurveSeries || !FDrawnPoints)
+        return;
+    // A few points per pixel column draw the picture of every point; the chart lays out its plot area
+    // only when it is shown, and draws again whenever the area changes.
+    // Before its first layout the chart is as wide as it will be drawn, near enough.
+    const qreal width =
+        Chart()->plotArea().width() > 0 ? Chart()->plotArea().width() : Chart()->size().width();
+    const int columns = std::max(static_cast<int>(width), MinimumColumns) * ColumnsPerPixel;
+    FCurveSeries->replace(
+        ToList(ColumnResolutionPoints(*FDrawnPoints, FDrawnRange, FDrawnLogarithmic, columns)));
 }

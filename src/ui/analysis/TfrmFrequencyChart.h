@@ -37,10 +37,17 @@ protected:
 private:
     // Puts a linear or logarithmic concentration axis under the chart and the points it can draw.
     void SetBottomAxis(bool aLogarithmic);
+    // Gives the curve series the points of the current axis at the plot area's resolution.
+    void DrawCurve();
 
     std::unique_ptr<Ui::TfrmFrequencyChart> ui;
     QAction* FactLogaritmicAxis = nullptr;
     TFrequencyCurve FCurve;
     QLineSeries* FCurveSeries = nullptr;
     QLineSeries* FReferenceSeries = nullptr;
+    // The points the current axis can draw (the curve's, or those of FLogPoints), and its range.
+    std::vector<QPointF> FLogPoints;
+    const std::vector<QPointF>* FDrawnPoints = nullptr;
+    TAxisRange FDrawnRange{0, 1};
+    bool FDrawnLogarithmic = false;
 };

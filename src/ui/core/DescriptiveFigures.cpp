@@ -166,3 +166,42 @@ TAxisRange LogConcentrationRange(const TFrequencyCurve& aCurve, double aRefWaard
         high = low * 10.0;
     return {low, high};
 }
+
+std::vector<QPointF> ColumnResolutionPoints(const std::vector<QPointF>& aPoints, TAxisRange aRange,
+                                            bool aLogarithmic, int aColumns) {
+    const auto position = [aLogarithmic](double aX) { return aLogarithmic ? std::log10(aX) : aX; };
+    const double low = position(aRange.Min);
+    const double width = position(aRange.Max) - low;
+    if (aColumns < 1 || !(width > 0) || !std::isfinite(width) || aPoints.size() <= 2)
+        return aPoints;
+    // A point outside the range, or one the axis cannot place, is a column of its own.
+    constexpr int64_t Alone = std::numeric_limits<int64_t>::min();
+    const auto column = [&](double aX) -> int64_t {
+        const double c = std::floor((position(aX) - low) * aColumns / width);
+        return c >= 0 && c <= aColumns ? static_cast<int64_t>(c) : Alone;
+    };
+    std::vector<QPointF> result;
+    result.reserve(std::min(aPoints.size(), 2 * static_cast<size_t>(aColumns) + 2));
+    // The column rises with the concentration: the end of a column's points is found by doubling the
+    // step and halving it back, a few look-ups per column instead of one per point.
+    const size_t n = aPoints.size();
+    for (size_t first = 0; first < n;) {
+        const int64_t c = column(aPoints[first].x());
+        size_t last = first;
+        if (c != Alone) {
+            size_t step = 1;
+            while (last + step < n && column(aPoints[last + step].x()) == c) {
+                last += step;
+                step *= 2;
+            }
+            for (; step > 0; step /= 2)
+                if (last + step < n && column(aPoints[last + step].x()) == c)
+                    last += step;
+        }
+        result.push_back(aPoints[first]);
+        if (last > first)
+            result.push_back(aPoints[last]);
+        first = last + 1;
+    }
+    return result;
+}

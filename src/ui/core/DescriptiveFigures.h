@@ -55,3 +55,9 @@ std::vector<QPointF> LogDrawablePoints(const std::vector<QPointF>& aPoints);
 // Logarithmic: from the decade at or below the smallest drawable concentration to the decade above the
 // largest, the reference value included when it is above 0.
 TAxisRange LogConcentrationRange(const TFrequencyCurve& aCurve, double aRefWaarde);
+// The points of a curve whose concentrations rise (and its frequencies with them) that draw the same
+// line across aColumns columns of the concentration axis over aRange (logarithmic when aLogarithmic):
+// of the points of one column its first and its last, between which the others lie. A chart passes a
+// few columns per pixel; points outside the range are kept.
+std::vector<QPointF> ColumnResolutionPoints(const std::vector<QPointF>& aPoints, TAxisRange aRange,
+                                            bool aLogarithmic, int aColumns);
