@@ -50,7 +50,7 @@ std::pair<double, double> OrderStatisticAndNext(std::span<double> aValues, size_
             const double v = aValues[i];
             below += v < low ? 1 : 0;
             band[inBand] = v;
-            inBand += (v >= low) & (v <= high) ? 1 : 0;
+            inBand += static_cast<size_t>((v >= low) & (v <= high));
         }
     }
     // The pair must lie among the gathered values, else the sample misled the bounds.
