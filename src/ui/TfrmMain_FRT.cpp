@@ -2,15 +2,15 @@
 
 #include "ui_TfrmMain_FRT.h"
 
-#include "CensoredStatisticsAction.h"
+#include "AnalysisMenu.h"
 #include "DesignSizes.h"
 #include "Exception.h"
-#include "ExecuteExternal.h"
 #include "Format.h"
 #include "FormsTranslation.h"
 #include "FreaticaPictures.h"
 #include "LanguageChange.h"
 #include "MainActions.h"
+#include "MainHelpMenu.h"
 #include "MainMap.h"
 #include "MainRunServices.h"
 #include "MainSelectionPanel.h"
@@ -23,13 +23,9 @@
 #include "TLanguagesManager.h"
 #include "TMapChartView.h"
 #include "TMeetWaardenCached.h"
-#include "TfrmAbout.h"
-#include "TfrmDisclaimer.h"
 #include "TfrmPutInfo.h"
 #include "TfrmServerConnect.h"
 #include "TfrmSplash.h"
-#include "TimeSeriesLauncher.h"
-#include "TrendScreenAction.h"
 #include "UiTexts.h"
 
 #include <QAbstractItemView>
@@ -42,26 +38,14 @@
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
 const QString ApplicationName = QStringLiteral("Freatica");
-// The help pages shipped beside the program: the references page and the home page of the project.
-const char* const ManualPage = "Help/Freatica_Handleiding.html";
-const char* const WebsitePage = "Help/Freatica_Website.html";
-const char* const StoffenlijstFile = "Substance list Freatica.pdf";
 
 QString Text(const char* aKey, const char* aDefault) {
     return LanguageText({QString::fromLatin1(TfrmMain_FRT::ClassName), QString::fromLatin1(aKey)},
                         QString::fromUtf8(aDefault));
-}
-
-void OpenHelpPage(const QString& aPage) {
-    if (!PlatformServices::Get().OpenDocument(QUrl::fromLocalFile(aPage).toString()))
-        PlatformServices::Get().MessageDlg(
-            Format(Text("msgHelpNietGeopend", "The page %s could not be opened."), {aPage}),
-            TMsgDlgType::mtError, mbOK);
 }
 
 } // namespace
@@ -89,11 +73,7 @@ TfrmMain_FRT::TfrmMain_FRT(const QString& aProgramFolder, QWidget* aParent)
     connect(ui->Chart, &TMapChartView::Resized, this, &TfrmMain_FRT::ChartResize);
     connect(ui->actFileExit, &QAction::triggered, this, &QWidget::close);
     ConnectHandlers();
-    AddCensoredStatisticsAction(this, ui->mnuAnalysis, [this](const TMainAction& aAction) {
-        Guarded([&] { FPresenter->RunMenuAction(aAction); });
-    });
-    InstallTimeSeries(*this);
-    AddTrendScreenAction(this, ui->mnuAnalysis, [this](const TMainAction& aAction) {
+    InstallAnalysisMenu(*this, ui->mnuAnalysis, [this](const TMainAction& aAction) {
         Guarded([&] { FPresenter->RunMenuAction(aAction); });
     });
     FormCreate();
@@ -204,7 +184,8 @@ void TfrmMain_FRT::ApplyTranslatedTexts() {
 
 void TfrmMain_FRT::InitialiseState() {
     FPresenter->SetStateQuerying(true);
-    FRunServices.Begin(ProgramFile(QStringLiteral("Freatica_Languages.txt")), *ui->pbStofSelectie);
+    FRunServices.Begin(QDir(FProgramFolder).filePath(QStringLiteral("Freatica_Languages.txt")),
+                       *ui->pbStofSelectie);
     LoadToolkitTranslations();
     FMap->ClearLayers();
     FSampleSitesSelectedCount = FSampleSitesTotalCount = MissingInteger;
@@ -221,11 +202,14 @@ void TfrmMain_FRT::InitialiseState() {
 
 void TfrmMain_FRT::FormDestroy() {
     FConnection->Finish();
-    if (FfrmSplash) {
-        FfrmSplash->close();
-        FfrmSplash = nullptr;
-    }
+    CloseSplash();
     FRunServices.End();
+}
+
+void TfrmMain_FRT::CloseSplash() {
+    if (FfrmSplash)
+        FfrmSplash->close();
+    FfrmSplash = nullptr;
 }
 
 void TfrmMain_FRT::showEvent(QShowEvent* aEvent) {
@@ -248,16 +232,9 @@ void TfrmMain_FRT::FormActivate() {
     FFormActivated = true;
     repaint();
     if (FfrmSplash) {
-        try {
-            // Events keep running meanwhile, so both windows paint.
-            FfrmSplash->HoldUntilDone();
-        } catch (const std::exception& e) {
-            ShowException(e);
-        }
-        if (FfrmSplash) {
-            FfrmSplash->close();
-            FfrmSplash = nullptr;
-        }
+        // Events keep running meanwhile, so both windows paint.
+        Guarded([this] { FfrmSplash->HoldUntilDone(); });
+        CloseSplash();
         repaint();
     }
     QElapsedTimer sinceSplash;
@@ -314,10 +291,6 @@ const TAXY_RD_Points& TfrmMain_FRT::Meetlocaties() const {
 
 bool TfrmMain_FRT::OpenDatabase(TDBConnectionMode aMode) {
     return FConnection->OpenDatabase(aMode);
-}
-
-QString TfrmMain_FRT::ProgramFile(const QString& aFileName) const {
-    return QDir(FProgramFolder).filePath(aFileName);
 }
 
 void TfrmMain_FRT::ShowException(const std::exception& aException) const {
@@ -572,30 +545,23 @@ void TfrmMain_FRT::pnlTaalClick() {
 }
 
 void TfrmMain_FRT::actManualExecute() {
-    Guarded([this] { OpenHelpPage(ProgramFile(QString::fromLatin1(ManualPage))); });
+    Guarded([this] { OpenManualPage(FProgramFolder); });
 }
 
 void TfrmMain_FRT::actWebsiteExecute() {
-    Guarded([this] { OpenHelpPage(ProgramFile(QString::fromLatin1(WebsitePage))); });
+    Guarded([this] { OpenWebsitePage(FProgramFolder); });
 }
 
 void TfrmMain_FRT::actStoffenlijstExecute() {
-    Guarded([this] { ViewPDF(ProgramFile(QString::fromLatin1(StoffenlijstFile))); });
+    Guarded([this] { OpenStoffenlijst(FProgramFolder); });
 }
 
 void TfrmMain_FRT::actDisclaimerExecute() {
-    Guarded([this] {
-        TfrmDisclaimer disclaimer(FProgramFolder);
-        disclaimer.exec();
-    });
+    Guarded([this] { ShowDisclaimer(FProgramFolder); });
 }
 
 void TfrmMain_FRT::actAboutExecute() {
-    Guarded([this] {
-        TfrmAbout about;
-        about.SetDB(DB());
-        about.exec();
-    });
+    Guarded([this] { ShowAbout(DB()); });
 }
 
 void TfrmMain_FRT::actFileOpenDBExecute() {
@@ -607,12 +573,7 @@ void TfrmMain_FRT::actFileConnectServerExecute() {
 }
 
 bool TfrmMain_FRT::AskServerLogin(std::optional<TServerEntry>& aEntry, QString& aPassword) {
-    TfrmServerConnect dialog(aEntry, this);
-    if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
-        return false;
-    aEntry = dialog.Entry();
-    aPassword = dialog.Password();
-    return true;
+    return TfrmServerConnect::Ask(this, aEntry, aPassword);
 }
 
 void TfrmMain_FRT::actFileCloseDBExecute() {

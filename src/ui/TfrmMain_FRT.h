@@ -102,6 +102,7 @@ private:
     void InitialiseState();
     void FormActivate();
     void FormDestroy();
+    void CloseSplash();
     void PositionLegendAndFoot(double aScale);
     void ChartClickSeries(QAbstractSeries* aSeries, const QPointF& aPoint);
     void ChartZoom();
@@ -109,7 +110,6 @@ private:
     void ChartResize();
     void HandleMaximised();
     void ConstrainUserResize(const QSize& aOldSize, const QSize& aNewSize);
-    QString ProgramFile(const QString& aFileName) const;
     void ShowException(const std::exception& aException) const;
     // Runs a handler; a failure is shown in a box and goes no further.
     void Guarded(const std::function<void()>& aHandler);

@@ -66,3 +66,12 @@ void TfrmServerConnect::btnOKClick() {
     if (FEntry)
         accept();
 }
+
+bool TfrmServerConnect::Ask(QWidget* aParent, std::optional<TServerEntry>& aEntry, QString& aPassword) {
+    TfrmServerConnect dialog(aEntry, aParent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
+        return false;
+    aEntry = dialog.Entry();
+    aPassword = dialog.Password();
+    return true;
+}

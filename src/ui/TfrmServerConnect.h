@@ -20,6 +20,8 @@ public:
     static constexpr const char* ClassName = "TfrmServerConnect";
 
     explicit TfrmServerConnect(const std::optional<TServerEntry>& aRemembered, QWidget* aParent = nullptr);
+    // Shows the dialog over aParent, starting from aEntry; on OK sets aEntry and aPassword and is true.
+    static bool Ask(QWidget* aParent, std::optional<TServerEntry>& aEntry, QString& aPassword);
     ~TfrmServerConnect() override;
 
     // After OK: the entry and the password typed.
