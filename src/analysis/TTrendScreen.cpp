@@ -2,11 +2,11 @@
 
 #include "AnalysisTexts.h"
 #include "BenjaminiHochberg.h"
+#include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -87,11 +87,14 @@ TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrend
         TScreenRow row;
         row.Tube = i;
         row.Years = YearlyValues(tube.Results, result.LastYear);
-        std::set<QDate> dates;
-        for (const TTubeResult& r : tube.Results)
-            if (r.Date.year() <= result.LastYear)
-                dates.insert(r.Date);
-        row.Dates = static_cast<int32_t>(dates.size());
+        Assert(tube.Samples.size() == tube.Results.size(),
+               Format("%s.%s : %s", {ClassName, "Screen", "a result without its sample"}));
+        std::vector<int64_t> samples;
+        for (size_t r = 0; r < tube.Results.size(); ++r)
+            if (tube.Results[r].Date.year() <= result.LastYear)
+                samples.push_back(tube.Samples[r]);
+        std::sort(samples.begin(), samples.end());
+        row.Dates = static_cast<int32_t>(std::unique(samples.begin(), samples.end()) - samples.begin());
         Judge(row, result.LastYear);
         if (row.Years.empty())
             row.Shortage = TScreenShortage::ssNoDatedResults;
@@ -250,9 +253,7 @@ QString TTrendScreen::NetworksText(const TScreenInput& aInput, const TScreenTube
 }
 
 QString TTrendScreen::DepthText(const TScreenTube& aTube) {
-    if (aTube.FilterDiepteBovenM == MissingDouble || aTube.FilterDiepteOnderM == MissingDouble)
-        return AnalysisText({TTubeTrends::ClassName, "NoDepth"});
-    return Format("%g-%g m", {aTube.FilterDiepteBovenM, aTube.FilterDiepteOnderM});
+    return TTubeTrends::DepthText(aTube.FilterDiepteBovenM, aTube.FilterDiepteOnderM);
 }
 
 QString TTrendScreen::EmptyText(const TTrendScreenResult& aResult) {

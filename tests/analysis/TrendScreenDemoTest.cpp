@@ -2,6 +2,7 @@
 #include "DemoDatabase.h"
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
+#include "TMeetWaardenCached.h"
 #include "TTrendScreenSource.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,11 @@ TEST_P(TrendScreenDemoTest, ThePlantedTubesGetTheirVerdicts) {
     const std::unique_ptr<TDACDatabase> db =
         ConnectDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), GetParam()));
     TDACAnalysisDataSource source(db.get());
-    const TScreenInput input = LoadTrendScreenInput(source, 258, {});
+    TMeetWaardenCached store(&source);
+    store.AddSelectionStof(258);
+    store.SetPutTypeSelection(0);
+    store.ApplySelection();
+    const TScreenInput input = LoadTrendScreenInput(store, source, {});
     TTrendScreenOptions options;
     options.Reference = 0.01; // every planted level lies far above 75 % of it
     const TTrendScreenResult screen = TTrendScreen::Screen(input, options);

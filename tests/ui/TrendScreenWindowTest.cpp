@@ -7,6 +7,7 @@
 #include "TDACAnalysisDataSource.h"
 #include "TMapChartView.h"
 #include "TMapPointLayer.h"
+#include "TMeetWaardenCached.h"
 #include "TfrmTrendScreen.h"
 #include "WorkbookReadBack.h"
 
@@ -34,7 +35,11 @@ protected:
         AnalysisWindowTest::SetUp();
         FConnection = TFiles::ConnectDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb"))));
         FSource = std::make_unique<TDACAnalysisDataSource>(FConnection.get());
-        Load({{.PutID = 1, .BuisID = 11, .MonsterID = 1, .Jaar = 2001, .Concentratie = 0.1, .Code = "V"}});
+        // The store as the main window holds it after choosing the substance.
+        FDemoStore = std::make_unique<TMeetWaardenCached>(FSource.get());
+        FDemoStore->AddSelectionStof(258);
+        FDemoStore->SetPutTypeSelection(0);
+        FDemoStore->ApplySelection();
     }
     void Open(TfrmTrendScreen& aForm, std::vector<int64_t> aNetworks = {}) {
         TTrendScreenCriteria criteria;
@@ -44,7 +49,9 @@ protected:
         criteria.Reference = 0.01;
         aForm.SetScreen(FSource.get(), criteria);
         aForm.SetOpenPut([this](int64_t aPutID) { FOpened.push_back(aPutID); });
-        Show(aForm, 0.01, QStringLiteral("Norm"));
+        aForm.SetMeetWaarden(FDemoStore.get());
+        aForm.SetReferentie(0.01, QStringLiteral("Norm"));
+        ShowPrepared(aForm);
     }
     static QScatterSeries* Verdict(const TfrmTrendScreen& aForm, TTrendVerdict aVerdict) {
         for (QAbstractSeries* series : aForm.MapView()->chart()->series())
@@ -56,6 +63,7 @@ protected:
     TFiles FFiles;
     std::unique_ptr<TDACDatabase> FConnection;
     std::unique_ptr<TDACAnalysisDataSource> FSource;
+    std::unique_ptr<TMeetWaardenCached> FDemoStore;
     std::vector<int64_t> FOpened;
 };
 

@@ -162,9 +162,10 @@ int64_t TfrmTrendScreen::PutIDOfRow(int aRow) const {
 }
 
 void TfrmTrendScreen::FillContent() {
-    Assert(FSource != nullptr, Format("%s.%s : no screen set", {ClassName, "FillContent"}));
+    Assert(FSource != nullptr && MeetWaardenCached() != nullptr,
+           Format("%s.%s : no screen set", {ClassName, "FillContent"}));
     TBusyCursorGuard busy;
-    FPresenter.Fill(*FSource, FCriteria);
+    FPresenter.Fill(*MeetWaardenCached(), *FSource, FCriteria);
     FFilled = true;
 }
 

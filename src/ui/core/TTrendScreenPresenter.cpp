@@ -5,9 +5,10 @@
 
 #include <map>
 
-void TTrendScreenPresenter::Fill(TAnalysisDataSource& aSource, const TTrendScreenCriteria& aCriteria) {
+void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
+                                 const TTrendScreenCriteria& aCriteria) {
     FCriteria = aCriteria;
-    FInput = LoadTrendScreenInput(aSource, aCriteria.StofID, aCriteria.MeetnetIDs);
+    FInput = LoadTrendScreenInput(aStore, aSource, aCriteria.MeetnetIDs);
     TTrendScreenOptions options;
     options.LastYear = aCriteria.LastYear;
     options.Reference = aCriteria.Reference;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TAnalysisDataSource;
+class TMeetWaardenCached;
 
 // What the map of the screen draws: the wells in RD coordinates, one set per verdict, each well in the
 // set of the most severe verdict of its tubes.
@@ -43,7 +44,10 @@ class TTrendScreenPresenter {
 public:
     explicit TTrendScreenPresenter(ITrendScreenView& aView) : FView(aView) {}
 
-    void Fill(TAnalysisDataSource& aSource, const TTrendScreenCriteria& aCriteria);
+    // The screen of the records aStore holds of the criteria's substance; aSource gives the wells' codes
+    // and the networks' names.
+    void Fill(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
+              const TTrendScreenCriteria& aCriteria);
     // The texts again in the current language, from the figures already computed.
     void Show();
 
