@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScatterSeries>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <cstdlib>
@@ -73,11 +74,11 @@ TEST_F(TrendScreenWindowTest, GridMapSortingAndTheTimeSeriesOfARow) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Trendscreening van de meetnetten"));
     EXPECT_EQ(form.lblMelding()->text(),
               QStringLiteral("Stof BAM, laatste jaar 2024, referentiewaarde 0.01"));
-    QTableWidget* grid = form.grdTubes();
+    QTableView* grid = form.grdTubes();
     const TTrendScreenResult& result = form.Presenter().Result();
-    ASSERT_EQ(grid->rowCount(), static_cast<int>(result.Rows.size()));
-    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Put"));
-    EXPECT_EQ(grid->horizontalHeaderItem(15)->text(), QStringLiteral("Oordeel"));
+    ASSERT_EQ(grid->model()->rowCount(), static_cast<int>(result.Rows.size()));
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Put"));
+    EXPECT_EQ(grid->model()->headerData(15, Qt::Horizontal).toString(), QStringLiteral("Oordeel"));
 
     // Every well on the map once, in the set of its most severe verdict; insufficient data hollow.
     size_t wells = 0;
@@ -96,10 +97,10 @@ TEST_F(TrendScreenWindowTest, GridMapSortingAndTheTimeSeriesOfARow) {
     grid->sortByColumn(9, Qt::DescendingOrder);
     EXPECT_EQ(GridCell(grid, 0, 9), QStringLiteral("190"));
     EXPECT_EQ(GridCell(grid, 0, 15), QStringLiteral("significante stijging, relevant"));
-    EXPECT_TRUE(GridCell(grid, grid->rowCount() - 1, 9).isEmpty());
+    EXPECT_TRUE(GridCell(grid, grid->model()->rowCount() - 1, 9).isEmpty());
     const int64_t risingWell = form.Presenter().Input().Tubes[result.Rows.size() - 6].PutID;
     EXPECT_EQ(form.PutIDOfRow(0), risingWell);
-    Q_EMIT grid->cellDoubleClicked(0, 3);
+    Q_EMIT grid->doubleClicked(grid->model()->index(0, 3));
     EXPECT_EQ(FOpened, std::vector<int64_t>{risingWell});
 
     // The networks: one line each with its tubes per verdict.
@@ -118,7 +119,7 @@ TEST_F(TrendScreenWindowTest, ExportsTheGridAndTheWorkbook) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines =
         QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), form.grdTubes()->rowCount() + 1);
+    ASSERT_EQ(lines.size(), form.grdTubes()->model()->rowCount() + 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Put,Buis,Filterdiepte (m-mv),Meetnetten,Jaren")));
 
     const QString book = Path("screen.xlsx");
@@ -127,7 +128,7 @@ TEST_F(TrendScreenWindowTest, ExportsTheGridAndTheWorkbook) {
     const TReadWorkbook read = ReadWorkbook(book);
     EXPECT_EQ(read.Sheets, (QStringList{"Buizen", "Meetnetten"}));
     EXPECT_EQ(read.At("Buizen", 1, 1).Value, form.lblMelding()->text());
-    EXPECT_EQ(read.LastRow("Buizen"), 3 + form.grdTubes()->rowCount());
+    EXPECT_EQ(read.LastRow("Buizen"), 3 + form.grdTubes()->model()->rowCount());
     EXPECT_TRUE(Scripted().Messages.isEmpty());
 
     // A place that cannot be written: an error box, the window stays.
@@ -145,11 +146,11 @@ TEST_F(TrendScreenWindowTest, PicturesInBothLanguages) {
     form.actSaveAsPictureExecute();
     EXPECT_TRUE(QImage(dutch).width() > 0);
     // The tubes' grid keeps its scroll bars: a picture of thousands of rows would be no picture.
-    EXPECT_LT(QImage(dutch).height(), form.grdTubes()->rowCount() * form.grdTubes()->rowHeight(0));
+    EXPECT_LT(QImage(dutch).height(), form.grdTubes()->model()->rowCount() * form.grdTubes()->rowHeight(0));
 
     SwitchLanguage(QStringLiteral("English, UK"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Trend screen of the networks"));
-    EXPECT_EQ(form.grdTubes()->horizontalHeaderItem(0)->text(), QStringLiteral("Well"));
+    EXPECT_EQ(form.grdTubes()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Well"));
     EXPECT_EQ(Verdict(form, TTrendVerdict::tvRise)->name(), QStringLiteral("significant rise"));
     EXPECT_TRUE(form.lblMelding()->text().startsWith(QStringLiteral("Substance BAM, last year 2024")));
     const QString english = Path("trend_en.png");
@@ -165,7 +166,7 @@ TEST_F(TrendScreenWindowTest, PicturesInBothLanguages) {
 TEST_F(TrendScreenWindowTest, ANetworkWithoutTubesIsATextNotAnEmptyWindow) {
     TfrmTrendScreen form;
     Open(form, {424242});
-    EXPECT_EQ(form.grdTubes()->rowCount(), 0);
+    EXPECT_EQ(form.grdTubes()->model()->rowCount(), 0);
     EXPECT_TRUE(form.lblMelding()->text().endsWith(
         QStringLiteral(": geen meetresultaten met een datum in de selectie")))
         << form.lblMelding()->text().toStdString();

@@ -17,14 +17,18 @@ void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisData
 }
 
 void TTrendScreenPresenter::Show() {
-    std::vector<int64_t> putIDs;
-    putIDs.reserve(FResult.Rows.size());
-    for (const TScreenRow& row : FResult.Rows)
-        putIDs.push_back(FInput.Tubes[row.Tube].PutID);
-    FView.ShowTubes(TrendScreenTubesTable(FInput, FResult), putIDs);
+    FView.ShowTubes();
     FView.ShowNetworks(TrendScreenSummaryTable(TTrendScreen::Summary(FInput, FResult)));
     FView.ShowMap(MapPoints(FInput, FResult));
     FView.ShowMessage(Criteria());
+}
+
+TScreenCell TTrendScreenPresenter::TubeCell(int aRow, int aColumn) const {
+    return TrendScreenTubeCell(FInput, FResult.Rows.at(static_cast<size_t>(aRow)), aColumn);
+}
+
+int64_t TTrendScreenPresenter::PutIDOfTube(int aRow) const {
+    return FInput.Tubes[FResult.Rows.at(static_cast<size_t>(aRow)).Tube].PutID;
 }
 
 QString TTrendScreenPresenter::Criteria() const {
