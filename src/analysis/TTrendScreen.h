@@ -124,6 +124,9 @@ public:
 
     // Every tube screened; p-values adjusted over the tested tubes. Never throws on data.
     static TTrendScreenResult Screen(const TScreenInput& aInput, const TTrendScreenOptions& aOptions);
+    // Screens of this many tubes or more are shared among up to MaxThreads threads.
+    static constexpr size_t ParallelTubes = 2000;
+    static constexpr size_t MaxThreads = 4;
     // aNetworks with the networks they belong to, each once: a well of a network is also in its group.
     static std::vector<int64_t> WithGroups(const std::map<int64_t, int64_t>& aParents,
                                            const std::vector<int64_t>& aNetworks);

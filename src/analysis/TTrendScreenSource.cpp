@@ -126,7 +126,8 @@ TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDat
                                  record.ConcentratieType != TConcentratieType::ctMeasured_V});
         tube->Samples.push_back(record.MonsterID);
     }
-    LoadCodes(aDB, tubes, tubeOfBuis);
+    if (!tubes.empty())
+        LoadCodes(aDB, tubes, tubeOfBuis);
     for (TScreenTube& each : tubes)
         SortByYear(each);
     std::stable_sort(tubes.begin(), tubes.end(), [](const TScreenTube& a, const TScreenTube& b) {
