@@ -7,9 +7,11 @@
 #include "TMeetWaardenCached.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <numeric>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -29,19 +31,19 @@ std::vector<int64_t> SortedNetworks(const TMeetWaarde& aRecord) {
     return networks;
 }
 
-// The well codes and tube numbers of the tubes found in the records.
-void LoadCodes(TAnalysisDataSource& aDB, std::vector<TScreenTube>& aTubes,
-               const std::unordered_map<int64_t, size_t>& aTubeOfBuis) {
+struct TTubeCode {
+    int32_t BuisNr = 0;
+    QString PutCode; // empty: none
+};
+
+// The tube number and well code of every tube of the database.
+std::unordered_map<int64_t, TTubeCode> ReadCodes(TAnalysisDataSource& aDB) {
+    std::unordered_map<int64_t, TTubeCode> codes;
     std::unique_ptr<TAnalysisRowSource> rows = aDB.OpenQuery(TrendScreenCodesSQL());
-    while (rows->Next()) {
-        const auto found = aTubeOfBuis.find(rows->AsInt64(0));
-        if (found == aTubeOfBuis.end())
-            continue;
-        TScreenTube& tube = aTubes[found->second];
-        tube.BuisNr = rows->IsNull(1) ? 0 : static_cast<int32_t>(rows->AsInt64(1));
-        if (!rows->IsNull(2))
-            tube.PutCode = rows->AsString(2).trimmed();
-    }
+    while (rows->Next())
+        codes[rows->AsInt64(0)] = {rows->IsNull(1) ? 0 : static_cast<int32_t>(rows->AsInt64(1)),
+                                   rows->IsNull(2) ? QString() : rows->AsString(2).trimmed()};
+    return codes;
 }
 
 // The results by year, each with its sample.
@@ -64,29 +66,13 @@ void SortByYear(TScreenTube& aTube) {
     aTube.Samples = std::move(samples);
 }
 
-} // namespace
-
-QString TrendScreenCodesSQL() {
-    return QStringLiteral(
-        "SELECT BUIS.BUISID, BUIS.BUISNR, PUT.CODE FROM BUIS, PUT WHERE BUIS.PUTID=PUT.PUTID");
-}
-
-QString TrendScreenNetworksSQL() {
-    return QStringLiteral("SELECT MEETNETID, NAAM, HOORTBIJID FROM MEETNET");
-}
-
-TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
-                                  const std::vector<int64_t>& aNetworks) {
-    if (aStore.GetStofSelectionID().size() != 1)
-        throw Exception(AnalysisText({TTrendScreen::ClassName, "OneSubstance"}));
-    TScreenInput input;
-    input.ChosenNetworks = aNetworks;
-    LoadNetworks(aDB, input);
+// The tubes of the records in the chosen networks, each with its results by year.
+void CollectTubes(const TMeetWaardenCached& aStore, TScreenInput& aInput,
+                  std::unordered_map<int64_t, size_t>& aTubeOfBuis) {
     // Whether a well is in a chosen network or in a network of a chosen group, decided once per well.
-    const std::set<int64_t> chosen(aNetworks.begin(), aNetworks.end());
+    const std::set<int64_t> chosen(aInput.ChosenNetworks.begin(), aInput.ChosenNetworks.end());
     std::unordered_map<int64_t, bool> wellChosen;
-    std::unordered_map<int64_t, size_t> tubeOfBuis;
-    std::vector<TScreenTube>& tubes = input.Tubes;
+    std::vector<TScreenTube>& tubes = aInput.Tubes;
     // The records of one tube mostly follow each other: look up only when the tube changes.
     int64_t lastBuis = MissingInt64;
     TScreenTube* tube = nullptr;
@@ -98,11 +84,11 @@ TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDat
             tube = nullptr;
             const auto [well, firstOfWell] = wellChosen.try_emplace(record.PutID, chosen.empty());
             if (firstOfWell && !chosen.empty())
-                for (int64_t id : TTrendScreen::WithGroups(input.NetworkParents, SortedNetworks(record)))
+                for (int64_t id : TTrendScreen::WithGroups(aInput.NetworkParents, SortedNetworks(record)))
                     well->second = well->second || chosen.contains(id);
             if (!well->second)
                 continue;
-            const auto [found, added] = tubeOfBuis.try_emplace(record.BuisID, tubes.size());
+            const auto [found, added] = aTubeOfBuis.try_emplace(record.BuisID, tubes.size());
             if (added) {
                 TScreenTube& fresh = tubes.emplace_back();
                 fresh.PutID = record.PutID;
@@ -126,11 +112,55 @@ TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDat
                                  record.ConcentratieType != TConcentratieType::ctMeasured_V});
         tube->Samples.push_back(record.MonsterID);
     }
-    if (!tubes.empty())
-        LoadCodes(aDB, tubes, tubeOfBuis);
     for (TScreenTube& each : tubes)
         SortByYear(each);
-    std::stable_sort(tubes.begin(), tubes.end(), [](const TScreenTube& a, const TScreenTube& b) {
+}
+
+} // namespace
+
+QString TrendScreenCodesSQL() {
+    return QStringLiteral(
+        "SELECT BUIS.BUISID, BUIS.BUISNR, PUT.CODE FROM BUIS, PUT WHERE BUIS.PUTID=PUT.PUTID");
+}
+
+QString TrendScreenNetworksSQL() {
+    return QStringLiteral("SELECT MEETNETID, NAAM, HOORTBIJID FROM MEETNET");
+}
+
+TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                                  const std::vector<int64_t>& aNetworks) {
+    if (aStore.GetStofSelectionID().size() != 1)
+        throw Exception(AnalysisText({TTrendScreen::ClassName, "OneSubstance"}));
+    TScreenInput input;
+    input.ChosenNetworks = aNetworks;
+    LoadNetworks(aDB, input);
+    std::unordered_map<int64_t, size_t> tubeOfBuis;
+    std::unordered_map<int64_t, TTubeCode> codes;
+    {
+        // The records are walked while the database reads the codes: neither waits for the other.
+        std::exception_ptr failure;
+        std::jthread walker([&] {
+            try {
+                CollectTubes(aStore, input, tubeOfBuis);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        if (aStore.Count() > 0)
+            codes = ReadCodes(aDB);
+        walker.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    for (TScreenTube& tube : input.Tubes) {
+        const auto code = codes.find(tube.BuisID);
+        if (code == codes.end())
+            continue;
+        tube.BuisNr = code->second.BuisNr;
+        if (!code->second.PutCode.isEmpty())
+            tube.PutCode = code->second.PutCode;
+    }
+    std::stable_sort(input.Tubes.begin(), input.Tubes.end(), [](const TScreenTube& a, const TScreenTube& b) {
         return a.PutID != b.PutID ? a.PutID < b.PutID : a.BuisNr < b.BuisNr;
     });
     return input;
