@@ -31,18 +31,22 @@ std::vector<int64_t> SortedNetworks(const TMeetWaarde& aRecord) {
     return networks;
 }
 
-struct TTubeCode {
-    int32_t BuisNr = 0;
-    QString PutCode; // empty: none
+// The tube numbers and well codes of the database: two plain reads cost less than their join.
+struct TCodes {
+    std::unordered_map<int64_t, int32_t> BuisNrs;
+    std::unordered_map<int64_t, QString> PutCodes;
 };
 
-// The tube number and well code of every tube of the database.
-std::unordered_map<int64_t, TTubeCode> ReadCodes(TAnalysisDataSource& aDB) {
-    std::unordered_map<int64_t, TTubeCode> codes;
-    std::unique_ptr<TAnalysisRowSource> rows = aDB.OpenQuery(TrendScreenCodesSQL());
+TCodes ReadCodes(TAnalysisDataSource& aDB) {
+    TCodes codes;
+    std::unique_ptr<TAnalysisRowSource> rows = aDB.OpenQuery(TrendScreenTubesSQL());
     while (rows->Next())
-        codes[rows->AsInt64(0)] = {rows->IsNull(1) ? 0 : static_cast<int32_t>(rows->AsInt64(1)),
-                                   rows->IsNull(2) ? QString() : rows->AsString(2).trimmed()};
+        if (!rows->IsNull(1))
+            codes.BuisNrs[rows->AsInt64(0)] = static_cast<int32_t>(rows->AsInt64(1));
+    rows = aDB.OpenQuery(TrendScreenWellsSQL());
+    while (rows->Next())
+        if (!rows->IsNull(1))
+            codes.PutCodes[rows->AsInt64(0)] = rows->AsString(1).trimmed();
     return codes;
 }
 
@@ -118,9 +122,12 @@ void CollectTubes(const TMeetWaardenCached& aStore, TScreenInput& aInput,
 
 } // namespace
 
-QString TrendScreenCodesSQL() {
-    return QStringLiteral(
-        "SELECT BUIS.BUISID, BUIS.BUISNR, PUT.CODE FROM BUIS, PUT WHERE BUIS.PUTID=PUT.PUTID");
+QString TrendScreenTubesSQL() {
+    return QStringLiteral("SELECT BUISID, BUISNR FROM BUIS");
+}
+
+QString TrendScreenWellsSQL() {
+    return QStringLiteral("SELECT PUTID, CODE FROM PUT");
 }
 
 QString TrendScreenNetworksSQL() {
@@ -135,7 +142,7 @@ TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDat
     input.ChosenNetworks = aNetworks;
     LoadNetworks(aDB, input);
     std::unordered_map<int64_t, size_t> tubeOfBuis;
-    std::unordered_map<int64_t, TTubeCode> codes;
+    TCodes codes;
     {
         // The records are walked while the database reads the codes: neither waits for the other.
         std::exception_ptr failure;
@@ -153,12 +160,11 @@ TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDat
             std::rethrow_exception(failure);
     }
     for (TScreenTube& tube : input.Tubes) {
-        const auto code = codes.find(tube.BuisID);
-        if (code == codes.end())
-            continue;
-        tube.BuisNr = code->second.BuisNr;
-        if (!code->second.PutCode.isEmpty())
-            tube.PutCode = code->second.PutCode;
+        if (const auto nr = codes.BuisNrs.find(tube.BuisID); nr != codes.BuisNrs.end())
+            tube.BuisNr = nr->second;
+        if (const auto code = codes.PutCodes.find(tube.PutID);
+            code != codes.PutCodes.end() && !code->second.isEmpty())
+            tube.PutCode = code->second;
     }
     std::stable_sort(input.Tubes.begin(), input.Tubes.end(), [](const TScreenTube& a, const TScreenTube& b) {
         return a.PutID != b.PutID ? a.PutID < b.PutID : a.BuisNr < b.BuisNr;

@@ -17,6 +17,7 @@ class TMeetWaardenCached;
 TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
                                   const std::vector<int64_t>& aNetworks);
 
-// The two queries it opens: the tubes' numbers with their wells' codes, and the networks.
-QString TrendScreenCodesSQL();
+// The queries it opens: the tubes' numbers, the wells' codes and the networks.
+QString TrendScreenTubesSQL();
+QString TrendScreenWellsSQL();
 QString TrendScreenNetworksSQL();

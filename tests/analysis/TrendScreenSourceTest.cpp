@@ -51,9 +51,12 @@ protected:
         networks.Columns = {"MEETNETID", "NAAM", "HOORTBIJID"};
         networks.Rows = {
             {1, "Provinciaal", QVariant()}, {2, "PMG Utrecht ", 1}, {3, "Landelijk", QVariant()}};
-        MemoryTable& codes = FDB.Tables[TrendScreenCodesSQL()];
-        codes.Columns = {"BUISID", "BUISNR", "CODE"};
-        codes.Rows = {{11, 1, "B01"}, {12, 2, "B01"}, {31, 1, "B03 "}, {41, 1, "B04"}};
+        MemoryTable& tubes = FDB.Tables[TrendScreenTubesSQL()];
+        tubes.Columns = {"BUISID", "BUISNR"};
+        tubes.Rows = {{11, 1}, {12, 2}, {31, 1}, {41, 1}};
+        MemoryTable& wells = FDB.Tables[TrendScreenWellsSQL()];
+        wells.Columns = {"PUTID", "CODE"};
+        wells.Rows = {{1, "B01"}, {3, "B03 "}, {4, "B04"}, {5, QVariant()}};
         FStore.AddSelectionStof(1);
         FStore.SetPutTypeSelection(0);
         FStore.ApplySelection();

@@ -22,8 +22,8 @@ QString CellText(const QTableWidget* aGrid, int aRow, int aColumn) {
 }
 
 // aText(row, column): row -1 is the header row.
-void WriteGrid(int aRows, int aColumns, const std::function<QString(int, int)>& aText, const QString& aFilePath,
-               const QString& aSeparator) {
+void WriteGrid(int aRows, int aColumns, const std::function<QString(int, int)>& aText,
+               const QString& aFilePath, const QString& aSeparator) {
     Assert(!aFilePath.trimmed().isEmpty(),
            QStringLiteral("StringGridUtils_2.SaveToFile : FilePath is empty"));
     TFileWriter writer(aFilePath);
@@ -52,7 +52,9 @@ void WriteGrid(int aRows, int aColumns, const std::function<QString(int, int)>& 
 void SaveToFile(const QTableWidget* aGrid, const QString& aFilePath, const QString& aSeparator) {
     WriteGrid(
         aGrid->rowCount(), aGrid->columnCount(),
-        [&](int aRow, int aColumn) { return aRow < 0 ? HeaderText(aGrid, aColumn) : CellText(aGrid, aRow, aColumn); },
+        [&](int aRow, int aColumn) {
+            return aRow < 0 ? HeaderText(aGrid, aColumn) : CellText(aGrid, aRow, aColumn);
+        },
         aFilePath, aSeparator);
 }
 

@@ -19,8 +19,8 @@ class TMapChartView;
 // The trend screen of the chosen networks for the chosen substance: a sortable grid of every tube's
 // test on its yearly values and its verdict, the tubes per verdict in each network, and a map of the
 // wells in the colour of their most severe verdict (hollow for insufficient data). A double click on a
-// tube's row opens the time series of its well. The tubes' grid makes only the cells it shows. Besides the frame's picture, File exports the grid as
-// CSV and the whole screen as a workbook.
+// tube's row opens the time series of its well. The tubes' grid makes only the cells it shows. Besides the
+// frame's picture, File exports the grid as CSV and the whole screen as a workbook.
 class TfrmTrendScreen : public TAnalysisForm, private ITrendScreenView {
     Q_OBJECT
 
