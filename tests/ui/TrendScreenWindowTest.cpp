@@ -98,6 +98,14 @@ TEST_F(TrendScreenWindowTest, GridMapSortingAndTheTimeSeriesOfARow) {
     EXPECT_EQ(GridCell(grid, 0, 9), QStringLiteral("190"));
     EXPECT_EQ(GridCell(grid, 0, 15), QStringLiteral("significante stijging, relevant"));
     EXPECT_TRUE(GridCell(grid, grid->model()->rowCount() - 1, 9).isEmpty());
+    // Ascending too the tubes without S come last; the selection follows its tube through a sort.
+    grid->selectRow(0);
+    grid->sortByColumn(9, Qt::AscendingOrder);
+    EXPECT_FALSE(GridCell(grid, 0, 9).isEmpty());
+    EXPECT_TRUE(GridCell(grid, grid->model()->rowCount() - 1, 9).isEmpty());
+    ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(GridCell(grid, grid->selectionModel()->selectedRows()[0].row(), 9), QStringLiteral("190"));
+    grid->sortByColumn(9, Qt::DescendingOrder);
     const int64_t risingWell = form.Presenter().Input().Tubes[result.Rows.size() - 6].PutID;
     EXPECT_EQ(form.PutIDOfRow(0), risingWell);
     Q_EMIT grid->doubleClicked(grid->model()->index(0, 3));
