@@ -87,8 +87,8 @@ size_t WriteTrendScreen(TDACDatabase& aDB, const TTrendScreenLine& aLine, int64_
     store.AddSelectionStof(aStofID);
     store.SetPutTypeSelection(0);
     store.ApplySelection();
-    const TScreenInput input = LoadTrendScreenInput(store, source, aLine.FNetworks);
-    const TTrendScreenResult result = TTrendScreen::Screen(input, aLine.FOptions);
+    TTrendScreenResult result;
+    const TScreenInput input = ScreenOfStore(store, source, aLine.FNetworks, aLine.FOptions, result);
     WriteTrendScreenWorkbook(aOutput, name, input, result);
     return result.Rows.size();
 }

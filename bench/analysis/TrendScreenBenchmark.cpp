@@ -51,8 +51,9 @@ void RunTrendScreenBenchmark() {
             Choose(fresh, stofID);
         });
         const double s = TimeSeconds([&] {
-            const TScreenInput input = LoadTrendScreenInput(store, source, {});
-            tubes = TTrendScreen::Screen(input, {0, 0.1}).Rows.size();
+            TTrendScreenResult result;
+            ScreenOfStore(store, source, {}, {0, 0.1}, result);
+            tubes = result.Rows.size();
         });
         apply = std::min(apply, a);
         screen = std::min(screen, s);

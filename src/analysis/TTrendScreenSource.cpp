@@ -71,8 +71,8 @@ void SortByYear(TScreenTube& aTube) {
 }
 
 // The tubes of the records in the chosen networks, each with its results by year.
-void CollectTubes(const TMeetWaardenCached& aStore, TScreenInput& aInput,
-                  std::unordered_map<int64_t, size_t>& aTubeOfBuis) {
+void CollectTubes(const TMeetWaardenCached& aStore, TScreenInput& aInput) {
+    std::unordered_map<int64_t, size_t> tubeOfBuis;
     // Whether a well is in a chosen network or in a network of a chosen group, decided once per well.
     const std::set<int64_t> chosen(aInput.ChosenNetworks.begin(), aInput.ChosenNetworks.end());
     std::unordered_map<int64_t, bool> wellChosen;
@@ -92,7 +92,7 @@ void CollectTubes(const TMeetWaardenCached& aStore, TScreenInput& aInput,
                     well->second = well->second || chosen.contains(id);
             if (!well->second)
                 continue;
-            const auto [found, added] = aTubeOfBuis.try_emplace(record.BuisID, tubes.size());
+            const auto [found, added] = tubeOfBuis.try_emplace(record.BuisID, tubes.size());
             if (added) {
                 TScreenTube& fresh = tubes.emplace_back();
                 fresh.PutID = record.PutID;
@@ -134,21 +134,28 @@ QString TrendScreenNetworksSQL() {
     return QStringLiteral("SELECT MEETNETID, NAAM, HOORTBIJID FROM MEETNET");
 }
 
-TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
-                                  const std::vector<int64_t>& aNetworks) {
+namespace {
+
+// The input, and with aOptions its screen (aResult), which is computed while the database reads the codes:
+// the tubes are independent of their numbers and codes until they are put in order by well and tube.
+TScreenInput Load(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                  const std::vector<int64_t>& aNetworks, const TTrendScreenOptions* aOptions,
+                  TTrendScreenResult* aResult) {
     if (aStore.GetStofSelectionID().size() != 1)
         throw Exception(AnalysisText({TTrendScreen::ClassName, "OneSubstance"}));
     TScreenInput input;
     input.ChosenNetworks = aNetworks;
     LoadNetworks(aDB, input);
-    std::unordered_map<int64_t, size_t> tubeOfBuis;
+    TTrendScreenResult result;
     TCodes codes;
     {
-        // The records are walked while the database reads the codes: neither waits for the other.
+        // The records are walked (and screened) while the database reads the codes.
         std::exception_ptr failure;
         std::jthread walker([&] {
             try {
-                CollectTubes(aStore, input, tubeOfBuis);
+                CollectTubes(aStore, input);
+                if (aOptions)
+                    result = TTrendScreen::Screen(input, *aOptions);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -166,8 +173,41 @@ TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDat
             code != codes.PutCodes.end() && !code->second.isEmpty())
             tube.PutCode = code->second;
     }
-    std::stable_sort(input.Tubes.begin(), input.Tubes.end(), [](const TScreenTube& a, const TScreenTube& b) {
-        return a.PutID != b.PutID ? a.PutID < b.PutID : a.BuisNr < b.BuisNr;
+    // By well and tube; the rows of the screen, one per tube in the tubes' order, move with their tubes.
+    std::vector<size_t> order(input.Tubes.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const TScreenTube& x = input.Tubes[a];
+        const TScreenTube& y = input.Tubes[b];
+        return x.PutID != y.PutID ? x.PutID < y.PutID : x.BuisNr < y.BuisNr;
     });
+    std::vector<TScreenTube> tubes;
+    tubes.reserve(order.size());
+    for (size_t i : order)
+        tubes.push_back(std::move(input.Tubes[i]));
+    input.Tubes = std::move(tubes);
+    if (aResult) {
+        std::vector<TScreenRow> rows;
+        rows.reserve(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            rows.push_back(std::move(result.Rows[order[k]]));
+            rows.back().Tube = k;
+        }
+        result.Rows = std::move(rows);
+        *aResult = std::move(result);
+    }
     return input;
+}
+
+} // namespace
+
+TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                                  const std::vector<int64_t>& aNetworks) {
+    return Load(aStore, aDB, aNetworks, nullptr, nullptr);
+}
+
+TScreenInput ScreenOfStore(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                           const std::vector<int64_t>& aNetworks, const TTrendScreenOptions& aOptions,
+                           TTrendScreenResult& aResult) {
+    return Load(aStore, aDB, aNetworks, &aOptions, &aResult);
 }

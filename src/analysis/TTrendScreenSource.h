@@ -17,6 +17,12 @@ class TMeetWaardenCached;
 TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
                                   const std::vector<int64_t>& aNetworks);
 
+// The same input with its screen (aResult) as TTrendScreen::Screen gives it, screened while the database
+// reads the tubes' numbers and codes: what the window and the command show.
+TScreenInput ScreenOfStore(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                           const std::vector<int64_t>& aNetworks, const TTrendScreenOptions& aOptions,
+                           TTrendScreenResult& aResult);
+
 // The queries it opens: the tubes' numbers, the wells' codes and the networks.
 QString TrendScreenTubesSQL();
 QString TrendScreenWellsSQL();

@@ -8,11 +8,10 @@
 void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
                                  const TTrendScreenCriteria& aCriteria) {
     FCriteria = aCriteria;
-    FInput = LoadTrendScreenInput(aStore, aSource, aCriteria.MeetnetIDs);
     TTrendScreenOptions options;
     options.LastYear = aCriteria.LastYear;
     options.Reference = aCriteria.Reference;
-    FResult = TTrendScreen::Screen(FInput, options);
+    FInput = ScreenOfStore(aStore, aSource, aCriteria.MeetnetIDs, options, FResult);
     Show();
 }
 
