@@ -32,10 +32,10 @@ void Choose(TMeetWaardenCached& aStore, int64_t aStofID) {
 
 } // namespace
 
-// The screen of every tube of the largest substance (its input from the store the main window holds,
-// the yearly values, the test and slope per tube, the correction and the verdicts) against the store's
-// first ApplySelection of it, in paired rounds; and the window on that screen against the same window on
-// a substance without results.
+// The screen of every tube of the largest substance (its input from the store the main window holds and
+// the tubes' codes from the database, the yearly values, the test and slope per tube, the correction and
+// the verdicts) against the store's first ApplySelection of it, in paired rounds; and the window on that
+// screen against the same window on a store of a substance without results (nothing to read or screen).
 void RunTrendScreenBenchmark() {
     TBenchDemo demo = OpenBenchDemo();
     const int64_t stofID = demo.LargestStofID;
