@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "TDACAnalysisDataSource.h"
 #include "TLanguagesManager.h"
+#include "TMeetWaardenCached.h"
 #include "TTrendScreenSource.h"
 #include "TWorkbookWriter.h"
 #include "TrendScreenWorkbook.h"
@@ -81,8 +82,13 @@ size_t WriteTrendScreen(TDACDatabase& aDB, const TTrendScreenLine& aLine, int64_
                         const QString& aOutput) {
     TDACAnalysisDataSource source(&aDB);
     const QString name = StofName(source, aStofID);
-    const TScreenInput input = LoadTrendScreenInput(source, aStofID, aLine.FNetworks);
-    const TTrendScreenResult result = TTrendScreen::Screen(input, aLine.FOptions);
+    // Loaded into a store as the window has it, so that the command and the window screen the same input.
+    TMeetWaardenCached store(&source);
+    store.AddSelectionStof(aStofID);
+    store.SetPutTypeSelection(0);
+    store.ApplySelection();
+    TTrendScreenResult result;
+    const TScreenInput input = ScreenOfStore(store, source, aLine.FNetworks, aLine.FOptions, result);
     WriteTrendScreenWorkbook(aOutput, name, input, result);
     return result.Rows.size();
 }

@@ -23,29 +23,37 @@ double OpenSeconds(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSourc
     return OpenFormSeconds(form);
 }
 
+// The store as the main window holds it after choosing aStofID.
+void Choose(TMeetWaardenCached& aStore, int64_t aStofID) {
+    aStore.AddSelectionStof(aStofID);
+    aStore.SetPutTypeSelection(0);
+    aStore.ApplySelection();
+}
+
 } // namespace
 
-// The screen of every tube of the largest substance (loading its dated results, the yearly values, the
-// test and slope per tube, the correction and the verdicts) against the store's first ApplySelection of
-// it, in paired rounds; and the window on that screen against the same window on a substance without
-// results.
+// The screen of every tube of the largest substance (its input from the store the main window holds and
+// the tubes' codes from the database, the yearly values, the test and slope per tube, the correction and
+// the verdicts) against the store's first ApplySelection of it, in paired rounds; and the window on that
+// screen against the same window on a store of a substance without results (nothing to read or screen).
 void RunTrendScreenBenchmark() {
     TBenchDemo demo = OpenBenchDemo();
     const int64_t stofID = demo.LargestStofID;
     TDACAnalysisDataSource source(demo.DB.get());
+    TMeetWaardenCached store(&source);
+    Choose(store, stofID);
     std::vector<double> ratios;
     double apply = 1e300, screen = 1e300;
     size_t tubes = 0;
     for (int round = 0; round < 3; ++round) {
         const double a = TimeSeconds([&] {
             TMeetWaardenCached fresh(&source);
-            fresh.AddSelectionStof(stofID);
-            fresh.SetPutTypeSelection(0);
-            fresh.ApplySelection();
+            Choose(fresh, stofID);
         });
         const double s = TimeSeconds([&] {
-            const TScreenInput input = LoadTrendScreenInput(source, stofID, {});
-            tubes = TTrendScreen::Screen(input, {0, 0.1}).Rows.size();
+            TTrendScreenResult result;
+            ScreenOfStore(store, source, {}, {0, 0.1}, result);
+            tubes = result.Rows.size();
         });
         apply = std::min(apply, a);
         screen = std::min(screen, s);
@@ -60,21 +68,19 @@ void RunTrendScreenBenchmark() {
         std::fprintf(stderr, "trend_screen: no widget application, the open figures are left out\n");
         return;
     }
-    TMeetWaardenCached store(&source);
-    store.AddSelectionStof(stofID);
-    store.SetPutTypeSelection(0);
-    store.ApplySelection();
     TTrendScreenCriteria full;
     full.StofID = stofID;
     full.StofName = QStringLiteral("largest");
     full.Reference = 0.1;
-    // The empty window: a substance without results, so that nothing is loaded or screened.
+    // The empty window: a substance without results, so that nothing is screened.
+    TMeetWaardenCached emptyStore(&source);
+    Choose(emptyStore, -1);
     TTrendScreenCriteria empty = full;
     empty.StofID = -1;
     std::vector<double> openRatios;
     double fullOpen = 1e300;
     for (int round = 0; round < 5; ++round) {
-        const double e = OpenSeconds(store, source, empty);
+        const double e = OpenSeconds(emptyStore, source, empty);
         const double f = OpenSeconds(store, source, full);
         fullOpen = std::min(fullOpen, f);
         openRatios.push_back(f / e);

@@ -2,11 +2,13 @@
 
 #include "AnalysisTexts.h"
 #include "BenjaminiHochberg.h"
+#include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
 
 #include <algorithm>
-#include <set>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -39,6 +41,39 @@ TTrendReversal ReversalOf(const std::vector<TYearlyValue>& aYears) {
 
 QString Text(const char* aID) {
     return AnalysisText({TTrendScreen::ClassName, aID});
+}
+
+// One tube's row before the correction: yearly values, eligibility, flags, test and reversal; aReference
+// 0 for none.
+TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYear, double aReference) {
+    const TScreenTube& tube = aInput.Tubes[aTube];
+    TScreenRow row;
+    row.Tube = aTube;
+    row.Years = YearlyValues(tube.Results, aLastYear);
+    std::vector<int64_t> samples;
+    for (size_t r = 0; r < tube.Results.size(); ++r)
+        if (tube.Results[r].Date.year() <= aLastYear)
+            samples.push_back(tube.Samples[r]);
+    std::sort(samples.begin(), samples.end());
+    row.Dates = static_cast<int32_t>(std::unique(samples.begin(), samples.end()) - samples.begin());
+    TTrendScreen::Judge(row, aLastYear);
+    if (row.Years.empty())
+        row.Shortage = TScreenShortage::ssNoDatedResults;
+    for (const TYearlyValue& year : row.Years)
+        if (!year.Censored)
+            row.HighestYearly = std::max(row.HighestYearly, year.Value);
+    if (aReference > 0)
+        row.Relevance = row.HighestYearly > TTrendScreen::RelevantFraction * aReference
+                            ? TScreenRelevance::srAbove
+                            : TScreenRelevance::srBelow;
+    if (row.Tested()) {
+        row.Trend = CensoredTrend(YearlySeries(row.Years));
+        if (row.Trend.Valid())
+            row.Reversal = ReversalOf(row.Years);
+        else
+            row.Shortage = TScreenShortage::ssTest;
+    }
+    return row;
 }
 
 } // namespace
@@ -79,48 +114,46 @@ TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrend
     result.LastYear = aOptions.LastYear > 0 ? aOptions.LastYear : LatestYear(aInput);
     const bool hasReference = aOptions.Reference != MissingDouble && aOptions.Reference > 0;
     result.Reference = hasReference ? aOptions.Reference : 0;
-    result.Rows.reserve(aInput.Tubes.size());
+    for (const TScreenTube& tube : aInput.Tubes)
+        Assert(tube.Samples.size() == tube.Results.size(),
+               Format("%s.%s : %s", {ClassName, "Screen", "a result without its sample"}));
+    // The tubes are independent of each other until the correction: tens of thousands of them are
+    // screened on a few threads, each its own range of rows.
+    const size_t count = aInput.Tubes.size();
+    result.Rows.resize(count);
+    const size_t threads =
+        count < ParallelTubes ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
+    std::vector<std::exception_ptr> failures(threads);
+    const auto screenRange = [&](size_t aPart) {
+        try {
+            for (size_t i = aPart * count / threads; i < (aPart + 1) * count / threads; ++i)
+                result.Rows[i] = ScreenTube(aInput, i, result.LastYear, result.Reference);
+        } catch (...) {
+            failures[aPart] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (size_t part = 1; part < threads; ++part)
+            workers.emplace_back(screenRange, part);
+        screenRange(0);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     std::vector<size_t> tested;
     std::vector<double> p;
-    for (size_t i = 0; i < aInput.Tubes.size(); ++i) {
-        const TScreenTube& tube = aInput.Tubes[i];
-        TScreenRow row;
-        row.Tube = i;
-        row.Years = YearlyValues(tube.Results, result.LastYear);
-        std::set<QDate> dates;
-        for (const TTubeResult& r : tube.Results)
-            if (r.Date.year() <= result.LastYear)
-                dates.insert(r.Date);
-        row.Dates = static_cast<int32_t>(dates.size());
-        Judge(row, result.LastYear);
-        if (row.Years.empty())
-            row.Shortage = TScreenShortage::ssNoDatedResults;
-        for (const TYearlyValue& year : row.Years)
-            if (!year.Censored)
-                row.HighestYearly = std::max(row.HighestYearly, year.Value);
-        if (hasReference)
-            row.Relevance = row.HighestYearly > RelevantFraction * result.Reference
-                                ? TScreenRelevance::srAbove
-                                : TScreenRelevance::srBelow;
-        if (row.Tested()) {
-            row.Trend = CensoredTrend(YearlySeries(row.Years));
-            if (row.Trend.Valid()) {
-                tested.push_back(result.Rows.size());
-                p.push_back(row.Trend.P);
-            } else {
-                row.Shortage = TScreenShortage::ssTest;
-            }
+    for (size_t i = 0; i < count; ++i)
+        if (result.Rows[i].Tested()) {
+            tested.push_back(i);
+            p.push_back(result.Rows[i].Trend.P);
         }
-        result.Rows.push_back(std::move(row));
-    }
     const std::vector<double> adjusted = BenjaminiHochberg(p);
     for (size_t k = 0; k < tested.size(); ++k)
         result.Rows[tested[k]].PAdjusted = adjusted[k];
     for (TScreenRow& row : result.Rows) {
         row.Verdict = VerdictOf(row);
         row.Relevant = row.Verdict == TTrendVerdict::tvRise && row.Relevance == TScreenRelevance::srAbove;
-        if (row.Tested())
-            row.Reversal = ReversalOf(row.Years);
     }
     return result;
 }
@@ -250,9 +283,7 @@ QString TTrendScreen::NetworksText(const TScreenInput& aInput, const TScreenTube
 }
 
 QString TTrendScreen::DepthText(const TScreenTube& aTube) {
-    if (aTube.FilterDiepteBovenM == MissingDouble || aTube.FilterDiepteOnderM == MissingDouble)
-        return AnalysisText({TTubeTrends::ClassName, "NoDepth"});
-    return Format("%g-%g m", {aTube.FilterDiepteBovenM, aTube.FilterDiepteOnderM});
+    return TTubeTrends::DepthText(aTube.FilterDiepteBovenM, aTube.FilterDiepteOnderM);
 }
 
 QString TTrendScreen::EmptyText(const TTrendScreenResult& aResult) {

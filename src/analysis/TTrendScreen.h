@@ -24,6 +24,7 @@ struct TScreenTube {
     double FilterDiepteOnderM = 0;
     std::vector<int64_t> Networks;    // of the well
     std::vector<TTubeResult> Results; // dated results, by date
+    std::vector<int64_t> Samples;     // the sample of each result: its sampled dates are its samples
     int32_t Undated = 0;
 };
 
@@ -64,7 +65,7 @@ struct TScreenRow {
     size_t Tube = 0; // index into the input's tubes
     std::vector<TYearlyValue> Years;
     int32_t DetectYears = 0;
-    int32_t Dates = 0; // sampled dates up to the last year
+    int32_t Dates = 0; // sampled dates (distinct samples) up to the last year
     TScreenShortage Shortage = TScreenShortage::ssNone;
     TTrendResult Trend; // on the yearly values, when tested
     double PAdjusted = 1;
@@ -123,6 +124,9 @@ public:
 
     // Every tube screened; p-values adjusted over the tested tubes. Never throws on data.
     static TTrendScreenResult Screen(const TScreenInput& aInput, const TTrendScreenOptions& aOptions);
+    // Screens of this many tubes or more are shared among up to MaxThreads threads.
+    static constexpr size_t ParallelTubes = 2000;
+    static constexpr size_t MaxThreads = 4;
     // aNetworks with the networks they belong to, each once: a well of a network is also in its group.
     static std::vector<int64_t> WithGroups(const std::map<int64_t, int64_t>& aParents,
                                            const std::vector<int64_t>& aNetworks);

@@ -110,9 +110,13 @@ std::vector<TTubeTrend> TTubeTrends::ForAll(TAnalysisDataSource& aDB, int64_t aS
 }
 
 QString TTubeTrends::DepthText(const TTubeTrend& aTube) {
-    if (!aTube.HasDepth())
+    return DepthText(aTube.FilterDiepteBovenM, aTube.FilterDiepteOnderM);
+}
+
+QString TTubeTrends::DepthText(double aBovenM, double aOnderM) {
+    if (aBovenM == MissingDouble || aOnderM == MissingDouble)
         return AnalysisText({ClassName, "NoDepth"});
-    return Format("%g-%g m", {aTube.FilterDiepteBovenM, aTube.FilterDiepteOnderM});
+    return Format("%g-%g m", {aBovenM, aOnderM});
 }
 
 QString TTubeTrends::ShortageText(TWellTrendShortage aShortage) {

@@ -53,6 +53,8 @@ public:
 
     // The depth range of a tube "top-bottom m" or the text for a tube without depth.
     static QString DepthText(const TTubeTrend& aTube);
+    // The same of a filter from aBovenM to aOnderM, either MissingDouble for a tube without depth.
+    static QString DepthText(double aBovenM, double aOnderM);
     // The text of a well shortage; empty for wsNone.
     static QString ShortageText(TWellTrendShortage aShortage);
     // "n results without a date left out", empty for none.

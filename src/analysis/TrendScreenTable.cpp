@@ -24,49 +24,72 @@ TScreenCell FigureCell(double aValue) {
 
 } // namespace
 
-TScreenTable TrendScreenTubesTable(const TScreenInput& aInput, const TTrendScreenResult& aResult) {
-    TScreenTable table;
+QStringList TrendScreenTubesHeaders() {
+    QStringList headers;
     for (const char* id : {"ColPut", "ColBuis", "ColDiepte", "ColMeetnetten", "ColJaren", "ColEerste",
                            "ColLaatste", "ColJaarwaarden", "ColDetectJaren", "ColS", "ColP", "ColPCorr",
                            "ColSlope", "ColHoogste", "ColRef75", "ColOordeel", "ColOpmerkingen"})
-        table.Headers << Text(id);
-    table.Rows.reserve(aResult.Rows.size());
-    for (const TScreenRow& row : aResult.Rows) {
-        const TScreenTube& tube = aInput.Tubes[row.Tube];
-        std::vector<TScreenCell> cells = {TextCell(tube.PutCode), NumberCell(tube.BuisNr),
-                                          TextCell(TTrendScreen::DepthText(tube)),
-                                          TextCell(TTrendScreen::NetworksText(aInput, tube))};
-        if (row.Years.empty()) {
-            for (int i = 0; i < 3; ++i)
-                cells.push_back(TextCell(QString()));
-        } else {
-            const int32_t first = row.Years.front().Year, last = row.Years.back().Year;
-            cells.push_back(NumberCell(last - first + 1));
-            cells.push_back(NumberCell(first));
-            cells.push_back(NumberCell(last));
-        }
-        cells.push_back(NumberCell(static_cast<double>(row.Years.size())));
-        cells.push_back(NumberCell(row.DetectYears));
-        if (row.Tested()) {
-            cells.push_back(NumberCell(row.Trend.S));
-            cells.push_back(FigureCell(row.Trend.P));
-            cells.push_back(FigureCell(row.PAdjusted));
-            cells.push_back(FigureCell(row.Trend.Slope));
-        } else {
-            for (int i = 0; i < 4; ++i)
-                cells.push_back(TextCell(QString()));
-        }
+        headers << Text(id);
+    return headers;
+}
+
+TScreenCell TrendScreenTubeCell(const TScreenInput& aInput, const TScreenRow& aRow, int aColumn) {
+    const TScreenTube& tube = aInput.Tubes[aRow.Tube];
+    const bool years = !aRow.Years.empty();
+    switch (aColumn) {
+    case 0:
+        return TextCell(tube.PutCode);
+    case 1:
+        return NumberCell(tube.BuisNr);
+    case 2:
+        return TextCell(TTrendScreen::DepthText(tube));
+    case 3:
+        return TextCell(TTrendScreen::NetworksText(aInput, tube));
+    case 4:
+        return years ? NumberCell(aRow.Years.back().Year - aRow.Years.front().Year + 1) : TScreenCell();
+    case 5:
+        return years ? NumberCell(aRow.Years.front().Year) : TScreenCell();
+    case 6:
+        return years ? NumberCell(aRow.Years.back().Year) : TScreenCell();
+    case 7:
+        return NumberCell(static_cast<double>(aRow.Years.size()));
+    case 8:
+        return NumberCell(aRow.DetectYears);
+    case 9:
+        return aRow.Tested() ? NumberCell(aRow.Trend.S) : TScreenCell();
+    case 10:
+        return aRow.Tested() ? FigureCell(aRow.Trend.P) : TScreenCell();
+    case 11:
+        return aRow.Tested() ? FigureCell(aRow.PAdjusted) : TScreenCell();
+    case 12:
+        return aRow.Tested() ? FigureCell(aRow.Trend.Slope) : TScreenCell();
+    case 13:
         // Only yearly values above their limits count; a tube without one has no highest value.
-        cells.push_back(row.DetectYears == 0 ? TextCell(QString()) : FigureCell(row.HighestYearly));
-        cells.push_back(TextCell(TTrendScreen::RelevanceText(row)));
-        cells.push_back(TextCell(TTrendScreen::VerdictText(row)));
+        return aRow.DetectYears == 0 ? TScreenCell() : FigureCell(aRow.HighestYearly);
+    case 14:
+        return TextCell(TTrendScreen::RelevanceText(aRow));
+    case 15:
+        return TextCell(TTrendScreen::VerdictText(aRow));
+    default: {
         QStringList notes;
-        for (const QString& note : {TTrendScreen::ShortageText(row), TTrendScreen::FlagsText(row),
+        for (const QString& note : {TTrendScreen::ShortageText(aRow), TTrendScreen::FlagsText(aRow),
                                     TTubeTrends::UndatedText(tube.Undated)})
             if (!note.isEmpty())
                 notes << note;
-        cells.push_back(TextCell(notes.join(QStringLiteral("; "))));
-        table.Rows.push_back(std::move(cells));
+        return TextCell(notes.join(QStringLiteral("; ")));
+    }
+    }
+}
+
+TScreenTable TrendScreenTubesTable(const TScreenInput& aInput, const TTrendScreenResult& aResult) {
+    TScreenTable table;
+    table.Headers = TrendScreenTubesHeaders();
+    table.Rows.reserve(aResult.Rows.size());
+    for (const TScreenRow& row : aResult.Rows) {
+        std::vector<TScreenCell>& cells = table.Rows.emplace_back();
+        cells.reserve(cTrendScreenTubeColumns);
+        for (int column = 0; column < cTrendScreenTubeColumns; ++column)
+            cells.push_back(TrendScreenTubeCell(aInput, row, column));
     }
     return table;
 }

@@ -24,6 +24,11 @@ struct TScreenTable {
 // p, corrected p, slope per year, highest yearly value, against 75 % of the reference, verdict, flags
 // (with the reason of insufficient data).
 TScreenTable TrendScreenTubesTable(const TScreenInput& aInput, const TTrendScreenResult& aResult);
+// The same a cell at a time, for a grid that makes only the cells it shows.
+inline constexpr int cTrendScreenTubeColumns = 17;
+QStringList TrendScreenTubesHeaders();
+// aColumn 0 .. cTrendScreenTubeColumns - 1.
+TScreenCell TrendScreenTubeCell(const TScreenInput& aInput, const TScreenRow& aRow, int aColumn);
 // One line per network: its tubes, the tubes per verdict, relevant rises and reversals.
 TScreenTable TrendScreenSummaryTable(const std::vector<TNetworkSummary>& aSummary);
 // The line that heads a screen: substance, last year and reference value (or that there is none), and

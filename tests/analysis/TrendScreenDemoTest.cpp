@@ -2,6 +2,7 @@
 #include "DemoDatabase.h"
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
+#include "TMeetWaardenCached.h"
 #include "TTrendScreenSource.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,30 @@ TEST_P(TrendScreenDemoTest, ThePlantedTubesGetTheirVerdicts) {
     const std::unique_ptr<TDACDatabase> db =
         ConnectDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb")), GetParam()));
     TDACAnalysisDataSource source(db.get());
-    const TScreenInput input = LoadTrendScreenInput(source, 258, {});
+    TMeetWaardenCached store(&source);
+    store.AddSelectionStof(258);
+    store.SetPutTypeSelection(0);
+    store.ApplySelection();
+    const TScreenInput input = LoadTrendScreenInput(store, source, {});
     TTrendScreenOptions options;
     options.Reference = 0.01; // every planted level lies far above 75 % of it
     const TTrendScreenResult screen = TTrendScreen::Screen(input, options);
     ASSERT_GT(screen.Rows.size(), 6u);
+    // What the window and the command screen, while the codes are read, is the screen of the input.
+    TTrendScreenResult shown;
+    const TScreenInput shownInput = ScreenOfStore(store, source, {}, options, shown);
+    ASSERT_EQ(shown.Rows.size(), screen.Rows.size());
+    EXPECT_EQ(shown.LastYear, screen.LastYear);
+    for (size_t i = 0; i < screen.Rows.size(); ++i) {
+        const TScreenRow &a = screen.Rows[i], &b = shown.Rows[i];
+        ASSERT_EQ(b.Tube, i);
+        EXPECT_EQ(shownInput.Tubes[i].BuisID, input.Tubes[i].BuisID) << i;
+        EXPECT_EQ(shownInput.Tubes[i].PutCode, input.Tubes[i].PutCode) << i;
+        EXPECT_EQ(b.Verdict, a.Verdict) << i;
+        EXPECT_EQ(b.Trend.S, a.Trend.S) << i;
+        EXPECT_EQ(b.PAdjusted, a.PAdjusted) << i;
+        EXPECT_EQ(b.Dates, a.Dates) << i;
+    }
 
     struct TPlanted {
         TTrendVerdict Verdict;

@@ -1,46 +1,96 @@
-#include "DbTestSupport.h"
+#include "Exception.h"
+#include "MemoryDataSource.h"
 #include "MissingValues.h"
-#include "TDACAnalysisDataSource.h"
+#include "TMeetWaardenCached.h"
 #include "TTrendScreenSource.h"
-#include "TrendFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The trend fixture's wells in networks: well 1 in network 2, which belongs to the group 1; well 3 in
-// network 3.
-class TrendScreenSourceTest : public DbTempDirTest {
+using Value = MemoryDataSource::Value;
+
+// Well 1 in network 2, which belongs to the group 1, with tube 11 (censored results of each type, then
+// detects, and a result of another substance) and tube 12; well 3 in network 3 with one tube without depth
+// and a result without a year; well 5 in no network and without a code.
+class TrendScreenSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QStringList statements = TrendFixtureTables() + TrendFixtureRows();
-        statements << "CREATE TABLE MEETNET (MEETNETID BIGINT, NAAM VARCHAR(100), HOORTBIJID BIGINT)"
-                   << "CREATE TABLE PUTXMEETNET (PUTXMEETNETID BIGINT, PUTID BIGINT, MEETNETID BIGINT)"
-                   << "INSERT INTO MEETNET VALUES (1, 'Provinciaal', NULL)"
-                   << "INSERT INTO MEETNET VALUES (2, 'PMG Utrecht', 1)"
-                   << "INSERT INTO MEETNET VALUES (3, 'Landelijk', NULL)"
-                   << "INSERT INTO PUTXMEETNET VALUES (1, 1, 2)"
-                   << "INSERT INTO PUTXMEETNET VALUES (2, 3, 3)";
-        FDB = ConnectDatabase(CreateDatabase(QStringLiteral("screen.fdb"), statements));
-        FSource = std::make_unique<TDACAnalysisDataSource>(FDB.get());
+        FDB.AddValues(
+            1,
+            {
+                {.PutID = 1, .BuisID = 11, .MonsterID = 101, .Jaar = 2001, .Concentratie = 0.1, .Code = "D"},
+                {.PutID = 1, .BuisID = 11, .MonsterID = 102, .Jaar = 2002, .Concentratie = 0.1, .Code = "Q"},
+                {.PutID = 1, .BuisID = 12, .MonsterID = 108, .Jaar = 2001, .Concentratie = 0.2},
+                {.PutID = 1, .BuisID = 11, .MonsterID = 103, .Jaar = 2003, .Concentratie = 0.1, .Code = "R"},
+                // two samples of one year: two sampled dates
+                {.PutID = 1, .BuisID = 11, .MonsterID = 105, .Jaar = 2005, .Concentratie = 0.5},
+                {.PutID = 1, .BuisID = 11, .MonsterID = 104, .Jaar = 2004, .Concentratie = 0.3},
+                {.PutID = 1, .BuisID = 11, .MonsterID = 106, .Jaar = 2005, .Concentratie = 0.8},
+                {.PutID = 1, .BuisID = 11, .MonsterID = 107, .Jaar = 2006, .Concentratie = QVariant()},
+                {.PutID = 3,
+                 .BuisID = 31,
+                 .MonsterID = 111,
+                 .Jaar = 2010,
+                 .Boven = QVariant(),
+                 .Onder = QVariant(),
+                 .X = 120000},
+                {.PutID = 3,
+                 .BuisID = 31,
+                 .MonsterID = 112,
+                 .Jaar = QVariant(),
+                 .Boven = QVariant(),
+                 .Onder = QVariant(),
+                 .X = 120000},
+                {.PutID = 5, .BuisID = 51, .MonsterID = 121, .Jaar = 2010},
+            });
+        FDB.AddValues(3, {{.PutID = 1, .BuisID = 11, .MonsterID = 105, .Jaar = 2005, .Concentratie = 9.0}});
+        FDB.AddMeetnet(1, 2);
+        FDB.AddMeetnet(3, 3);
+        MemoryTable& networks = FDB.Tables[TrendScreenNetworksSQL()];
+        networks.Columns = {"MEETNETID", "NAAM", "HOORTBIJID"};
+        networks.Rows = {
+            {1, "Provinciaal", QVariant()}, {2, "PMG Utrecht ", 1}, {3, "Landelijk", QVariant()}};
+        MemoryTable& tubes = FDB.Tables[TrendScreenTubesSQL()];
+        tubes.Columns = {"BUISID", "BUISNR"};
+        tubes.Rows = {{11, 1}, {12, 2}, {31, 1}, {41, 1}};
+        MemoryTable& wells = FDB.Tables[TrendScreenWellsSQL()];
+        wells.Columns = {"PUTID", "CODE"};
+        wells.Rows = {{1, "B01"}, {3, "B03 "}, {4, "B04"}, {5, QVariant()}};
+        FStore.AddSelectionStof(1);
+        FStore.SetPutTypeSelection(0);
+        FStore.ApplySelection();
     }
-    std::unique_ptr<TDACDatabase> FDB;
-    std::unique_ptr<TDACAnalysisDataSource> FSource;
+    MemoryDataSource FDB;
+    TMeetWaardenCached FStore{&FDB};
 };
 
-TEST_F(TrendScreenSourceTest, TubesOfTheChosenNetworksAndTheirGroups) {
-    const TScreenInput all = LoadTrendScreenInput(*FSource, 1, {});
-    ASSERT_EQ(all.Tubes.size(), 3u);
+TEST_F(TrendScreenSourceTest, TubesOfTheStoreInTheChosenNetworksAndTheirGroups) {
+    const TScreenInput all = LoadTrendScreenInput(FStore, FDB, {});
+    ASSERT_EQ(all.Tubes.size(), 4u);
     const TScreenTube& first = all.Tubes[0];
     EXPECT_EQ(first.PutCode, QStringLiteral("B01"));
+    EXPECT_EQ(first.BuisNr, 1);
     EXPECT_EQ(first.X, 100000);
+    EXPECT_EQ(first.FilterDiepteBovenM, 10);
     EXPECT_EQ(first.Networks, std::vector<int64_t>{2});
-    EXPECT_EQ(first.Results.size(), 6u); // the result of another substance stays out
-    EXPECT_TRUE(first.Results[0].Censored);
+    // By year; the result without a value and the other substance's stay out.
+    ASSERT_EQ(first.Results.size(), 6u);
+    EXPECT_EQ(first.Samples, (std::vector<int64_t>{101, 102, 103, 104, 105, 106}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(first.Results[static_cast<size_t>(i)].Censored) << i;
+    EXPECT_FALSE(first.Results[3].Censored);
+    EXPECT_EQ(first.Results[3].Value, 0.3);
+    EXPECT_EQ(all.Tubes[1].BuisNr, 2);
     EXPECT_EQ(all.Tubes[2].FilterDiepteBovenM, MissingDouble);
+    EXPECT_EQ(all.Tubes[2].PutCode, QStringLiteral("B03"));
     EXPECT_EQ(all.Tubes[2].Undated, 1);
+    EXPECT_EQ(all.Tubes[3].PutCode, QStringLiteral("5")); // a well without a code is its number
     EXPECT_EQ(all.NetworkParents.at(2), 1);
     EXPECT_EQ(TTrendScreen::NetworksText(all, first), QStringLiteral("PMG Utrecht"));
+    // Two samples in 2005 are two sampled dates.
+    EXPECT_EQ(TTrendScreen::Screen(all, {}).Rows[0].Dates, 6);
+    EXPECT_EQ(TTrendScreen::Screen(all, {2004, 0}).Rows[0].Dates, 4);
 
     struct TCase {
         std::vector<int64_t> Networks;
@@ -49,10 +99,16 @@ TEST_F(TrendScreenSourceTest, TubesOfTheChosenNetworksAndTheirGroups) {
     const TCase cases[] = {{{1}, {1, 1}}, {{2}, {1, 1}}, {{3}, {3}}, {{2, 3}, {1, 1, 3}}, {{99}, {}}};
     for (const TCase& c : cases) {
         std::vector<int64_t> wells;
-        for (const TScreenTube& tube : LoadTrendScreenInput(*FSource, 1, c.Networks).Tubes)
+        for (const TScreenTube& tube : LoadTrendScreenInput(FStore, FDB, c.Networks).Tubes)
             wells.push_back(tube.PutID);
         EXPECT_EQ(wells, c.Wells) << c.Networks.front();
     }
+}
+
+TEST_F(TrendScreenSourceTest, AStoreOfTwoSubstancesIsRefused) {
+    FStore.AddSelectionStof(3);
+    FStore.ApplySelection();
+    EXPECT_THROW(LoadTrendScreenInput(FStore, FDB, {}), Exception);
 }
 
 } // namespace

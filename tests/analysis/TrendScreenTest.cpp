@@ -24,6 +24,9 @@ TScreenTube Tube(int64_t aPutID, std::vector<TTubeResult> aResults) {
     tube.PutCode = QStringLiteral("P%1").arg(aPutID);
     tube.Networks = {1};
     tube.Results = std::move(aResults);
+    // Each result its own sample.
+    for (size_t i = 0; i < tube.Results.size(); ++i)
+        tube.Samples.push_back(static_cast<int64_t>(i));
     return tube;
 }
 

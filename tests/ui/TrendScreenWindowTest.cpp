@@ -7,6 +7,7 @@
 #include "TDACAnalysisDataSource.h"
 #include "TMapChartView.h"
 #include "TMapPointLayer.h"
+#include "TMeetWaardenCached.h"
 #include "TfrmTrendScreen.h"
 #include "WorkbookReadBack.h"
 
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScatterSeries>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <cstdlib>
@@ -34,7 +36,11 @@ protected:
         AnalysisWindowTest::SetUp();
         FConnection = TFiles::ConnectDatabase(CopyOfDemoDatabase(Path(QStringLiteral("demo.fdb"))));
         FSource = std::make_unique<TDACAnalysisDataSource>(FConnection.get());
-        Load({{.PutID = 1, .BuisID = 11, .MonsterID = 1, .Jaar = 2001, .Concentratie = 0.1, .Code = "V"}});
+        // The store as the main window holds it after choosing the substance.
+        FDemoStore = std::make_unique<TMeetWaardenCached>(FSource.get());
+        FDemoStore->AddSelectionStof(258);
+        FDemoStore->SetPutTypeSelection(0);
+        FDemoStore->ApplySelection();
     }
     void Open(TfrmTrendScreen& aForm, std::vector<int64_t> aNetworks = {}) {
         TTrendScreenCriteria criteria;
@@ -44,7 +50,9 @@ protected:
         criteria.Reference = 0.01;
         aForm.SetScreen(FSource.get(), criteria);
         aForm.SetOpenPut([this](int64_t aPutID) { FOpened.push_back(aPutID); });
-        Show(aForm, 0.01, QStringLiteral("Norm"));
+        aForm.SetMeetWaarden(FDemoStore.get());
+        aForm.SetReferentie(0.01, QStringLiteral("Norm"));
+        ShowPrepared(aForm);
     }
     static QScatterSeries* Verdict(const TfrmTrendScreen& aForm, TTrendVerdict aVerdict) {
         for (QAbstractSeries* series : aForm.MapView()->chart()->series())
@@ -56,6 +64,7 @@ protected:
     TFiles FFiles;
     std::unique_ptr<TDACDatabase> FConnection;
     std::unique_ptr<TDACAnalysisDataSource> FSource;
+    std::unique_ptr<TMeetWaardenCached> FDemoStore;
     std::vector<int64_t> FOpened;
 };
 
@@ -65,11 +74,11 @@ TEST_F(TrendScreenWindowTest, GridMapSortingAndTheTimeSeriesOfARow) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Trendscreening van de meetnetten"));
     EXPECT_EQ(form.lblMelding()->text(),
               QStringLiteral("Stof BAM, laatste jaar 2024, referentiewaarde 0.01"));
-    QTableWidget* grid = form.grdTubes();
+    QTableView* grid = form.grdTubes();
     const TTrendScreenResult& result = form.Presenter().Result();
-    ASSERT_EQ(grid->rowCount(), static_cast<int>(result.Rows.size()));
-    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Put"));
-    EXPECT_EQ(grid->horizontalHeaderItem(15)->text(), QStringLiteral("Oordeel"));
+    ASSERT_EQ(grid->model()->rowCount(), static_cast<int>(result.Rows.size()));
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Put"));
+    EXPECT_EQ(grid->model()->headerData(15, Qt::Horizontal).toString(), QStringLiteral("Oordeel"));
 
     // Every well on the map once, in the set of its most severe verdict; insufficient data hollow.
     size_t wells = 0;
@@ -88,10 +97,18 @@ TEST_F(TrendScreenWindowTest, GridMapSortingAndTheTimeSeriesOfARow) {
     grid->sortByColumn(9, Qt::DescendingOrder);
     EXPECT_EQ(GridCell(grid, 0, 9), QStringLiteral("190"));
     EXPECT_EQ(GridCell(grid, 0, 15), QStringLiteral("significante stijging, relevant"));
-    EXPECT_TRUE(GridCell(grid, grid->rowCount() - 1, 9).isEmpty());
+    EXPECT_TRUE(GridCell(grid, grid->model()->rowCount() - 1, 9).isEmpty());
+    // Ascending too the tubes without S come last; the selection follows its tube through a sort.
+    grid->selectRow(0);
+    grid->sortByColumn(9, Qt::AscendingOrder);
+    EXPECT_FALSE(GridCell(grid, 0, 9).isEmpty());
+    EXPECT_TRUE(GridCell(grid, grid->model()->rowCount() - 1, 9).isEmpty());
+    ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(GridCell(grid, grid->selectionModel()->selectedRows()[0].row(), 9), QStringLiteral("190"));
+    grid->sortByColumn(9, Qt::DescendingOrder);
     const int64_t risingWell = form.Presenter().Input().Tubes[result.Rows.size() - 6].PutID;
     EXPECT_EQ(form.PutIDOfRow(0), risingWell);
-    Q_EMIT grid->cellDoubleClicked(0, 3);
+    Q_EMIT grid->doubleClicked(grid->model()->index(0, 3));
     EXPECT_EQ(FOpened, std::vector<int64_t>{risingWell});
 
     // The networks: one line each with its tubes per verdict.
@@ -110,7 +127,7 @@ TEST_F(TrendScreenWindowTest, ExportsTheGridAndTheWorkbook) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines =
         QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), form.grdTubes()->rowCount() + 1);
+    ASSERT_EQ(lines.size(), form.grdTubes()->model()->rowCount() + 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Put,Buis,Filterdiepte (m-mv),Meetnetten,Jaren")));
 
     const QString book = Path("screen.xlsx");
@@ -119,7 +136,7 @@ TEST_F(TrendScreenWindowTest, ExportsTheGridAndTheWorkbook) {
     const TReadWorkbook read = ReadWorkbook(book);
     EXPECT_EQ(read.Sheets, (QStringList{"Buizen", "Meetnetten"}));
     EXPECT_EQ(read.At("Buizen", 1, 1).Value, form.lblMelding()->text());
-    EXPECT_EQ(read.LastRow("Buizen"), 3 + form.grdTubes()->rowCount());
+    EXPECT_EQ(read.LastRow("Buizen"), 3 + form.grdTubes()->model()->rowCount());
     EXPECT_TRUE(Scripted().Messages.isEmpty());
 
     // A place that cannot be written: an error box, the window stays.
@@ -137,11 +154,11 @@ TEST_F(TrendScreenWindowTest, PicturesInBothLanguages) {
     form.actSaveAsPictureExecute();
     EXPECT_TRUE(QImage(dutch).width() > 0);
     // The tubes' grid keeps its scroll bars: a picture of thousands of rows would be no picture.
-    EXPECT_LT(QImage(dutch).height(), form.grdTubes()->rowCount() * form.grdTubes()->rowHeight(0));
+    EXPECT_LT(QImage(dutch).height(), form.grdTubes()->model()->rowCount() * form.grdTubes()->rowHeight(0));
 
     SwitchLanguage(QStringLiteral("English, UK"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Trend screen of the networks"));
-    EXPECT_EQ(form.grdTubes()->horizontalHeaderItem(0)->text(), QStringLiteral("Well"));
+    EXPECT_EQ(form.grdTubes()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Well"));
     EXPECT_EQ(Verdict(form, TTrendVerdict::tvRise)->name(), QStringLiteral("significant rise"));
     EXPECT_TRUE(form.lblMelding()->text().startsWith(QStringLiteral("Substance BAM, last year 2024")));
     const QString english = Path("trend_en.png");
@@ -157,7 +174,7 @@ TEST_F(TrendScreenWindowTest, PicturesInBothLanguages) {
 TEST_F(TrendScreenWindowTest, ANetworkWithoutTubesIsATextNotAnEmptyWindow) {
     TfrmTrendScreen form;
     Open(form, {424242});
-    EXPECT_EQ(form.grdTubes()->rowCount(), 0);
+    EXPECT_EQ(form.grdTubes()->model()->rowCount(), 0);
     EXPECT_TRUE(form.lblMelding()->text().endsWith(
         QStringLiteral(": geen meetresultaten met een datum in de selectie")))
         << form.lblMelding()->text().toStdString();

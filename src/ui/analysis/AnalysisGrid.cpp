@@ -7,12 +7,12 @@
 #include <QPalette>
 #include <QTableWidget>
 
-void PrepareAnalysisGrid(QTableWidget* aGrid, int aRowHeight) {
+void PrepareAnalysisGrid(QTableView* aGrid, int aRowHeight) {
     aGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     aGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     aGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     aGrid->setGridStyle(Qt::SolidLine);
-    aGrid->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #d3d3d3; }"));
+    aGrid->setStyleSheet(QStringLiteral("QTableView { gridline-color: #d3d3d3; }"));
     aGrid->verticalHeader()->hide();
     aGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     aGrid->verticalHeader()->setMinimumSectionSize(0);
@@ -43,9 +43,8 @@ void SetGridCell(QTableWidget* aGrid, int aRow, int aColumn, const QString& aTex
     item->setTextAlignment(aAlignment);
 }
 
-QString GridCell(const QTableWidget* aGrid, int aRow, int aColumn) {
-    const QTableWidgetItem* item = aGrid->item(aRow, aColumn);
-    return item ? item->text() : QString();
+QString GridCell(const QTableView* aGrid, int aRow, int aColumn) {
+    return aGrid->model()->index(aRow, aColumn).data().toString();
 }
 
 void PaintEmptyCells(QTableWidget* aGrid) {

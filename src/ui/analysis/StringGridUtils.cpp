@@ -4,7 +4,10 @@
 #include "FileAccessError.h"
 #include "TFileWriter.h"
 
+#include <QAbstractItemModel>
 #include <QTableWidget>
+
+#include <functional>
 
 namespace {
 
@@ -18,9 +21,9 @@ QString CellText(const QTableWidget* aGrid, int aRow, int aColumn) {
     return item ? item->text() : QString();
 }
 
-} // namespace
-
-void SaveToFile(const QTableWidget* aGrid, const QString& aFilePath, const QString& aSeparator) {
+// aText(row, column): row -1 is the header row.
+void WriteGrid(int aRows, int aColumns, const std::function<QString(int, int)>& aText,
+               const QString& aFilePath, const QString& aSeparator) {
     Assert(!aFilePath.trimmed().isEmpty(),
            QStringLiteral("StringGridUtils_2.SaveToFile : FilePath is empty"));
     TFileWriter writer(aFilePath);
@@ -32,15 +35,35 @@ void SaveToFile(const QTableWidget* aGrid, const QString& aFilePath, const QStri
                                             QStringLiteral("SaveToFile"), e.SystemText()));
         throw;
     }
-    const int columns = aGrid->columnCount();
-    for (int row = -1; row < aGrid->rowCount(); ++row) {
+    for (int row = -1; row < aRows; ++row) {
         QString line;
-        for (int column = 0; column < columns; ++column) {
+        for (int column = 0; column < aColumns; ++column) {
             if (column > 0)
                 line += aSeparator;
-            line += row < 0 ? HeaderText(aGrid, column) : CellText(aGrid, row, column);
+            line += aText(row, column);
         }
         writer.WriteLn(line);
     }
     writer.Close();
+}
+
+} // namespace
+
+void SaveToFile(const QTableWidget* aGrid, const QString& aFilePath, const QString& aSeparator) {
+    WriteGrid(
+        aGrid->rowCount(), aGrid->columnCount(),
+        [&](int aRow, int aColumn) {
+            return aRow < 0 ? HeaderText(aGrid, aColumn) : CellText(aGrid, aRow, aColumn);
+        },
+        aFilePath, aSeparator);
+}
+
+void SaveToFile(const QAbstractItemModel* aModel, const QString& aFilePath, const QString& aSeparator) {
+    WriteGrid(
+        aModel->rowCount(), aModel->columnCount(),
+        [&](int aRow, int aColumn) {
+            return aRow < 0 ? aModel->headerData(aColumn, Qt::Horizontal).toString()
+                            : aModel->index(aRow, aColumn).data().toString();
+        },
+        aFilePath, aSeparator);
 }

@@ -12,6 +12,7 @@
 #include "TMapChartView.h"
 #include "TMapPointLayer.h"
 #include "TimeSeriesLauncher.h"
+#include "TrendScreenTubesModel.h"
 
 #include <QAction>
 #include <QChart>
@@ -23,6 +24,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QScatterSeries>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,34 +40,23 @@ constexpr int cPointSize = 3;
 // By verdict, the most severe first: rise, no trend, fall, insufficient data (hollow).
 const QColor cVerdictColours[cTrendVerdictCount] = {QColor(220, 0, 0), QColor(120, 120, 120),
                                                     QColor(0, 90, 220), QColor(0, 0, 0)};
-constexpr int cPutRole = Qt::UserRole;
-constexpr int cNumberRole = Qt::UserRole + 1;
 
 QString Text(const char* aID) {
     return AnalysisText({TfrmTrendScreen::ClassName, aID});
 }
 
-// Sorts by its number where both cells hold one, else by text; cells without a number (no figures)
-// come after the numbers in either order.
-class TScreenItem : public QTableWidgetItem {
-public:
-    using QTableWidgetItem::QTableWidgetItem;
-    bool operator<(const QTableWidgetItem& aOther) const override {
-        const QVariant mine = data(cNumberRole), theirs = aOther.data(cNumberRole);
-        if (mine.isValid() && theirs.isValid())
-            return mine.toDouble() < theirs.toDouble();
-        if (mine.isValid() != theirs.isValid()) {
-            const QTableWidget* grid = tableWidget();
-            const bool descending =
-                grid && grid->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder;
-            return descending ? theirs.isValid() : mine.isValid();
-        }
-        return text() < aOther.text();
-    }
-};
+// The widths from the first rows: measuring thousands of rows would cost more than filling them. Long
+// texts (the networks of a well, the flags) are cut at a width; their tooltips hold them whole.
+void FitColumns(QTableView* aGrid) {
+    aGrid->horizontalHeader()->setResizeContentsPrecision(cMeasuredRows);
+    aGrid->resizeColumnsToContents();
+    const int widest = DesignPixels(aGrid, cWidestColumn);
+    for (int column = 0; column < aGrid->model()->columnCount(); ++column)
+        aGrid->setColumnWidth(column, std::min(aGrid->columnWidth(column), widest));
+}
 
-void FillGrid(QTableWidget* aGrid, const TScreenTable& aTable, const std::vector<int64_t>& aPutIDs) {
-    aGrid->setSortingEnabled(false);
+// The networks: a few lines.
+void FillGrid(QTableWidget* aGrid, const TScreenTable& aTable) {
     aGrid->clear();
     aGrid->setColumnCount(static_cast<int>(aTable.Headers.size()));
     aGrid->setRowCount(static_cast<int>(aTable.Rows.size()));
@@ -75,30 +66,18 @@ void FillGrid(QTableWidget* aGrid, const TScreenTable& aTable, const std::vector
         const std::vector<TScreenCell>& cells = aTable.Rows[static_cast<size_t>(row)];
         for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
             const TScreenCell& cell = cells[static_cast<size_t>(column)];
-            auto* item = new TScreenItem(cell.Text);
+            SetGridCell(aGrid, row, column, cell.Text,
+                        cell.IsNumber ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            QTableWidgetItem* item = aGrid->item(row, column);
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (cell.IsNumber) {
-                item->setData(cNumberRole, cell.Number);
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            if (column == 0 && row < static_cast<int>(aPutIDs.size()))
-                item->setData(cPutRole, QVariant::fromValue<qlonglong>(aPutIDs[static_cast<size_t>(row)]));
             if (!cell.Text.isEmpty() && !cell.IsNumber)
                 item->setToolTip(cell.Text);
-            aGrid->setItem(row, column, item);
         }
     }
-    // The widths from the first rows: measuring thousands of rows would cost more than filling them.
-    aGrid->horizontalHeader()->setResizeContentsPrecision(cMeasuredRows);
-    aGrid->resizeColumnsToContents();
-    // Long texts (the networks of a well, the flags) are cut at a width; their tooltips hold them whole.
-    const int widest = DesignPixels(aGrid, cWidestColumn);
-    for (int column = 0; column < aGrid->columnCount(); ++column)
-        aGrid->setColumnWidth(column, std::min(aGrid->columnWidth(column), widest));
+    FitColumns(aGrid);
 }
 
 } // namespace
-
 TfrmTrendScreen::TfrmTrendScreen(QWidget* aParent)
     : TAnalysisForm({ClassName, "2D7B4E91-6C3A-4F85-A0E2-9B41C7D3F58A", {1060, 660}, false}, aParent) {
     auto* layout = new QHBoxLayout(Content());
@@ -109,9 +88,15 @@ TfrmTrendScreen::TfrmTrendScreen(QWidget* aParent)
     FlblMelding->setObjectName(QStringLiteral("lblMelding"));
     FlblMelding->setWordWrap(true);
     grids->addWidget(FlblMelding);
-    FgrdTubes = new QTableWidget(Content());
+    FgrdTubes = new QTableView(Content());
     FgrdTubes->setObjectName(QStringLiteral("grdTubes"));
     PrepareAnalysisGrid(FgrdTubes, cRowHeight);
+    FTubes = new TTrendScreenTubesModel(FPresenter, FgrdTubes);
+    FgrdTubes->setModel(FTubes);
+    // Unsorted until a header is clicked: the screen's own order, by well and tube.
+    FgrdTubes->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    FgrdTubes->setSortingEnabled(true);
+    FgrdTubes->horizontalHeader()->setSortIndicatorShown(true);
     FgrdTubes->setProperty("scrollsInPicture", true);
     grids->addWidget(FgrdTubes, 3);
     FgrdNetworks = new QTableWidget(Content());
@@ -133,8 +118,8 @@ TfrmTrendScreen::TfrmTrendScreen(QWidget* aParent)
     connect(FactExportWorkbook, &QAction::triggered, this, &TfrmTrendScreen::actExportWorkbookExecute);
 
     FOpenPut = [](int64_t aPutID) { OpenTimeSeriesOfPut(aPutID); };
-    connect(FgrdTubes, &QTableWidget::cellDoubleClicked, this, [this](int aRow, int) {
-        const int64_t putID = PutIDOfRow(aRow);
+    connect(FgrdTubes, &QTableView::doubleClicked, this, [this](const QModelIndex& aIndex) {
+        const int64_t putID = PutIDOfRow(aIndex.row());
         if (putID != 0 && FOpenPut)
             FOpenPut(putID);
     });
@@ -157,14 +142,15 @@ void TfrmTrendScreen::SetBoundaries(const TAXY_RD_Points& aBoundaries, const TAX
 }
 
 int64_t TfrmTrendScreen::PutIDOfRow(int aRow) const {
-    const QTableWidgetItem* item = FgrdTubes->item(aRow, 0);
-    return item ? item->data(cPutRole).toLongLong() : 0;
+    const int tube = FTubes->TubeOfRow(aRow);
+    return tube < 0 ? 0 : FPresenter.PutIDOfTube(tube);
 }
 
 void TfrmTrendScreen::FillContent() {
-    Assert(FSource != nullptr, Format("%s.%s : no screen set", {ClassName, "FillContent"}));
+    Assert(FSource != nullptr && MeetWaardenCached() != nullptr,
+           Format("%s.%s : no screen set", {ClassName, "FillContent"}));
     TBusyCursorGuard busy;
-    FPresenter.Fill(*FSource, FCriteria);
+    FPresenter.Fill(*MeetWaardenCached(), *FSource, FCriteria);
     FFilled = true;
 }
 
@@ -173,14 +159,13 @@ void TfrmTrendScreen::RetranslateContent() {
         FPresenter.Show();
 }
 
-void TfrmTrendScreen::ShowTubes(const TScreenTable& aTubes, const std::vector<int64_t>& aPutIDs) {
-    FillGrid(FgrdTubes, aTubes, aPutIDs);
-    FgrdTubes->setSortingEnabled(true);
-    FgrdTubes->horizontalHeader()->setSortIndicatorShown(true);
+void TfrmTrendScreen::ShowTubes() {
+    FTubes->Reload();
+    FitColumns(FgrdTubes);
 }
 
 void TfrmTrendScreen::ShowNetworks(const TScreenTable& aNetworks) {
-    FillGrid(FgrdNetworks, aNetworks, {});
+    FillGrid(FgrdNetworks, aNetworks);
 }
 
 void TfrmTrendScreen::ShowMap(const TVerdictPoints& aPoints) {
@@ -246,7 +231,7 @@ void TfrmTrendScreen::actExportCsvExecute() {
             Format("CSV bestanden (*%s)|*%s|", {".csv", ".csv"}) + QStringLiteral("Alle bestanden (*.*)|*.*"),
             QStringLiteral("csv"), true);
         if (!path.isEmpty())
-            SaveToFile(FgrdTubes, path, QStringLiteral(","));
+            SaveToFile(FTubes, path, QStringLiteral(","));
     } catch (const std::exception& e) {
         ShowError(e);
     }

@@ -10,15 +10,17 @@
 
 class QAction;
 class QLabel;
+class QTableView;
 class QTableWidget;
+class TTrendScreenTubesModel;
 class TAnalysisDataSource;
 class TMapChartView;
 
 // The trend screen of the chosen networks for the chosen substance: a sortable grid of every tube's
 // test on its yearly values and its verdict, the tubes per verdict in each network, and a map of the
 // wells in the colour of their most severe verdict (hollow for insufficient data). A double click on a
-// tube's row opens the time series of its well. Besides the frame's picture, File exports the grid as
-// CSV and the whole screen as a workbook.
+// tube's row opens the time series of its well. The tubes' grid makes only the cells it shows. Besides the
+// frame's picture, File exports the grid as CSV and the whole screen as a workbook.
 class TfrmTrendScreen : public TAnalysisForm, private ITrendScreenView {
     Q_OBJECT
 
@@ -35,7 +37,7 @@ public:
     // What a double click on a row does with its well (by default: its time-series window).
     void SetOpenPut(std::function<void(int64_t)> aOpenPut) { FOpenPut = std::move(aOpenPut); }
 
-    QTableWidget* grdTubes() const { return FgrdTubes; }
+    QTableView* grdTubes() const { return FgrdTubes; }
     QTableWidget* grdNetworks() const { return FgrdNetworks; }
     QLabel* lblMelding() const { return FlblMelding; }
     TMapChartView* MapView() const { return FMap; }
@@ -54,7 +56,7 @@ protected:
     void PrepareCapture(bool aCapturing) override;
 
 private:
-    void ShowTubes(const TScreenTable& aTubes, const std::vector<int64_t>& aPutIDs) override;
+    void ShowTubes() override;
     void ShowNetworks(const TScreenTable& aNetworks) override;
     void ShowMap(const TVerdictPoints& aPoints) override;
     void ShowMessage(const QString& aText) override;
@@ -69,7 +71,8 @@ private:
     bool FFilled = false;
 
     QLabel* FlblMelding = nullptr;
-    QTableWidget* FgrdTubes = nullptr;
+    QTableView* FgrdTubes = nullptr;
+    TTrendScreenTubesModel* FTubes = nullptr;
     QTableWidget* FgrdNetworks = nullptr;
     TMapChartView* FMap = nullptr;
     QAction* FactExportCsv = nullptr;

@@ -5,25 +5,29 @@
 
 #include <map>
 
-void TTrendScreenPresenter::Fill(TAnalysisDataSource& aSource, const TTrendScreenCriteria& aCriteria) {
+void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
+                                 const TTrendScreenCriteria& aCriteria) {
     FCriteria = aCriteria;
-    FInput = LoadTrendScreenInput(aSource, aCriteria.StofID, aCriteria.MeetnetIDs);
     TTrendScreenOptions options;
     options.LastYear = aCriteria.LastYear;
     options.Reference = aCriteria.Reference;
-    FResult = TTrendScreen::Screen(FInput, options);
+    FInput = ScreenOfStore(aStore, aSource, aCriteria.MeetnetIDs, options, FResult);
     Show();
 }
 
 void TTrendScreenPresenter::Show() {
-    std::vector<int64_t> putIDs;
-    putIDs.reserve(FResult.Rows.size());
-    for (const TScreenRow& row : FResult.Rows)
-        putIDs.push_back(FInput.Tubes[row.Tube].PutID);
-    FView.ShowTubes(TrendScreenTubesTable(FInput, FResult), putIDs);
+    FView.ShowTubes();
     FView.ShowNetworks(TrendScreenSummaryTable(TTrendScreen::Summary(FInput, FResult)));
     FView.ShowMap(MapPoints(FInput, FResult));
     FView.ShowMessage(Criteria());
+}
+
+TScreenCell TTrendScreenPresenter::TubeCell(int aRow, int aColumn) const {
+    return TrendScreenTubeCell(FInput, FResult.Rows.at(static_cast<size_t>(aRow)), aColumn);
+}
+
+int64_t TTrendScreenPresenter::PutIDOfTube(int aRow) const {
+    return FInput.Tubes[FResult.Rows.at(static_cast<size_t>(aRow)).Tube].PutID;
 }
 
 QString TTrendScreenPresenter::Criteria() const {

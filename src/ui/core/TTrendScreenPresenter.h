@@ -12,6 +12,7 @@
 #include <vector>
 
 class TAnalysisDataSource;
+class TMeetWaardenCached;
 
 // What the map of the screen draws: the wells in RD coordinates, one set per verdict, each well in the
 // set of the most severe verdict of its tubes.
@@ -20,8 +21,9 @@ using TVerdictPoints = std::array<std::vector<QPointF>, cTrendVerdictCount>;
 class ITrendScreenView {
 public:
     virtual ~ITrendScreenView() = default;
-    // aPutIDs: the well of each row, for opening its time series.
-    virtual void ShowTubes(const TScreenTable& aTubes, const std::vector<int64_t>& aPutIDs) = 0;
+    // The tubes of the presenter's result, which the view reads a cell at a time (TubeCell): thousands of
+    // tubes would cost more to write out whole than the window takes to open.
+    virtual void ShowTubes() = 0;
     virtual void ShowNetworks(const TScreenTable& aNetworks) = 0;
     virtual void ShowMap(const TVerdictPoints& aPoints) = 0;
     // The criteria line, with why the screen is empty where it is.
@@ -43,13 +45,21 @@ class TTrendScreenPresenter {
 public:
     explicit TTrendScreenPresenter(ITrendScreenView& aView) : FView(aView) {}
 
-    void Fill(TAnalysisDataSource& aSource, const TTrendScreenCriteria& aCriteria);
+    // The screen of the records aStore holds of the criteria's substance; aSource gives the wells' codes
+    // and the networks' names.
+    void Fill(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
+              const TTrendScreenCriteria& aCriteria);
     // The texts again in the current language, from the figures already computed.
     void Show();
 
     const TScreenInput& Input() const { return FInput; }
     const TTrendScreenResult& Result() const { return FResult; }
     QString Criteria() const;
+    // The grid of the tubes in the current language, in the screen's order (by well and tube).
+    int TubeRows() const { return static_cast<int>(FResult.Rows.size()); }
+    static QStringList TubeHeaders() { return TrendScreenTubesHeaders(); }
+    TScreenCell TubeCell(int aRow, int aColumn) const;
+    int64_t PutIDOfTube(int aRow) const;
     // Raises Exception when the file cannot be written; an older file stays as it was.
     void WriteWorkbook(const QString& aFileName) const;
 
