@@ -1,11 +1,15 @@
 #include "BenchSupport.h"
 
 #include "DemoDatabase.h"
+#include "EntityDefinitions.h"
 #include "Exception.h"
 #include "Format.h"
 #include "TAnalysisForm.h"
 #include "TDACDatabase.h"
+#include "TDACDatabaseConnection.h"
 #include "TDACQuery.h"
+#include "TLanguagesManager.h"
+#include "TVersionInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,4 +125,26 @@ double OpenFormSeconds(TAnalysisForm& aForm) {
     aForm.close();
     QCoreApplication::processEvents();
     return seconds;
+}
+
+TBenchSession::TBenchSession(const QString& aPath, const QString& aLanguage) {
+    TVersionInfo::CreateSingleton();
+    TDACDatabaseConnection::CreateSingleton();
+    TLanguagesManager::CreateSingleton(QStringLiteral("Orvalis\\freatica-bench"),
+                                       QStringLiteral(FREATICA_RESOURCES_DIR "/Freatica_Languages.txt"));
+    TLanguagesManager& languages = TLanguagesManager::GetSingleton();
+    languages.SetLanguage(aLanguage.isEmpty() ? languages.GetLanguageByIndex(0) : aLanguage);
+    FDB = TDACDatabaseConnection::GetSingleton().DACDatabase();
+    FDB->Connect(dtDBXFirebirdEmbedded, QString(), aPath, QStringLiteral("SYSDBA"),
+                 QStringLiteral("masterkey"), false, QString());
+    FDB->SetServerBoolTrue(QStringLiteral("Y"));
+    FDB->SetServerBoolFalse(QStringLiteral("N"));
+    CreateRecordSetDefinitions(FDB->DBType());
+}
+
+TBenchSession::~TBenchSession() {
+    DestroyRecordSetDefinitions();
+    TLanguagesManager::DestroySingleton();
+    TDACDatabaseConnection::DestroySingleton();
+    TVersionInfo::DestroySingleton();
 }

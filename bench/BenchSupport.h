@@ -39,6 +39,20 @@ struct TBenchDemo {
     int64_t LargestStofID = 0;
 };
 TBenchDemo OpenBenchDemo();
+// The singletons of the connection commands, the language file (aLanguage, else its first language)
+// and the record set definitions, on an embedded connection to aPath as the program makes it, for the
+// life of the object; the export and the report read through them.
+class TBenchSession {
+public:
+    explicit TBenchSession(const QString& aPath, const QString& aLanguage = QString());
+    ~TBenchSession();
+    TBenchSession(const TBenchSession&) = delete;
+    TBenchSession& operator=(const TBenchSession&) = delete;
+    TDACDatabase& DB() const { return *FDB; }
+
+private:
+    TDACDatabase* FDB = nullptr;
+};
 // Seconds from showing aForm to its content, offscreen; the window is closed afterwards.
 double OpenFormSeconds(TAnalysisForm& aForm);
 // Seconds that aAction takes by the steady clock.

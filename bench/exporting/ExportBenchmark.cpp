@@ -47,34 +47,10 @@ void ResetPeakRss() {
 }
 
 // The singletons an export needs, on the demo, for the life of the object.
-class TExportSession {
+class TExportSession : public TBenchSession {
 public:
-    explicit TExportSession(const QString& aPath) {
-        TVersionInfo::CreateSingleton();
-        TDACDatabaseConnection::CreateSingleton();
-        TLanguagesManager::CreateSingleton(QStringLiteral("Orvalis\\freatica-bench"),
-                                           QStringLiteral(FREATICA_RESOURCES_DIR "/Freatica_Languages.txt"));
-        TLanguagesManager::GetSingleton().SetLanguage(
-            TLanguagesManager::GetSingleton().GetLanguageByIndex(0));
-        FDB = TDACDatabaseConnection::GetSingleton().DACDatabase();
-        FDB->Connect(dtDBXFirebirdEmbedded, QString(), aPath, QStringLiteral("SYSDBA"),
-                     QStringLiteral("masterkey"), false, QString());
-        FDB->SetServerBoolTrue(QStringLiteral("Y"));
-        FDB->SetServerBoolFalse(QStringLiteral("N"));
-        CreateRecordSetDefinitions(FDB->DBType());
-        TdcsStof::CreateSingleton(FDB);
-    }
-    ~TExportSession() {
-        TdcsStof::DestroySingleton();
-        DestroyRecordSetDefinitions();
-        TLanguagesManager::DestroySingleton();
-        TDACDatabaseConnection::DestroySingleton();
-        TVersionInfo::DestroySingleton();
-    }
-    TDACDatabase& DB() { return *FDB; }
-
-private:
-    TDACDatabase* FDB = nullptr;
+    explicit TExportSession(const QString& aPath) : TBenchSession(aPath) { TdcsStof::CreateSingleton(&DB()); }
+    ~TExportSession() { TdcsStof::DestroySingleton(); }
 };
 
 // Every substance, wells, every network, 1900-2100, depths 0-1000.

@@ -27,34 +27,12 @@ QString DemoDatabase(int64_t aValues) {
 }
 
 // The singletons the report reads through, on the connection of the connection commands.
-class TReportEnvironment {
+class TReportEnvironment : public TBenchSession {
 public:
-    explicit TReportEnvironment(const QString& aPath) {
-        TVersionInfo::CreateSingleton();
-        TDACDatabaseConnection::CreateSingleton();
-        TLanguagesManager::CreateSingleton(QStringLiteral("Orvalis\\freatica-bench"),
-                                           QStringLiteral(FREATICA_SOURCE_DIR_BENCH) +
-                                               QStringLiteral("/resources/Freatica_Languages.txt"));
-        TLanguagesManager::GetSingleton().SetLanguage(QStringLiteral("English, UK"));
-        FDB = TDACDatabaseConnection::GetSingleton().DACDatabase();
-        FDB->Connect(dtDBXFirebirdEmbedded, QString(), aPath, QStringLiteral("SYSDBA"),
-                     QStringLiteral("masterkey"), false, QString());
-        FDB->SetServerBoolTrue(QStringLiteral("Y"));
-        FDB->SetServerBoolFalse(QStringLiteral("N"));
-        CreateRecordSetDefinitions(FDB->DBType());
-        TdcsProductGroep::CreateSingleton(FDB);
+    explicit TReportEnvironment(const QString& aPath) : TBenchSession(aPath, QStringLiteral("English, UK")) {
+        TdcsProductGroep::CreateSingleton(&DB());
     }
-    ~TReportEnvironment() {
-        TdcsProductGroep::DestroySingleton();
-        DestroyRecordSetDefinitions();
-        TLanguagesManager::DestroySingleton();
-        TDACDatabaseConnection::DestroySingleton();
-        TVersionInfo::DestroySingleton();
-    }
-    TDACDatabase& DB() { return *FDB; }
-
-private:
-    TDACDatabase* FDB;
+    ~TReportEnvironment() { TdcsProductGroep::DestroySingleton(); }
 };
 
 const QString WatComWell = QStringLiteral(
