@@ -102,8 +102,7 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
 }
 
 bool TPuttenList::GroupTogether(const TMeetWaardenColumns& aColumns, size_t aSelected, TGrouping& aGrouping) {
-    aGrouping.WellOfSite.assign(aColumns.Sites.size(), -1);
-    std::vector<int32_t> wellOfPutNr(PutNrCount(aColumns), -1);
+    std::vector<int32_t> wellOfPutNr = Prepare(aColumns, aGrouping);
     FMeetresultaten.resize(aSelected);
     TPutMeetresultaat* const first = FMeetresultaten.data();
     TPutMeetresultaat* out = first;
@@ -141,8 +140,7 @@ void TPuttenList::GroupScattered(const TMeetWaardenColumns& aColumns, size_t aSe
     // First pass: the wells in order of first occurrence among the selected records (by the store's
     // well numbers, through each record's site), the well of every selected record, the number of
     // values per well, and the sites of each well in order of first occurrence.
-    aGrouping.WellOfSite.assign(aColumns.Sites.size(), -1);
-    std::vector<int32_t> wellOfPutNr(PutNrCount(aColumns), -1);
+    std::vector<int32_t> wellOfPutNr = Prepare(aColumns, aGrouping);
     std::vector<int32_t> wellOfRecord;
     wellOfRecord.reserve(aSelected);
     ForEachSelected(aColumns, [&](size_t i) {
@@ -181,6 +179,16 @@ void TPuttenList::GroupScattered(const TMeetWaardenColumns& aColumns, size_t aSe
         }
         *out++ = ValueOf(aColumns, i);
     });
+}
+
+std::vector<int32_t> TPuttenList::Prepare(const TMeetWaardenColumns& aColumns, TGrouping& aGrouping) {
+    aGrouping.WellOfSite.assign(aColumns.Sites.size(), -1);
+    std::vector<int32_t> wellOfPutNr(PutNrCount(aColumns), -1);
+    // Growing would copy the wells, each many bytes, several times over.
+    FPuttenList.reserve(wellOfPutNr.size());
+    aGrouping.NewSites.reserve(aColumns.Sites.size());
+    aGrouping.ValueBegin.reserve(wellOfPutNr.size() + 1);
+    return wellOfPutNr;
 }
 
 size_t TPuttenList::PutNrCount(const TMeetWaardenColumns& aColumns) {

@@ -69,6 +69,8 @@ private:
     // In any order: counts per well, then puts every value into its well's range.
     void GroupScattered(const TMeetWaardenColumns& aColumns, size_t aSelected, TGrouping& aGrouping);
     static size_t PutNrCount(const TMeetWaardenColumns& aColumns);
+    // Room for the wells, and the well of every store well number and site unknown (-1).
+    std::vector<int32_t> Prepare(const TMeetWaardenColumns& aColumns, TGrouping& aGrouping);
 
     // The wells in one allocation; Items hands out a well for its selection mark to be changed.
     mutable std::vector<TPutItem> FPuttenList;
