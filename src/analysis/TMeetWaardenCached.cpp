@@ -3,6 +3,7 @@
 #include "AnalysisTexts.h"
 #include "Exception.h"
 #include "Format.h"
+#include "SortDoubles.h"
 #include "SpecialStrUtils.h"
 #include "TAggregator.h"
 #include "TAnalysisDataSource.h"
@@ -1007,7 +1008,7 @@ TFrequencyWaardes TMeetWaardenCached::CalculateCumFrequency() const {
     size_t next = 0;
     for (const TSelectedWaarde& waarde : waarden)
         measured[next++] = waarde.Concentratie;
-    std::sort(measured.begin(), measured.end());
+    SortDoubles(measured, FSortBuffer);
     // Every value below a limit counts as lying below the smallest measured value.
     const int32_t belowLimit = selected - static_cast<int32_t>(measured.size());
     result.resize(measured.size());

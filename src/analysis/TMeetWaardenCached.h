@@ -327,6 +327,7 @@ private:
     // Reused by the percentiles and the distinct counts.
     mutable std::vector<double> FValuesBuffer;
     mutable std::vector<uint64_t> FMarksBuffer;
+    mutable std::vector<uint64_t> FSortBuffer;
     mutable std::vector<uint8_t> FSiteSelected;
     // Per well the network list last decided for it and whether it lies in the selected networks.
     mutable std::vector<const int64_t*> FPutNetworkBlock;

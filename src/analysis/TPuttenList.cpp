@@ -9,51 +9,146 @@
 #include <climits>
 #include <unordered_set>
 
+// The wells of the sites, the sites in order of first occurrence, and per well the start of its
+// values in the list's value array (one more for the end).
+struct TPuttenList::TGrouping {
+    std::vector<int32_t> WellOfSite;
+    std::vector<int32_t> NewSites;
+    std::vector<size_t> ValueBegin;
+};
+
+namespace {
+
+template <class TAction> void ForEachSelected(const TMeetWaardenColumns& aColumns, TAction aAction) {
+    for (size_t word = 0; word < aColumns.SelectedBits.size(); ++word) {
+        for (uint64_t bits = aColumns.SelectedBits[word]; bits != 0; bits &= bits - 1)
+            aAction(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+    }
+}
+
+// The well of site aSite, numbered (and added to aWells) when it is the first site of its well.
+int32_t WellOfSite(const TMeetWaardenColumns& aColumns, int32_t aSite, std::vector<int32_t>& aWellOfPutNr,
+                   std::vector<int32_t>& aWellOfSite, std::vector<int32_t>& aNewSites,
+                   std::vector<TPutItem>& aWells) {
+    int32_t& well = aWellOfSite[static_cast<size_t>(aSite)];
+    if (well < 0) {
+        const TMeetWaardenColumns::TSite& site = aColumns.Sites[static_cast<size_t>(aSite)];
+        int32_t& ofPut = aWellOfPutNr[static_cast<size_t>(site.PutNr)];
+        if (ofPut < 0) {
+            ofPut = static_cast<int32_t>(aWells.size());
+            TPutItem& item = aWells.emplace_back();
+            item.PutID = site.PutID;
+            item.PutType = site.PutType;
+            item.X_RD = site.X_RD;
+            item.Y_RD = site.Y_RD;
+        }
+        well = ofPut;
+        aNewSites.push_back(aSite);
+    }
+    return well;
+}
+
+TPutMeetresultaat ValueOf(const TMeetWaardenColumns& aColumns, size_t aRecord) {
+    return {aColumns.Concentratie[aRecord], aColumns.MonsterJaar[aRecord],
+            aColumns.ConcentratieType[aRecord]};
+}
+
+} // namespace
+
 TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     Assert(aMeetWaardenCached != nullptr,
            Format("%s.%s : %s", {ClassName, "Create", "aMeetWaardenCached not assigned"}));
     const TMeetWaardenColumns& columns = aMeetWaardenCached->Columns();
+    const size_t selected = static_cast<size_t>(aMeetWaardenCached->CountSelected());
+    // The store loads a substance's records well by well, so each well's selected values mostly lie
+    // together: then one pass in record order lays them out. Any other order takes the general way.
+    TGrouping grouping;
+    if (!GroupTogether(columns, selected, grouping))
+        GroupScattered(columns, selected, grouping);
     const std::vector<TMeetWaardenColumns::TSite>& sites = columns.Sites;
-    int32_t putNrCount = 0;
-    for (const TMeetWaardenColumns::TSite& site : sites)
-        putNrCount = std::max(putNrCount, site.PutNr + 1);
+    const size_t wells = FPuttenList.size();
+
+    // The tubes: every well's range holds room for one tube per site, filled with the distinct ones.
+    std::vector<size_t> tubeBegin(wells + 1, 0);
+    for (int32_t s : grouping.NewSites)
+        ++tubeBegin[static_cast<size_t>(grouping.WellOfSite[static_cast<size_t>(s)]) + 1];
+    for (size_t w = 0; w < wells; ++w)
+        tubeBegin[w + 1] += tubeBegin[w];
+    FBuizen.resize(tubeBegin[wells]);
+    std::vector<size_t> tubeCount(wells, 0);
+    for (int32_t s : grouping.NewSites) {
+        const size_t well = static_cast<size_t>(grouping.WellOfSite[static_cast<size_t>(s)]);
+        const int64_t buisID = sites[static_cast<size_t>(s)].BuisID;
+        int64_t* begin = FBuizen.data() + tubeBegin[well];
+        int64_t* end = begin + tubeCount[well];
+        if (std::find(begin, end, buisID) == end) {
+            *end = buisID;
+            ++tubeCount[well];
+        }
+    }
+
+    FIndex.reserve(wells);
+    for (size_t w = 0; w < wells; ++w) {
+        TPutItem& item = FPuttenList[w];
+        const size_t begin = grouping.ValueBegin[w];
+        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten)
+                                   .subspan(begin, grouping.ValueBegin[w + 1] - begin);
+        item.FBuizen = TPutBuizen(std::span<const int64_t>(FBuizen).subspan(tubeBegin[w], tubeCount[w]));
+        FIndex.push_back({item.PutID, static_cast<int32_t>(w)});
+    }
+    // Wells loaded by ID come in ID order already.
+    if (!std::is_sorted(FIndex.begin(), FIndex.end()))
+        std::sort(FIndex.begin(), FIndex.end());
+}
+
+bool TPuttenList::GroupTogether(const TMeetWaardenColumns& aColumns, size_t aSelected, TGrouping& aGrouping) {
+    std::vector<int32_t> wellOfPutNr = Prepare(aColumns, aGrouping);
+    FMeetresultaten.resize(aSelected);
+    TPutMeetresultaat* const first = FMeetresultaten.data();
+    TPutMeetresultaat* out = first;
+    int32_t lastSite = -1;
+    int32_t lastWell = -1;
+    bool together = true;
+    ForEachSelected(aColumns, [&](size_t i) {
+        const int32_t s = aColumns.Site[i];
+        if (s != lastSite) {
+            lastSite = s;
+            const int32_t well =
+                WellOfSite(aColumns, s, wellOfPutNr, aGrouping.WellOfSite, aGrouping.NewSites, FPuttenList);
+            if (well != lastWell) {
+                // A well's values start where those of the well before end, unless the well has
+                // had values before: then they do not lie together.
+                together = together && static_cast<size_t>(well) == aGrouping.ValueBegin.size();
+                aGrouping.ValueBegin.push_back(static_cast<size_t>(out - first));
+                lastWell = well;
+            }
+        }
+        *out++ = ValueOf(aColumns, i);
+    });
+    if (!together) {
+        FPuttenList.clear();
+        FMeetresultaten.clear();
+        aGrouping = {};
+        return false;
+    }
+    aGrouping.ValueBegin.push_back(static_cast<size_t>(out - first));
+    return true;
+}
+
+void TPuttenList::GroupScattered(const TMeetWaardenColumns& aColumns, size_t aSelected,
+                                 TGrouping& aGrouping) {
     // First pass: the wells in order of first occurrence among the selected records (by the store's
     // well numbers, through each record's site), the well of every selected record, the number of
     // values per well, and the sites of each well in order of first occurrence.
-    std::vector<int32_t> wellOfPutNr(static_cast<size_t>(putNrCount), -1);
-    std::vector<int32_t> wellOfSite(sites.size(), -1);
+    std::vector<int32_t> wellOfPutNr = Prepare(aColumns, aGrouping);
     std::vector<int32_t> wellOfRecord;
-    std::vector<int32_t> valuesPerWell;
-    std::vector<int32_t> newSites; // in order of first occurrence
-    FPuttenList.reserve(static_cast<size_t>(putNrCount));
-    wellOfRecord.reserve(static_cast<size_t>(aMeetWaardenCached->CountSelected()));
-    const auto forEachSelected = [&](auto aAction) {
-        for (size_t word = 0; word < columns.SelectedBits.size(); ++word) {
-            for (uint64_t bits = columns.SelectedBits[word]; bits != 0; bits &= bits - 1)
-                aAction(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
-        }
-    };
-    forEachSelected([&](size_t i) {
-        const int32_t s = columns.Site[i];
-        int32_t well = wellOfSite[static_cast<size_t>(s)];
-        if (well < 0) {
-            const TMeetWaardenColumns::TSite& site = sites[static_cast<size_t>(s)];
-            int32_t& ofPut = wellOfPutNr[static_cast<size_t>(site.PutNr)];
-            if (ofPut < 0) {
-                ofPut = Count();
-                TPutItem& item = FPuttenList.emplace_back();
-                item.PutID = site.PutID;
-                item.PutType = site.PutType;
-                item.X_RD = site.X_RD;
-                item.Y_RD = site.Y_RD;
-                valuesPerWell.push_back(0);
-            }
-            well = ofPut;
-            wellOfSite[static_cast<size_t>(s)] = well;
-            newSites.push_back(s);
-        }
-        wellOfRecord.push_back(well);
+    wellOfRecord.reserve(aSelected);
+    ForEachSelected(aColumns, [&](size_t i) {
+        wellOfRecord.push_back(WellOfSite(aColumns, aColumns.Site[i], wellOfPutNr, aGrouping.WellOfSite,
+                                          aGrouping.NewSites, FPuttenList));
     });
+    const size_t wells = FPuttenList.size();
+    std::vector<int32_t> valuesPerWell(wells, 0);
     // Counted after the pass: the records of one well mostly follow each other, so runs are counted in
     // a register rather than by incrementing memory on every record.
     for (size_t k = 0; k < wellOfRecord.size();) {
@@ -64,39 +159,17 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
         valuesPerWell[static_cast<size_t>(well)] += static_cast<int32_t>(end - k);
         k = end;
     }
-    const size_t wells = FPuttenList.size();
-
-    // The tubes: every well's range holds room for one tube per site, filled with the distinct ones.
-    std::vector<size_t> tubeBegin(wells + 1, 0);
-    for (int32_t s : newSites)
-        ++tubeBegin[static_cast<size_t>(wellOfSite[static_cast<size_t>(s)]) + 1];
-    for (size_t w = 0; w < wells; ++w)
-        tubeBegin[w + 1] += tubeBegin[w];
-    FBuizen.resize(tubeBegin[wells]);
-    std::vector<size_t> tubeCount(wells, 0);
-    for (int32_t s : newSites) {
-        const size_t well = static_cast<size_t>(wellOfSite[static_cast<size_t>(s)]);
-        const int64_t buisID = sites[static_cast<size_t>(s)].BuisID;
-        int64_t* begin = FBuizen.data() + tubeBegin[well];
-        int64_t* end = begin + tubeCount[well];
-        if (std::find(begin, end, buisID) == end) {
-            *end = buisID;
-            ++tubeCount[well];
-        }
-    }
 
     // Second pass: every value into its well's range.
-    std::vector<size_t> next(wells);
-    size_t total = 0;
-    for (size_t w = 0; w < wells; ++w) {
-        next[w] = total;
-        total += static_cast<size_t>(valuesPerWell[w]);
-    }
-    FMeetresultaten.resize(total);
+    aGrouping.ValueBegin.assign(wells + 1, 0);
+    for (size_t w = 0; w < wells; ++w)
+        aGrouping.ValueBegin[w + 1] = aGrouping.ValueBegin[w] + static_cast<size_t>(valuesPerWell[w]);
+    std::vector<size_t> next(aGrouping.ValueBegin.begin(), aGrouping.ValueBegin.end() - 1);
+    FMeetresultaten.resize(aGrouping.ValueBegin[wells]);
     size_t k = 0;
     int32_t lastWell = -1;
     TPutMeetresultaat* out = nullptr;
-    forEachSelected([&](size_t i) {
+    ForEachSelected(aColumns, [&](size_t i) {
         const int32_t well = wellOfRecord[k++];
         if (well != lastWell) {
             if (lastWell >= 0)
@@ -104,20 +177,25 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
             out = FMeetresultaten.data() + next[static_cast<size_t>(well)];
             lastWell = well;
         }
-        *out++ = {columns.Concentratie[i], columns.MonsterJaar[i], columns.ConcentratieType[i]};
+        *out++ = ValueOf(aColumns, i);
     });
+}
 
-    FIndex.reserve(wells);
-    size_t begin = 0;
-    for (size_t w = 0; w < wells; ++w) {
-        TPutItem& item = FPuttenList[w];
-        const size_t count = static_cast<size_t>(valuesPerWell[w]);
-        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten).subspan(begin, count);
-        begin += count;
-        item.FBuizen = TPutBuizen(std::span<const int64_t>(FBuizen).subspan(tubeBegin[w], tubeCount[w]));
-        FIndex.push_back({item.PutID, static_cast<int32_t>(w)});
-    }
-    std::sort(FIndex.begin(), FIndex.end());
+std::vector<int32_t> TPuttenList::Prepare(const TMeetWaardenColumns& aColumns, TGrouping& aGrouping) {
+    aGrouping.WellOfSite.assign(aColumns.Sites.size(), -1);
+    std::vector<int32_t> wellOfPutNr(PutNrCount(aColumns), -1);
+    // Growing would copy the wells, each many bytes, several times over.
+    FPuttenList.reserve(wellOfPutNr.size());
+    aGrouping.NewSites.reserve(aColumns.Sites.size());
+    aGrouping.ValueBegin.reserve(wellOfPutNr.size() + 1);
+    return wellOfPutNr;
+}
+
+size_t TPuttenList::PutNrCount(const TMeetWaardenColumns& aColumns) {
+    int32_t count = 0;
+    for (const TMeetWaardenColumns::TSite& site : aColumns.Sites)
+        count = std::max(count, site.PutNr + 1);
+    return static_cast<size_t>(count);
 }
 
 TPuttenList::~TPuttenList() = default;

@@ -5,12 +5,14 @@
 
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 class TMeetWaardenCached;
+struct TMeetWaardenColumns;
 
 // The wells of the current selection, in the order in which each first occurs among the selected
 // records, with filters that mark wells for drawing.
@@ -59,6 +61,16 @@ public:
 
 private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
+    // How the selected records fall into wells; both fill the wells and their values.
+    struct TGrouping;
+    // In one pass, when each well's selected records follow each other; false (and nothing filled)
+    // when they do not.
+    bool GroupTogether(const TMeetWaardenColumns& aColumns, size_t aSelected, TGrouping& aGrouping);
+    // In any order: counts per well, then puts every value into its well's range.
+    void GroupScattered(const TMeetWaardenColumns& aColumns, size_t aSelected, TGrouping& aGrouping);
+    static size_t PutNrCount(const TMeetWaardenColumns& aColumns);
+    // Room for the wells, and the well of every store well number and site unknown (-1).
+    std::vector<int32_t> Prepare(const TMeetWaardenColumns& aColumns, TGrouping& aGrouping);
 
     // The wells in one allocation; Items hands out a well for its selection mark to be changed.
     mutable std::vector<TPutItem> FPuttenList;

@@ -128,4 +128,45 @@ TEST_F(PuttenListTest, EmptySelectionAndUnappliedStore) {
     EXPECT_THROW(TPuttenList list(nullptr), EAssertionFailed);
 }
 
+// Records that lie well by well are grouped in one pass, others by counting and placing; the wells,
+// their tubes and their values in record order are the same either way, and unselected records
+// between a well's values do not split it.
+TEST(PuttenListOrderTest, WellsAreTheSameWhetherTheirRecordsLieTogetherOrNot) {
+    using V = MemoryDataSource::Value;
+    const std::vector<std::vector<V>> orders = {
+        {{.PutID = 3, .BuisID = 31, .MonsterID = 1, .Concentratie = 0.5},
+         {.PutID = 3, .BuisID = 32, .MonsterID = 2, .Concentratie = 0.7},
+         {.PutID = 3, .BuisID = 99, .MonsterID = 9, .Jaar = 2020},
+         {.PutID = 3, .BuisID = 31, .MonsterID = 3, .Concentratie = 0.6},
+         {.PutID = 4, .BuisID = 41, .MonsterID = 4, .Concentratie = 0.1}},
+        {{.PutID = 3, .BuisID = 31, .MonsterID = 1, .Concentratie = 0.5},
+         {.PutID = 4, .BuisID = 41, .MonsterID = 4, .Concentratie = 0.1},
+         {.PutID = 3, .BuisID = 32, .MonsterID = 2, .Concentratie = 0.7},
+         {.PutID = 3, .BuisID = 31, .MonsterID = 3, .Concentratie = 0.6}},
+    };
+    for (size_t o = 0; o < orders.size(); ++o) {
+        SCOPED_TRACE(o);
+        MemoryDataSource db;
+        db.AddValues(1, orders[o]);
+        TMeetWaardenCached store(&db);
+        store.AddSelectionStof(1);
+        store.SetPutTypeSelection(0);
+        store.SetSelectionPeriode(2010, 2015);
+        store.ApplySelection();
+        TPuttenList list(&store);
+        ASSERT_EQ(list.Count(), 2);
+        const TPutItem& three = list.Items(0);
+        EXPECT_EQ(three.PutID, 3);
+        EXPECT_EQ(three.countBuizen(), 2);
+        ASSERT_EQ(three.countMeetresultaten(), 3);
+        EXPECT_EQ(three.FMeetresultaten[0].Concentratie, 0.5);
+        EXPECT_EQ(three.FMeetresultaten[1].Concentratie, 0.7);
+        EXPECT_EQ(three.FMeetresultaten[2].Concentratie, 0.6);
+        EXPECT_EQ(list.Items(1).PutID, 4);
+        ASSERT_EQ(list.Items(1).countMeetresultaten(), 1);
+        EXPECT_EQ(list.Items(1).FMeetresultaten[0].Concentratie, 0.1);
+        EXPECT_EQ(list.IndexOf(4), 1);
+    }
+}
+
 } // namespace

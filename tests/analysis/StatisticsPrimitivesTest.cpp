@@ -1,12 +1,16 @@
 #include "Exception.h"
 #include "MissingValues.h"
+#include "SortDoubles.h"
 #include "TAggregator.h"
 #include "TFreqPercentile.h"
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -196,6 +200,61 @@ TEST(OrderStatisticAndNext, EqualsTheSortedPairOnLargeSets) {
             freq.AddUnitWeights(values);
             EXPECT_EQ(freq.Percentile(p), ReferencePercentile(values, p)) << c.Name << ", p=" << p;
         }
+    }
+}
+
+// The radix sort must give std::sort's order bit for bit: signs, zeros, infinities, subnormals,
+// values that repeat, and the short lists it hands to std::sort.
+TEST(SortDoubles, EqualsStdSortBitForBit) {
+    std::mt19937_64 random(32);
+    const auto list = [&](size_t aSize, const std::function<double()>& aDraw) {
+        std::vector<double> values(aSize);
+        for (double& v : values)
+            v = aDraw();
+        return values;
+    };
+    std::uniform_real_distribution<double> wide(-1e6, 1e6);
+    std::uniform_int_distribution<int> few(0, 40);
+    std::uniform_int_distribution<uint64_t> bits;
+    const std::vector<double> special = {0.0,
+                                         -1.5,
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity(),
+                                         std::numeric_limits<double>::denorm_min(),
+                                         -std::numeric_limits<double>::denorm_min(),
+                                         std::numeric_limits<double>::max(),
+                                         std::numeric_limits<double>::lowest(),
+                                         MissingDouble};
+    std::uniform_int_distribution<size_t> pick(0, special.size() - 1);
+    const std::vector<std::vector<double>> cases = {
+        {},
+        {3.0, -2.0, 1.0},
+        list(4095, [&] { return wide(random); }),
+        list(200000, [&] { return wide(random); }),
+        // Lab values repeat: a few dozen distinct concentrations.
+        list(50000, [&] { return few(random) * 0.01; }),
+        list(50000, [&] { return special[pick(random)]; }),
+        // Arbitrary bit patterns, NaNs left out (std::sort has no order for them).
+        list(50000,
+             [&] {
+                 double v;
+                 do
+                     v = std::bit_cast<double>(bits(random));
+                 while (std::isnan(v));
+                 return v;
+             }),
+        std::vector<double>(10000, 7.25),
+    };
+    std::vector<uint64_t> scratch;
+    for (size_t c = 0; c < cases.size(); ++c) {
+        std::vector<double> expected = cases[c];
+        std::sort(expected.begin(), expected.end());
+        std::vector<double> actual = cases[c];
+        SortDoubles(actual, scratch);
+        ASSERT_EQ(actual.size(), expected.size()) << "case " << c;
+        for (size_t i = 0; i < actual.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint64_t>(actual[i]), std::bit_cast<uint64_t>(expected[i]))
+                << "case " << c << " at " << i;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
 #include <QLogValueAxis>
@@ -66,11 +67,6 @@ TfrmFrequencyChart::~TfrmFrequencyChart() = default;
 void TfrmFrequencyChart::FillContent() {
     repaint();
     QChart* chart = Chart();
-    auto* concentrations = new QValueAxis();
-    concentrations->setObjectName(QStringLiteral("BottomAxis"));
-    concentrations->setLabelFormat(QStringLiteral("%g"));
-    concentrations->setMin(0);
-    AddAxis(chart, concentrations, Qt::AlignBottom, "chartBottomTitle");
     auto* frequencies = new QValueAxis();
     frequencies->setObjectName(QStringLiteral("LeftAxis"));
     frequencies->setLabelFormat(QStringLiteral("%g"));
@@ -80,6 +76,12 @@ void TfrmFrequencyChart::FillContent() {
 
     FCurve = FrequencyCurve(*MeetWaardenCached(), RefWaarde());
     if (!FCurve.HasValues) {
+        // The empty chart keeps its concentration axis; a chart with a curve gets its axis below.
+        auto* concentrations = new QValueAxis();
+        concentrations->setObjectName(QStringLiteral("BottomAxis"));
+        concentrations->setLabelFormat(QStringLiteral("%g"));
+        concentrations->setMin(0);
+        AddAxis(chart, concentrations, Qt::AlignBottom, "chartBottomTitle");
         PlatformServices::Get().MessageDlg(Text("msgNoValuesInSelection"), TMsgDlgType::mtWarning, mbOK);
         return;
     }
@@ -97,6 +99,8 @@ void TfrmFrequencyChart::actLogaritmicAxisExecute() {
 
 void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
     QChart* chart = Chart();
+    // New points to draw, whatever the columns.
+    FDrawnColumns = -1;
     const QList<QAbstractAxis*> old = chart->axes(Qt::Horizontal);
     const QString title = old.isEmpty() ? Text("chartBottomTitle") : old.front()->titleText();
     for (QAbstractAxis* axis : old) {
@@ -143,6 +147,11 @@ void TfrmFrequencyChart::SetBottomAxis(bool aLogarithmic) {
     for (QLineSeries* series : {FCurveSeries, FReferenceSeries})
         if (series)
             series->attachAxis(axis);
+    // Laid out now, the plot area the curve is thinned for is the one it is painted in: the layout
+    // the chart would run before its first paint finds nothing to change, and the curve is replaced
+    // once instead of a second time when the plot area settles.
+    if (chart->size().width() > 0 && chart->layout())
+        chart->layout()->activate();
     // The points at 0 come back once the linear axis is attached: until then the series lie in the
     // logarithmic domain, which has no place for them (and warns of each).
     DrawCurve();
@@ -160,6 +169,9 @@ void TfrmFrequencyChart::DrawCurve() {
     const qreal width =
         Chart()->plotArea().width() > 0 ? Chart()->plotArea().width() : Chart()->size().width();
     const int columns = std::max(static_cast<int>(width), MinimumColumns) * ColumnsPerPixel;
+    if (columns == FDrawnColumns)
+        return;
+    FDrawnColumns = columns;
     FCurveSeries->replace(
         ToList(ColumnResolutionPoints(*FDrawnPoints, FDrawnRange, FDrawnLogarithmic, columns)));
 }

@@ -50,4 +50,6 @@ private:
     const std::vector<QPointF>* FDrawnPoints = nullptr;
     TAxisRange FDrawnRange{0, 1};
     bool FDrawnLogarithmic = false;
+    // The columns the curve series was last thinned for; -1 when the points or the axis changed since.
+    int FDrawnColumns = -1;
 };
