@@ -4,6 +4,7 @@
 #include "TMeetWaardenCached.h"
 #include "TValueRelationships.h"
 
+#include <bit>
 #include <span>
 
 namespace {
@@ -85,30 +86,40 @@ TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetec
 TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, double aReference) {
     using enum TConcentratieType;
     // The records are read in a few parts side by side on a large selection, each counted on its own.
+    // The selection's bit set is walked a word of 64 records at a time, so the unselected records of
+    // other substances cost one test per word, and only the set bits are visited.
     const TMeetWaardenColumns& records = aSelection.Columns();
+    const std::vector<uint64_t>& words = records.SelectedBits;
+    const double* values = records.Concentratie.data();
+    const TConcentratieType* typesOf = records.ConcentratieType.data();
     std::array<TCensoredSampleBuilder, 4> builders;
     std::array<std::array<int64_t, 3>, 4> types{};
-    const size_t parts = ParallelChunks(records.size(), 32768, [&](size_t aBegin, size_t aEnd, size_t aPart) {
-        TCensoredSampleBuilder& builder = builders[aPart];
-        std::array<int64_t, 3>& byType = types[aPart];
-        for (size_t record = aBegin; record < aEnd; ++record) {
-            if (!records.Selected(record))
-                continue;
-            const TConcentratieType type = records.ConcentratieType[record];
-            switch (type) {
-            case ctMeasured_V:
-                builder.AddDetect(records.Concentratie[record]);
-                break;
-            case ctBelowDetection_D:
-            case ctBelowquantification_Q:
-            case ctBelowReporting_R:
-                builder.AddLimit(records.Concentratie[record]);
-                ++byType[static_cast<size_t>(type) - 1];
-                break;
-            case ctUnknown:
-                break;
+    const size_t parts = ParallelChunks(words.size(), 512, [&](size_t aBegin, size_t aEnd, size_t aPart) {
+        // Counted here and handed over at the end: parts that wrote to neighbouring counters would
+        // share their cache lines and wait for each other on every record.
+        TCensoredSampleBuilder builder;
+        std::array<int64_t, 3> byType{};
+        for (size_t word = aBegin; word < aEnd; ++word) {
+            for (uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
+                const size_t record = (word << 6) | static_cast<size_t>(std::countr_zero(bits));
+                const TConcentratieType type = typesOf[record];
+                switch (type) {
+                case ctMeasured_V:
+                    builder.AddDetect(values[record]);
+                    break;
+                case ctBelowDetection_D:
+                case ctBelowquantification_Q:
+                case ctBelowReporting_R:
+                    builder.AddLimit(values[record]);
+                    ++byType[static_cast<size_t>(type) - 1];
+                    break;
+                case ctUnknown:
+                    break;
+                }
             }
         }
+        builders[aPart] = std::move(builder);
+        types[aPart] = byType;
     });
     TCensoredSampleBuilder& builder = builders[0];
     std::array<int64_t, 3> byType = types[0];
