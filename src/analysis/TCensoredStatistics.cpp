@@ -54,7 +54,12 @@ void SetProportion(int64_t aAbove, int64_t aCount, int64_t& aAboveField, int64_t
         aBounds = ClopperPearsonOneSided(aAbove, aCount);
 }
 
-TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference) {
+// A sample this large has its Kaplan–Meier curve and lognormal fit made on a thread of their own while
+// ROS, the longest of the methods, runs here; aBeside (other work of the caller) goes with them.
+constexpr int64_t SideBySideFrom = 32768;
+
+template <class TBeside>
+TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference, const TBeside& aBeside) {
     TCensoredStatistics s;
     s.Records = aSample.Count();
     s.Detects = aSample.DetectCount();
@@ -66,9 +71,19 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference)
     }
     const TCensoredSample positive = aSample.Positive();
     s.NonPositive = aSample.Count() - positive.Count();
-    s.KaplanMeier = KaplanMeier(aSample);
-    s.Ros = RegressionOnOrderStatistics(positive);
-    s.Lognormal = CensoredLognormalMle(positive);
+    // Each side writes members of its own.
+    const auto beside = [&] {
+        s.KaplanMeier = KaplanMeier(aSample);
+        s.Lognormal = CensoredLognormalMle(positive);
+        aBeside();
+    };
+    const auto here = [&] { s.Ros = RegressionOnOrderStatistics(positive); };
+    if (s.Records >= SideBySideFrom) {
+        SideBySide(beside, here);
+    } else {
+        beside();
+        here();
+    }
     if (HasReference(aReference))
         s.Exceedance = ResultsAgainst(aSample, aReference);
     return s;
@@ -78,7 +93,7 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference)
 
 TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetects,
                                                const std::vector<double>& aLimits, double aReference) {
-    TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(aDetects, aLimits), aReference);
+    TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(aDetects, aLimits), aReference, [] {});
     s.CensoredByType[0] = static_cast<int64_t>(aLimits.size());
     return s;
 }
@@ -129,21 +144,18 @@ TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, dou
             byType[type] += types[part][type];
     }
     // The methods need only the sample; the store's counts of wells and tubes are asked meanwhile, on
-    // this thread alone.
+    // the side thread alone.
     const TCensoredSample sample = builder.Build();
-    TCensoredStatistics s;
     std::array<int64_t, 4> counts{};
-    SideBySide([&] { s = FiguresOf(sample, aReference); },
-               [&] {
-                   if (!HasReference(aReference))
-                       return;
-                   const TValueRelationships greater{GreaterThanValue};
-                   counts = {
-                       aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
-                       aSelection.CountSelectedPutten(),
-                       aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
-                       aSelection.CountSelectedBuizen()};
-               });
+    TCensoredStatistics s = FiguresOf(sample, aReference, [&] {
+        if (!HasReference(aReference))
+            return;
+        const TValueRelationships greater{GreaterThanValue};
+        counts = {aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
+                  aSelection.CountSelectedPutten(),
+                  aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
+                  aSelection.CountSelectedBuizen()};
+    });
     s.CensoredByType = byType;
     if (s.Exceedance) {
         SetProportion(counts[0], counts[1], s.Exceedance->WellsAbove, s.Exceedance->Wells,
