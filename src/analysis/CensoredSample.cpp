@@ -45,6 +45,7 @@ void TCensoredSampleBuilder::TLevelCounter::Grow() {
     std::vector<TSlot> old = std::move(FSlots);
     FSlots.assign(old.size() * 2, TSlot{});
     FMask = FSlots.size() - 1;
+    --FShift;
     for (const TSlot& slot : old) {
         if (slot.Count == 0)
             continue;

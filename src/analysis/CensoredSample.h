@@ -71,12 +71,14 @@ private:
             int64_t Count = 0;
         };
         std::size_t SlotOf(uint64_t aKey) const {
-            // Fibonacci hashing: the low bits of a double's pattern are often all zero.
-            return static_cast<std::size_t>((aKey * 0x9E3779B97F4A7C15ULL) >> 32) & FMask;
+            // Fibonacci hashing takes the product's top bits, which every bit of the key reaches: the low
+            // bits of a double's pattern are often all zero or repeat, so lower bits would collide.
+            return static_cast<std::size_t>((aKey * 0x9E3779B97F4A7C15ULL) >> FShift);
         }
         void Grow();
         std::vector<TSlot> FSlots = std::vector<TSlot>(64);
         std::size_t FMask = 63;
+        int FShift = 64 - 6; // 64 less the bits of a slot's index
         std::size_t FUsed = 0;
     };
     TLevelCounter FDetects;

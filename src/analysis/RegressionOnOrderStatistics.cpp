@@ -71,6 +71,26 @@ template <class TValueOf> void FillInParallel(std::vector<double>& aValues, cons
     });
 }
 
+// Sets the elements of runs laid end to end in aValues (run j from aStarts[j] to aStarts[j + 1]) to
+// aValueOf(j, r), r counting from 1 along the run, over a few threads as FillInParallel. Each part finds
+// its first run once and walks on from there, so many short runs cost no search per element.
+template <class TValueOf>
+void FillRunsInParallel(std::vector<double>& aValues, const std::vector<size_t>& aStarts,
+                        const TValueOf& aValueOf) {
+    aValues.resize(aStarts.back());
+    ParallelChunks(aValues.size(), 8192, [&](size_t aBegin, size_t aEnd, size_t) {
+        if (aBegin == aEnd)
+            return;
+        auto run = static_cast<size_t>(std::upper_bound(aStarts.begin(), aStarts.end(), aBegin) -
+                                       aStarts.begin() - 1);
+        for (size_t i = aBegin; i < aEnd; ++i) {
+            while (aStarts[run + 1] <= i)
+                ++run;
+            aValues[i] = aValueOf(run, static_cast<int64_t>(i - aStarts[run] + 1));
+        }
+    });
+}
+
 // The sum of aTerm(v) over aValues in four lanes, so that the additions do not wait for each other.
 template <class TTerm> double SumOf(const std::vector<double>& aValues, const TTerm& aTerm) {
     double lanes[4] = {0.0, 0.0, 0.0, 0.0};
@@ -145,24 +165,28 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
 
     // The plotting position of every detect in ascending order, then the least-squares line of ln x on
     // the normal score. Each detect has its own position, so this part goes per result.
-    std::vector<double> scores;
-    scores.reserve(static_cast<size_t>(m));
+    std::vector<double> scores(static_cast<size_t>(m));
     std::vector<TLimitBand> bands;
     if (censored == 0) {
         // Without censoring the ordinary positions (i - a) / (n + 1 - 2a) of R's ppoints.
         const double a = n <= 10 ? 3.0 / 8.0 : 0.5;
-        for (int64_t i = 1; i <= n; ++i)
-            scores.push_back((static_cast<double>(i) - a) / (static_cast<double>(n) + 1.0 - 2.0 * a));
+        FillInParallel(scores, [&](size_t aK) {
+            return NormalQuantile((static_cast<double>(aK + 1) - a) /
+                                  (static_cast<double>(n) + 1.0 - 2.0 * a));
+        });
     } else {
+        // The detects of a band are spaced evenly between its probability and the next one's.
         bands = LimitBands(detects, limits);
-        for (size_t i = 0; i < bands.size(); ++i) {
-            const double next = i + 1 < bands.size() ? bands[i + 1].P : 0.0;
-            for (int64_t r = 1; r <= bands[i].A; ++r)
-                scores.push_back((1.0 - bands[i].P) + (bands[i].P - next) * static_cast<double>(r) /
-                                                          static_cast<double>(bands[i].A + 1));
-        }
+        std::vector<size_t> starts{0};
+        for (const TLimitBand& band : bands)
+            starts.push_back(starts.back() + static_cast<size_t>(band.A));
+        FillRunsInParallel(scores, starts, [&](size_t aBand, int64_t aR) {
+            const TLimitBand& band = bands[aBand];
+            const double next = aBand + 1 < bands.size() ? bands[aBand + 1].P : 0.0;
+            return NormalQuantile((1.0 - band.P) + (band.P - next) * static_cast<double>(aR) /
+                                                       static_cast<double>(band.A + 1));
+        });
     }
-    FillInParallel(scores, [&](size_t aK) { return NormalQuantile(scores[aK]); });
     const double sumQ = SumOf(scores, [](double aScore) { return aScore; });
     double sumY = 0.0, sumX = 0.0;
     for (const TCensoredLevel& detect : detects) {
@@ -196,14 +220,10 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
             imputedBands.push_back(&band);
             starts.push_back(starts.back() + static_cast<size_t>(band.C));
         }
-    std::vector<double> imputedValues(starts.back());
-    FillInParallel(imputedValues, [&](size_t aI) {
-        size_t run = 0;
-        while (starts[run + 1] <= aI)
-            ++run;
-        const TLimitBand& band = *imputedBands[run];
-        const double position =
-            (1.0 - band.P) * static_cast<double>(aI - starts[run] + 1) / static_cast<double>(band.C + 1);
+    std::vector<double> imputedValues;
+    FillRunsInParallel(imputedValues, starts, [&](size_t aRun, int64_t aR) {
+        const TLimitBand& band = *imputedBands[aRun];
+        const double position = (1.0 - band.P) * static_cast<double>(aR) / static_cast<double>(band.C + 1);
         return std::exp(line.Intercept + line.Slope * NormalQuantile(position));
     });
     std::vector<std::span<const double>> imputed;

@@ -4,6 +4,7 @@
 #include "TMeetWaardenCached.h"
 #include "TValueRelationships.h"
 
+#include <bit>
 #include <span>
 
 namespace {
@@ -53,7 +54,12 @@ void SetProportion(int64_t aAbove, int64_t aCount, int64_t& aAboveField, int64_t
         aBounds = ClopperPearsonOneSided(aAbove, aCount);
 }
 
-TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference) {
+// A sample this large has its Kaplan–Meier curve and lognormal fit made on a thread of their own while
+// ROS, the longest of the methods, runs here; aBeside (other work of the caller) goes with them.
+constexpr int64_t SideBySideFrom = 32768;
+
+template <class TBeside>
+TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference, const TBeside& aBeside) {
     TCensoredStatistics s;
     s.Records = aSample.Count();
     s.Detects = aSample.DetectCount();
@@ -65,9 +71,19 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference)
     }
     const TCensoredSample positive = aSample.Positive();
     s.NonPositive = aSample.Count() - positive.Count();
-    s.KaplanMeier = KaplanMeier(aSample);
-    s.Ros = RegressionOnOrderStatistics(positive);
-    s.Lognormal = CensoredLognormalMle(positive);
+    // Each side writes members of its own.
+    const auto beside = [&] {
+        s.KaplanMeier = KaplanMeier(aSample);
+        s.Lognormal = CensoredLognormalMle(positive);
+        aBeside();
+    };
+    const auto here = [&] { s.Ros = RegressionOnOrderStatistics(positive); };
+    if (s.Records >= SideBySideFrom) {
+        SideBySide(beside, here);
+    } else {
+        beside();
+        here();
+    }
     if (HasReference(aReference))
         s.Exceedance = ResultsAgainst(aSample, aReference);
     return s;
@@ -77,7 +93,7 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference)
 
 TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetects,
                                                const std::vector<double>& aLimits, double aReference) {
-    TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(aDetects, aLimits), aReference);
+    TCensoredStatistics s = FiguresOf(TCensoredSample::FromValues(aDetects, aLimits), aReference, [] {});
     s.CensoredByType[0] = static_cast<int64_t>(aLimits.size());
     return s;
 }
@@ -85,30 +101,40 @@ TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetec
 TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, double aReference) {
     using enum TConcentratieType;
     // The records are read in a few parts side by side on a large selection, each counted on its own.
+    // The selection's bit set is walked a word of 64 records at a time, so the unselected records of
+    // other substances cost one test per word, and only the set bits are visited.
     const TMeetWaardenColumns& records = aSelection.Columns();
+    const std::vector<uint64_t>& words = records.SelectedBits;
+    const double* values = records.Concentratie.data();
+    const TConcentratieType* typesOf = records.ConcentratieType.data();
     std::array<TCensoredSampleBuilder, 4> builders;
     std::array<std::array<int64_t, 3>, 4> types{};
-    const size_t parts = ParallelChunks(records.size(), 32768, [&](size_t aBegin, size_t aEnd, size_t aPart) {
-        TCensoredSampleBuilder& builder = builders[aPart];
-        std::array<int64_t, 3>& byType = types[aPart];
-        for (size_t record = aBegin; record < aEnd; ++record) {
-            if (!records.Selected(record))
-                continue;
-            const TConcentratieType type = records.ConcentratieType[record];
-            switch (type) {
-            case ctMeasured_V:
-                builder.AddDetect(records.Concentratie[record]);
-                break;
-            case ctBelowDetection_D:
-            case ctBelowquantification_Q:
-            case ctBelowReporting_R:
-                builder.AddLimit(records.Concentratie[record]);
-                ++byType[static_cast<size_t>(type) - 1];
-                break;
-            case ctUnknown:
-                break;
+    const size_t parts = ParallelChunks(words.size(), 512, [&](size_t aBegin, size_t aEnd, size_t aPart) {
+        // Counted here and handed over at the end: parts that wrote to neighbouring counters would
+        // share their cache lines and wait for each other on every record.
+        TCensoredSampleBuilder builder;
+        std::array<int64_t, 3> byType{};
+        for (size_t word = aBegin; word < aEnd; ++word) {
+            for (uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
+                const size_t record = (word << 6) | static_cast<size_t>(std::countr_zero(bits));
+                const TConcentratieType type = typesOf[record];
+                switch (type) {
+                case ctMeasured_V:
+                    builder.AddDetect(values[record]);
+                    break;
+                case ctBelowDetection_D:
+                case ctBelowquantification_Q:
+                case ctBelowReporting_R:
+                    builder.AddLimit(values[record]);
+                    ++byType[static_cast<size_t>(type) - 1];
+                    break;
+                case ctUnknown:
+                    break;
+                }
             }
         }
+        builders[aPart] = std::move(builder);
+        types[aPart] = byType;
     });
     TCensoredSampleBuilder& builder = builders[0];
     std::array<int64_t, 3> byType = types[0];
@@ -118,21 +144,18 @@ TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, dou
             byType[type] += types[part][type];
     }
     // The methods need only the sample; the store's counts of wells and tubes are asked meanwhile, on
-    // this thread alone.
+    // the side thread alone.
     const TCensoredSample sample = builder.Build();
-    TCensoredStatistics s;
     std::array<int64_t, 4> counts{};
-    SideBySide([&] { s = FiguresOf(sample, aReference); },
-               [&] {
-                   if (!HasReference(aReference))
-                       return;
-                   const TValueRelationships greater{GreaterThanValue};
-                   counts = {
-                       aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
-                       aSelection.CountSelectedPutten(),
-                       aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
-                       aSelection.CountSelectedBuizen()};
-               });
+    TCensoredStatistics s = FiguresOf(sample, aReference, [&] {
+        if (!HasReference(aReference))
+            return;
+        const TValueRelationships greater{GreaterThanValue};
+        counts = {aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
+                  aSelection.CountSelectedPutten(),
+                  aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
+                  aSelection.CountSelectedBuizen()};
+    });
     s.CensoredByType = byType;
     if (s.Exceedance) {
         SetProportion(counts[0], counts[1], s.Exceedance->WellsAbove, s.Exceedance->Wells,
