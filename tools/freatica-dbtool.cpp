@@ -68,7 +68,7 @@ const char* const kUsage =
     "server, port 3050 when left out) with --user NAME; the password comes from the environment variable\n"
     "FREATICA_PASSWORD or, on a terminal, is asked for; it is never given on the command line.\n"
     "\n"
-        "Batch form of report, export, stats, trend and trend-screen, one output per substance:\n"
+    "Batch form of report, export, stats, trend and trend-screen, one output per substance:\n"
     "  freatica-dbtool report|export|stats|trend|trend-screen DB OUTDIR --stof all|ID,ID,...|@FILE\n"
     "                  [--jobs N] [--resume|--force] [--quiet] [--format F] <the command's other options>\n"
     "          chosen when OUTDIR is given (an existing folder, or one ending with /), --stof is all or\n"
