@@ -9,7 +9,8 @@
 
 namespace {
 
-// The demo's planted wells, the last ones, get the verdicts planted, whatever the size and the seed.
+// The wells the demo builder adds last, each with a known course of its values, get the verdict that
+// course should give, whatever the size and the seed of the demo.
 class TrendScreenDemoTest : public DbTempDirTest, public ::testing::WithParamInterface<TDemoDatabase> {};
 
 TEST_P(TrendScreenDemoTest, ThePlantedTubesGetTheirVerdicts) {
