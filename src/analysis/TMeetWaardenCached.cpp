@@ -61,6 +61,46 @@ void Combine(TMeetWaarde& aFound, const TMeetWaarde& aLoaded) {
     }
 }
 
+// Marks every record of aColumns whose site aSiteSelected accepts and, with Period, whose year lies in
+// [aBeginJaar, aEindJaar] (a missing year never does): 64 records to a word, with no branch per record.
+// CheckMissing is needed only where the missing year's number would fall in the period.
+template <bool Period, bool CheckMissing>
+void MarkRecords(TMeetWaardenColumns& aColumns, const uint8_t* aSiteSelected, int32_t aBeginJaar,
+                 int32_t aEindJaar) {
+    const size_t n = aColumns.size();
+    const int32_t* jaar = aColumns.MonsterJaar.data();
+    const int32_t* siteOf = aColumns.Site.data();
+    uint64_t* bits = aColumns.SelectedBits.data();
+    // Unsigned: a year below the period's begin wraps above the period's width.
+    const uint32_t periodBegin = static_cast<uint32_t>(aBeginJaar);
+    const uint32_t periodWidth = static_cast<uint32_t>(aEindJaar) - periodBegin;
+    const auto selected = [&](size_t i) -> uint64_t {
+        uint64_t result = aSiteSelected[siteOf[i]];
+        if constexpr (Period) {
+            const int32_t year = jaar[i];
+            bool inPeriod = static_cast<uint32_t>(year) - periodBegin <= periodWidth;
+            if constexpr (CheckMissing)
+                inPeriod = inPeriod & (year != MissingInteger);
+            result &= static_cast<uint64_t>(inPeriod);
+        }
+        return result;
+    };
+    const size_t whole = n / 64;
+    for (size_t word = 0; word < whole; ++word) {
+        uint64_t marks = 0;
+        const size_t base = word * 64;
+        for (size_t j = 0; j < 64; ++j)
+            marks |= selected(base + j) << j;
+        bits[word] = marks;
+    }
+    if (whole * 64 < n) {
+        uint64_t marks = 0;
+        for (size_t i = whole * 64; i < n; ++i)
+            marks |= selected(i) << (i & 63);
+        bits[whole] = marks;
+    }
+}
+
 } // namespace
 
 TMeetWaardenCached::TMeetWaardenCached(TAnalysisDataSource* aDB) : FDBNotOwned(aDB) {
@@ -223,106 +263,66 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
 
     // Everything but the year belongs to the site: decide it once per site.
     TMeetWaardenColumns& columns = aEntry.Columns;
-    FSiteSelected.resize(columns.Sites.size());
-    // Sites of one well share their network list: decide once per well and list.
-    FPutNetworkBlock.assign(static_cast<size_t>(aEntry.PutNrCount), nullptr);
-    FPutInNetworks.resize(static_cast<size_t>(aEntry.PutNrCount));
-    for (size_t s = 0; s < columns.Sites.size(); ++s) {
-        const TMeetWaardenColumns::TSite& site = columns.Sites[s];
-        bool selected = site.PutType == putType;
-        if (selected && depth)
-            selected = !IsMissingDouble(site.FilterDiepteBovenM) &&
-                       !IsMissingDouble(site.FilterDiepteOnderM) && !(site.FilterDiepteBovenM < depthBegin) &&
-                       !(site.FilterDiepteOnderM > depthEnd);
-        if (selected && networks) {
-            const int64_t* block = site.MeetnetIDs.Block();
-            const size_t put = static_cast<size_t>(site.PutNr);
-            // A well's list is decided once (an empty list has no block and is decided each time).
-            if (block == nullptr || FPutNetworkBlock[put] != block) {
-                bool inNetworks = false;
-                for (int64_t id : site.MeetnetIDs) {
-                    if (std::find(meetnetIDs.begin(), meetnetIDs.end(), id) != meetnetIDs.end()) {
-                        inNetworks = true;
-                        break;
-                    }
+    const size_t siteCount = columns.Sites.size();
+    FSiteSelected.resize(siteCount);
+    // Sites share few distinct network lists: decide once per list.
+    FListInNetworks.resize(aEntry.NetworkLists.size());
+    if (networks) {
+        for (size_t list = 0; list < aEntry.NetworkLists.size(); ++list) {
+            bool inNetworks = false;
+            for (int64_t id : aEntry.NetworkLists[list]) {
+                if (std::find(meetnetIDs.begin(), meetnetIDs.end(), id) != meetnetIDs.end()) {
+                    inNetworks = true;
+                    break;
                 }
-                FPutNetworkBlock[put] = block;
-                FPutInNetworks[put] = inNetworks ? 1 : 0;
             }
-            selected = FPutInNetworks[put] != 0;
+            FListInNetworks[list] = inNetworks ? 1 : 0;
         }
-        FSiteSelected[s] = selected ? 1 : 0;
+    }
+    const int32_t* sitePutType = aEntry.SitePutType.data();
+    const uint8_t* siteDepthKnown = aEntry.SiteDepthKnown.data();
+    const double* siteBoven = aEntry.SiteDiepteBoven.data();
+    const double* siteOnder = aEntry.SiteDiepteOnder.data();
+    const int32_t* siteList = aEntry.SiteNetworkList.data();
+    const uint8_t* listInNetworks = FListInNetworks.data();
+    uint8_t* siteSelected = FSiteSelected.data();
+    for (size_t s = 0; s < siteCount; ++s) {
+        bool selected = sitePutType[s] == putType;
+        if (depth)
+            selected = selected && siteDepthKnown[s] != 0 && !(siteBoven[s] < depthBegin) &&
+                       !(siteOnder[s] > depthEnd);
+        if (networks)
+            selected = selected && listInNetworks[siteList[s]] != 0;
+        siteSelected[s] = selected ? 1 : 0;
     }
 
-    // The selected records are collected in the same pass (as CollectSelected does): every record is
-    // written at the end of its type's list, and the list grows only when the record is selected.
+    // First the marks, in record order; then the per-type lists, each read off its group of record
+    // numbers, so that no record waits for the list of the record before.
+    const bool missingInPeriod = static_cast<uint32_t>(MissingInteger) - static_cast<uint32_t>(beginJaar) <=
+                                 static_cast<uint32_t>(eindJaar) - static_cast<uint32_t>(beginJaar);
+    if (!period)
+        MarkRecords<false, false>(columns, FSiteSelected.data(), beginJaar, eindJaar);
+    else if (missingInPeriod)
+        MarkRecords<true, true>(columns, FSiteSelected.data(), beginJaar, eindJaar);
+    else
+        MarkRecords<true, false>(columns, FSiteSelected.data(), beginJaar, eindJaar);
     PrepareSelected(aEntry);
-    constexpr size_t typeCount = TSelectedFacts::TypeCount;
-    int32_t* out[typeCount];
-    int32_t sizes[typeCount] = {};
-    for (size_t type = 0; type < typeCount; ++type)
-        out[type] = FSelected.Storage[type].data();
-    const size_t n = columns.size();
-    const int32_t* jaar = columns.MonsterJaar.data();
-    const int32_t* siteOf = columns.Site.data();
-    const TConcentratieType* typeOf = columns.ConcentratieType.data();
-    const uint8_t* siteSelected = FSiteSelected.data();
-    uint64_t* bits = columns.SelectedBits.data();
-    // Unsigned: a year below the period's begin wraps above the period's width.
-    const uint32_t periodBegin = static_cast<uint32_t>(beginJaar);
-    const uint32_t periodWidth = static_cast<uint32_t>(eindJaar) - periodBegin;
-    const auto mark = [&](size_t i, int32_t* const* aOut, int32_t* aSizes, uint64_t& aMarks) {
-        const int32_t year = jaar[i];
-        const bool inPeriod =
-            (static_cast<uint32_t>(year) - periodBegin <= periodWidth) & (year != MissingInteger);
-        const bool selected = (siteSelected[siteOf[i]] != 0) & (inPeriod | !period);
-        const size_t type = static_cast<size_t>(typeOf[i]);
-        aOut[type][aSizes[type]] = static_cast<int32_t>(i);
-        aSizes[type] += selected ? 1 : 0;
-        aMarks |= uint64_t{selected} << (i & 63);
-    };
-    // Two halves of the records in one loop, each with sizes of its own: a record of the same type as
-    // the record before waits for that record's size, and the other half's record fills the wait. The
-    // second half writes its lists after room for the first half's and moves them up afterwards.
-    const size_t words = (n + 63) / 64;
-    const size_t halfWords = aEntry.HalfWords;
-    const size_t pairedWords = std::min(halfWords, n / 64 - std::min(n / 64, halfWords));
-    int32_t* outB[typeCount];
-    int32_t sizesB[typeCount] = {};
-    for (size_t type = 0; type < typeCount; ++type)
-        outB[type] = out[type] + aEntry.FirstHalfTypeCounts[type] + 1;
-    for (size_t word = 0; word < pairedWords; ++word) {
-        uint64_t marksA = 0;
-        uint64_t marksB = 0;
-        const size_t a = word * 64;
-        const size_t b = (halfWords + word) * 64;
-        for (size_t j = 0; j < 64; ++j) {
-            mark(a + j, out, sizes, marksA);
-            mark(b + j, outB, sizesB, marksB);
-        }
-        bits[word] = marksA;
-        bits[halfWords + word] = marksB;
-    }
-    // The words of either half that the loop above left.
-    const auto single = [&](size_t aWord, int32_t* const* aOut, int32_t* aSizes) {
-        uint64_t marks = 0;
-        for (size_t i = aWord * 64; i < std::min(n, aWord * 64 + 64); ++i)
-            mark(i, aOut, aSizes, marks);
-        bits[aWord] = marks;
-    };
-    for (size_t word = pairedWords; word < halfWords; ++word)
-        single(word, out, sizes);
-    for (size_t word = halfWords + pairedWords; word < words; ++word)
-        single(word, outB, sizesB);
-    for (size_t type = 0; type < typeCount; ++type) {
-        std::memmove(out[type] + sizes[type], outB[type],
-                     static_cast<size_t>(sizesB[type]) * sizeof(int32_t));
-        sizes[type] += sizesB[type];
-    }
+    FSelected.DistinctPutten = -1;
+    FSelected.DistinctBuizen = -1;
+    const uint64_t* bits = columns.SelectedBits.data();
     int32_t count = 0;
-    for (size_t type = 0; type < typeCount; ++type) {
-        FSelected.Size[type] = sizes[type];
-        count += sizes[type];
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
+        const int32_t* nr = aEntry.TypeOrder.data() + aEntry.TypeBegin[type];
+        const int32_t* const end = aEntry.TypeOrder.data() + aEntry.TypeBegin[type + 1];
+        int32_t* out = FSelected.Storage[type].data();
+        int32_t size = 0;
+        for (; nr != end; ++nr) {
+            const uint32_t i = static_cast<uint32_t>(*nr);
+            out[size] = static_cast<int32_t>(i);
+            size += static_cast<int32_t>((bits[i >> 6] >> (i & 63)) & 1u);
+        }
+        FSelected.Size[type] = size;
+        count += size;
     }
     FSelected.Count = count;
     FSelected.Valid = true;
@@ -340,6 +340,8 @@ void TMeetWaardenCached::PrepareSelected(const TCacheEntry& aEntry) const {
 
 void TMeetWaardenCached::CollectSelected(const TCacheEntry& aEntry) const {
     PrepareSelected(aEntry);
+    FSelected.DistinctPutten = -1;
+    FSelected.DistinctBuizen = -1;
     const TMeetWaardenColumns& columns = aEntry.Columns;
     int32_t sizes[TSelectedFacts::TypeCount] = {};
     int32_t count = 0;
@@ -514,11 +516,17 @@ size_t TMeetWaardenCached::MemoryBytes() const {
     for (const auto& storage : FSelected.Storage)
         result += storage.capacity() * sizeof(int32_t);
     result += FValuesBuffer.capacity() * sizeof(double) + FMarksBuffer.capacity() * sizeof(uint64_t) +
-              FSiteSelected.capacity() + FPutInNetworks.capacity() +
-              FPutNetworkBlock.capacity() * sizeof(const int64_t*);
+              FSiteSelected.capacity() + FListInNetworks.capacity();
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
-        result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes();
+        result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes() +
+                  (entry.TypeOrder.capacity() + entry.RunEnd.capacity() + entry.RunSite.capacity() +
+                   entry.SitePutType.capacity()) *
+                      sizeof(int32_t) +
+                  entry.SiteDepthKnown.capacity() +
+                  (entry.SiteDiepteBoven.capacity() + entry.SiteDiepteOnder.capacity()) * sizeof(double) +
+                  entry.NetworkLists.capacity() * sizeof(TMeetnetIDs) +
+                  entry.SiteNetworkList.capacity() * sizeof(int32_t);
         for (const auto& table : entry.MeetnetTables) {
             if (std::find(tables.begin(), tables.end(), table.get()) == tables.end()) {
                 tables.push_back(table.get());
@@ -619,10 +627,52 @@ TMeetWaardenCached::TCacheEntry TMeetWaardenCached::MakeColumns(TLoadingEntry&& 
         columns.SitePutNr[s] = columns.Sites[s].PutNr;
         columns.SiteBuisNr[s] = columns.Sites[s].BuisNr;
     }
-    // The halves in which MarkSelected walks the records: whole words of marks.
-    entry.HalfWords = (n + 63) / 64 / 2;
-    for (size_t i = 0; i < entry.HalfWords * 64; ++i)
-        ++entry.FirstHalfTypeCounts[static_cast<size_t>(columns.ConcentratieType[i])];
+    // The record numbers by type, and the runs of records at one site.
+    entry.TypeBegin[0] = 0;
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type)
+        entry.TypeBegin[type + 1] = entry.TypeBegin[type] + entry.TypeCounts[type];
+    entry.TypeOrder.resize(n);
+    std::array<int32_t, TSelectedFacts::TypeCount> next{};
+    std::copy_n(entry.TypeBegin.begin(), next.size(), next.begin());
+    for (size_t i = 0; i < n; ++i) {
+        entry.TypeOrder[static_cast<size_t>(next[static_cast<size_t>(columns.ConcentratieType[i])]++)] =
+            static_cast<int32_t>(i);
+        if (i + 1 == n || columns.Site[i + 1] != columns.Site[i]) {
+            entry.RunEnd.push_back(static_cast<int32_t>(i + 1));
+            entry.RunSite.push_back(columns.Site[i]);
+        }
+    }
+    entry.RunEnd.shrink_to_fit();
+    entry.RunSite.shrink_to_fit();
+    const size_t siteCount = columns.Sites.size();
+    entry.SitePutType.resize(siteCount);
+    entry.SiteDepthKnown.resize(siteCount);
+    entry.SiteDiepteBoven.resize(siteCount);
+    entry.SiteDiepteOnder.resize(siteCount);
+    entry.SiteNetworkList.resize(siteCount);
+    // Wells share a block only with themselves; lists are numbered by their IDs.
+    std::unordered_map<const int64_t*, int32_t> listOfBlock;
+    std::map<std::vector<int64_t>, int32_t> listOfIDs;
+    for (size_t s = 0; s < siteCount; ++s) {
+        const TMeetnetIDs ids = columns.Sites[s].MeetnetIDs;
+        auto [known, added] = listOfBlock.try_emplace(ids.Block(), 0);
+        if (added) {
+            const auto [list, fresh] =
+                listOfIDs.try_emplace(ids.GetArray(), static_cast<int32_t>(entry.NetworkLists.size()));
+            if (fresh)
+                entry.NetworkLists.push_back(ids);
+            known->second = list->second;
+        }
+        entry.SiteNetworkList[s] = known->second;
+    }
+    for (size_t s = 0; s < siteCount; ++s) {
+        const TMeetWaardenColumns::TSite& site = columns.Sites[s];
+        entry.SitePutType[s] = site.PutType;
+        entry.SiteDepthKnown[s] =
+            !IsMissingDouble(site.FilterDiepteBovenM) && !IsMissingDouble(site.FilterDiepteOnderM) ? 1 : 0;
+        entry.SiteDiepteBoven[s] = site.FilterDiepteBovenM;
+        entry.SiteDiepteOnder[s] = site.FilterDiepteOnderM;
+    }
     entry.PutNrCount = static_cast<int32_t>(putten.size());
     entry.BuisNrCount = static_cast<int32_t>(buizen.size());
     return entry;
@@ -679,8 +729,61 @@ int32_t TMeetWaardenCached::CountPutten() const {
     return Current("CountPutten").PutNrCount;
 }
 
+void TMeetWaardenCached::CountDistinctSelectedAll(const TCacheEntry& aEntry) const {
+    // A site counts when one of its runs holds a selected record: one look at the marks per run.
+    const TMeetWaardenColumns& columns = aEntry.Columns;
+    const uint64_t* bits = columns.SelectedBits.data();
+    FSiteSelected.assign(columns.Sites.size(), 0);
+    uint8_t* siteHit = FSiteSelected.data();
+    size_t begin = 0;
+    for (size_t r = 0; r < aEntry.RunEnd.size(); ++r) {
+        const size_t end = static_cast<size_t>(aEntry.RunEnd[r]);
+        const size_t first = begin >> 6;
+        const size_t last = (end - 1) >> 6;
+        const uint64_t head = ~uint64_t{0} << (begin & 63);
+        const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
+        uint64_t any = 0;
+        if (first == last) {
+            any = bits[first] & head & tail;
+        } else {
+            any = (bits[first] & head) | (bits[last] & tail);
+            for (size_t word = first + 1; word < last; ++word)
+                any |= bits[word];
+        }
+        siteHit[static_cast<size_t>(aEntry.RunSite[r])] |= any != 0 ? 1 : 0;
+        begin = end;
+    }
+    FMarksBuffer.assign(static_cast<size_t>(aEntry.PutNrCount + 63) / 64 +
+                            static_cast<size_t>(aEntry.BuisNrCount + 63) / 64,
+                        0);
+    uint64_t* putMarks = FMarksBuffer.data();
+    uint64_t* buisMarks = putMarks + static_cast<size_t>(aEntry.PutNrCount + 63) / 64;
+    int32_t putten = 0;
+    int32_t buizen = 0;
+    const auto mark = [](uint64_t* aMarks, int32_t aNr) {
+        if (aNr < 0)
+            return 0;
+        uint64_t& word = aMarks[static_cast<size_t>(aNr) >> 6];
+        const uint64_t bit = uint64_t{1} << (aNr & 63);
+        const int added = (word & bit) == 0 ? 1 : 0;
+        word |= bit;
+        return added;
+    };
+    for (size_t site = 0; site < columns.Sites.size(); ++site) {
+        if (siteHit[site] == 0)
+            continue;
+        putten += mark(putMarks, columns.SitePutNr[site]);
+        buizen += mark(buisMarks, columns.SiteBuisNr[site]);
+    }
+    FSelected.DistinctPutten = putten;
+    FSelected.DistinctBuizen = buizen;
+}
+
 int32_t TMeetWaardenCached::CountSelectedPutten() const {
-    return CountDistinctSelected("CountSelectedPutten", AllTypes, false, Always<TSelectedWaarde>);
+    const TSelectedFacts& facts = SelectedFacts("CountSelectedPutten");
+    if (facts.DistinctPutten < 0)
+        CountDistinctSelectedAll(Current("CountSelectedPutten"));
+    return facts.DistinctPutten;
 }
 
 int32_t
@@ -706,7 +809,10 @@ int32_t TMeetWaardenCached::CountBuizen() const {
 }
 
 int32_t TMeetWaardenCached::CountSelectedBuizen() const {
-    return CountDistinctSelected("CountSelectedBuizen", AllTypes, true, Always<TSelectedWaarde>);
+    const TSelectedFacts& facts = SelectedFacts("CountSelectedBuizen");
+    if (facts.DistinctBuizen < 0)
+        CountDistinctSelectedAll(Current("CountSelectedBuizen"));
+    return facts.DistinctBuizen;
 }
 
 int32_t

@@ -218,10 +218,21 @@ private:
         int32_t PutNrCount = 0;
         int32_t BuisNrCount = 0;
         std::array<int32_t, 5> TypeCounts{}; // records per TConcentratieType
-        // The first half of the records, as MarkSelected walks them: its words of marks, and its
-        // records per TConcentratieType.
-        size_t HalfWords = 0;
-        std::array<int32_t, 5> FirstHalfTypeCounts{};
+        // The record numbers grouped by TConcentratieType, each group in record order: the per-type
+        // lists of selected records are read off it without looking at any record's type.
+        std::vector<int32_t> TypeOrder;
+        std::array<int32_t, 6> TypeBegin{}; // where each type's group starts in TypeOrder
+        // The runs of consecutive records at one site: where each run ends and its site.
+        std::vector<int32_t> RunEnd;
+        std::vector<int32_t> RunSite;
+        // What the criteria read of every site, in compact arrays: the sites themselves are wide.
+        std::vector<int32_t> SitePutType;
+        std::vector<uint8_t> SiteDepthKnown;
+        std::vector<double> SiteDiepteBoven;
+        std::vector<double> SiteDiepteOnder;
+        // The distinct network lists of the sites (the same IDs in the same order), and each site's.
+        std::vector<TMeetnetIDs> NetworkLists;
+        std::vector<int32_t> SiteNetworkList;
     };
     // An entry while it is loaded and merged, before it is laid out in columns.
     struct TLoadingEntry {
@@ -278,6 +289,9 @@ private:
         std::array<int32_t, TypeCount> Size{};
         int32_t Count = 0;
         bool Valid = false;
+        // The distinct wells and tubes among all selected records, once asked for; -1 until then.
+        int32_t DistinctPutten = -1;
+        int32_t DistinctBuizen = -1;
         const TMeetWaardenColumns* Columns = nullptr;
         TSelectedRange ByType(size_t aType) const {
             return {{Storage[aType].data(), static_cast<size_t>(Size[aType])}, Columns};
@@ -293,6 +307,8 @@ private:
     void PrepareSelected(const TCacheEntry& aEntry) const;
     // Fills FSelected from the selection marks of aEntry.
     void CollectSelected(const TCacheEntry& aEntry) const;
+    // Fills FSelected.DistinctPutten and DistinctBuizen from the runs of aEntry.
+    void CountDistinctSelectedAll(const TCacheEntry& aEntry) const;
     // The current entry; raises NotQueryOpened under aMethod when no selection has been applied.
     const TCacheEntry& Current(const char* aMethod) const;
     const TCacheEntry& EntryAt(int32_t aIndex) const;
@@ -329,7 +345,6 @@ private:
     mutable std::vector<uint64_t> FMarksBuffer;
     mutable std::vector<uint64_t> FSortBuffer;
     mutable std::vector<uint8_t> FSiteSelected;
-    // Per well the network list last decided for it and whether it lies in the selected networks.
-    mutable std::vector<const int64_t*> FPutNetworkBlock;
-    mutable std::vector<uint8_t> FPutInNetworks;
+    // Per distinct network list whether it lies in the selected networks.
+    mutable std::vector<uint8_t> FListInNetworks;
 };
