@@ -3,6 +3,7 @@
 #include "AnalysisTexts.h"
 #include "Exception.h"
 #include "Format.h"
+#include "SelectionMarks.h"
 #include "SortDoubles.h"
 #include "SpecialStrUtils.h"
 #include "TAggregator.h"
@@ -58,46 +59,6 @@ void Combine(TMeetWaarde& aFound, const TMeetWaarde& aLoaded) {
         return;
     default:
         RaiseInternalError(QStringLiteral("25F8464E-90AD-4EAB-B852-2DF9E78295DF"));
-    }
-}
-
-// Marks every record of aColumns whose site aSiteSelected accepts and, with Period, whose year lies in
-// [aBeginJaar, aEindJaar] (a missing year never does): 64 records to a word, with no branch per record.
-// CheckMissing is needed only where the missing year's number would fall in the period.
-template <bool Period, bool CheckMissing>
-void MarkRecords(TMeetWaardenColumns& aColumns, const uint8_t* aSiteSelected, int32_t aBeginJaar,
-                 int32_t aEindJaar) {
-    const size_t n = aColumns.size();
-    const int32_t* jaar = aColumns.MonsterJaar.data();
-    const int32_t* siteOf = aColumns.Site.data();
-    uint64_t* bits = aColumns.SelectedBits.data();
-    // Unsigned: a year below the period's begin wraps above the period's width.
-    const uint32_t periodBegin = static_cast<uint32_t>(aBeginJaar);
-    const uint32_t periodWidth = static_cast<uint32_t>(aEindJaar) - periodBegin;
-    const auto selected = [&](size_t i) -> uint64_t {
-        uint64_t result = aSiteSelected[siteOf[i]];
-        if constexpr (Period) {
-            const int32_t year = jaar[i];
-            bool inPeriod = static_cast<uint32_t>(year) - periodBegin <= periodWidth;
-            if constexpr (CheckMissing)
-                inPeriod = inPeriod & (year != MissingInteger);
-            result &= static_cast<uint64_t>(inPeriod);
-        }
-        return result;
-    };
-    const size_t whole = n / 64;
-    for (size_t word = 0; word < whole; ++word) {
-        uint64_t marks = 0;
-        const size_t base = word * 64;
-        for (size_t j = 0; j < 64; ++j)
-            marks |= selected(base + j) << j;
-        bits[word] = marks;
-    }
-    if (whole * 64 < n) {
-        uint64_t marks = 0;
-        for (size_t i = whole * 64; i < n; ++i)
-            marks |= selected(i) << (i & 63);
-        bits[whole] = marks;
     }
 }
 
@@ -298,14 +259,18 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
 
     // First the marks, in record order; then the per-type lists, each read off its group of record
     // numbers, so that no record waits for the list of the record before.
-    const bool missingInPeriod = static_cast<uint32_t>(MissingInteger) - static_cast<uint32_t>(beginJaar) <=
-                                 static_cast<uint32_t>(eindJaar) - static_cast<uint32_t>(beginJaar);
-    if (!period)
-        MarkRecords<false, false>(columns, FSiteSelected.data(), beginJaar, eindJaar);
-    else if (missingInPeriod)
-        MarkRecords<true, true>(columns, FSiteSelected.data(), beginJaar, eindJaar);
-    else
-        MarkRecords<true, false>(columns, FSiteSelected.data(), beginJaar, eindJaar);
+    TSelectionMarksInput marks;
+    marks.Site = columns.Site.data();
+    marks.Jaar = columns.MonsterJaar.data();
+    marks.Count = columns.size();
+    marks.RunEnd = aEntry.RunEnd.data();
+    marks.RunSite = aEntry.RunSite.data();
+    marks.Runs = aEntry.RunEnd.size();
+    marks.SiteSelected = FSiteSelected.data();
+    marks.Period = period;
+    marks.BeginJaar = beginJaar;
+    marks.EindJaar = eindJaar;
+    MarkSelection(marks, columns.SelectedBits.data());
     PrepareSelected(aEntry);
     FSelected.DistinctPutten = -1;
     FSelected.DistinctBuizen = -1;
@@ -520,7 +485,8 @@ size_t TMeetWaardenCached::MemoryBytes() const {
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
         result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes() +
-                  (entry.TypeOrder.capacity() + entry.RunEnd.capacity() + entry.RunSite.capacity() +
+                  (entry.TypeOrder.capacity() + entry.RunEnd.capacity() + entry.RunSite.capacity() + entry.RunPutNr.capacity() +
+                   entry.RunBuisNr.capacity() +
                    entry.SitePutType.capacity()) *
                       sizeof(int32_t) +
                   entry.SiteDepthKnown.capacity() +
@@ -638,12 +604,18 @@ TMeetWaardenCached::TCacheEntry TMeetWaardenCached::MakeColumns(TLoadingEntry&& 
         entry.TypeOrder[static_cast<size_t>(next[static_cast<size_t>(columns.ConcentratieType[i])]++)] =
             static_cast<int32_t>(i);
         if (i + 1 == n || columns.Site[i + 1] != columns.Site[i]) {
+            const size_t site = static_cast<size_t>(columns.Site[i]);
             entry.RunEnd.push_back(static_cast<int32_t>(i + 1));
-            entry.RunSite.push_back(columns.Site[i]);
+            entry.RunSite.push_back(static_cast<int32_t>(site));
+            entry.RunPutNr.push_back(columns.SitePutNr[site]);
+            entry.RunBuisNr.push_back(columns.SiteBuisNr[site] < 0 ? static_cast<int32_t>(buizen.size())
+                                                                    : columns.SiteBuisNr[site]);
         }
     }
     entry.RunEnd.shrink_to_fit();
     entry.RunSite.shrink_to_fit();
+    entry.RunPutNr.shrink_to_fit();
+    entry.RunBuisNr.shrink_to_fit();
     const size_t siteCount = columns.Sites.size();
     entry.SitePutType.resize(siteCount);
     entry.SiteDepthKnown.resize(siteCount);
@@ -730,11 +702,13 @@ int32_t TMeetWaardenCached::CountPutten() const {
 }
 
 void TMeetWaardenCached::CountDistinctSelectedAll(const TCacheEntry& aEntry) const {
-    // A site counts when one of its runs holds a selected record: one look at the marks per run.
-    const TMeetWaardenColumns& columns = aEntry.Columns;
-    const uint64_t* bits = columns.SelectedBits.data();
-    FSiteSelected.assign(columns.Sites.size(), 0);
-    uint8_t* siteHit = FSiteSelected.data();
+    // A well or tube counts when one of its runs holds a selected record: one look at the marks per
+    // run, and a flag per number (the tube number after the last stands for sites without a tube).
+    const uint64_t* bits = aEntry.Columns.SelectedBits.data();
+    const size_t putCount = static_cast<size_t>(aEntry.PutNrCount);
+    FSiteSelected.assign(putCount + static_cast<size_t>(aEntry.BuisNrCount) + 1, 0);
+    uint8_t* putHit = FSiteSelected.data();
+    uint8_t* buisHit = putHit + putCount;
     size_t begin = 0;
     for (size_t r = 0; r < aEntry.RunEnd.size(); ++r) {
         const size_t end = static_cast<size_t>(aEntry.RunEnd[r]);
@@ -742,39 +716,21 @@ void TMeetWaardenCached::CountDistinctSelectedAll(const TCacheEntry& aEntry) con
         const size_t last = (end - 1) >> 6;
         const uint64_t head = ~uint64_t{0} << (begin & 63);
         const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
-        uint64_t any = 0;
-        if (first == last) {
-            any = bits[first] & head & tail;
-        } else {
-            any = (bits[first] & head) | (bits[last] & tail);
-            for (size_t word = first + 1; word < last; ++word)
-                any |= bits[word];
-        }
-        siteHit[static_cast<size_t>(aEntry.RunSite[r])] |= any != 0 ? 1 : 0;
+        uint64_t any = bits[first] & head & (first == last ? tail : ~uint64_t{0});
+        any |= first == last ? 0 : bits[last] & tail;
+        for (size_t word = first + 1; word < last; ++word)
+            any |= bits[word];
+        const uint8_t hit = any != 0 ? 1 : 0;
+        putHit[static_cast<size_t>(aEntry.RunPutNr[r])] |= hit;
+        buisHit[static_cast<size_t>(aEntry.RunBuisNr[r])] |= hit;
         begin = end;
     }
-    FMarksBuffer.assign(static_cast<size_t>(aEntry.PutNrCount + 63) / 64 +
-                            static_cast<size_t>(aEntry.BuisNrCount + 63) / 64,
-                        0);
-    uint64_t* putMarks = FMarksBuffer.data();
-    uint64_t* buisMarks = putMarks + static_cast<size_t>(aEntry.PutNrCount + 63) / 64;
     int32_t putten = 0;
     int32_t buizen = 0;
-    const auto mark = [](uint64_t* aMarks, int32_t aNr) {
-        if (aNr < 0)
-            return 0;
-        uint64_t& word = aMarks[static_cast<size_t>(aNr) >> 6];
-        const uint64_t bit = uint64_t{1} << (aNr & 63);
-        const int added = (word & bit) == 0 ? 1 : 0;
-        word |= bit;
-        return added;
-    };
-    for (size_t site = 0; site < columns.Sites.size(); ++site) {
-        if (siteHit[site] == 0)
-            continue;
-        putten += mark(putMarks, columns.SitePutNr[site]);
-        buizen += mark(buisMarks, columns.SiteBuisNr[site]);
-    }
+    for (size_t nr = 0; nr < putCount; ++nr)
+        putten += putHit[nr];
+    for (size_t nr = 0; nr < static_cast<size_t>(aEntry.BuisNrCount); ++nr)
+        buizen += buisHit[nr];
     FSelected.DistinctPutten = putten;
     FSelected.DistinctBuizen = buizen;
 }
