@@ -5,6 +5,12 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define FREATICA_WIDE_SELECTED 1
+#endif
+
+#include <bit>
 
 namespace {
 
@@ -37,7 +43,8 @@ void MarkYears(const TSelectionMarksInput& aInput, const TPeriod& aPeriod, uint6
     for (; word < n / 64; ++word) {
         uint64_t marks = 0;
         for (size_t part = 0; part < 16; ++part) {
-            const __m128i year = _mm_loadu_si128(reinterpret_cast<const __m128i*>(jaar + word * 64 + part * 4));
+            const __m128i year =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(jaar + word * 64 + part * 4));
             const __m128i offset = _mm_xor_si128(_mm_sub_epi32(year, begin), flip);
             __m128i outside = _mm_cmpgt_epi32(offset, width);
             if (aPeriod.CheckMissing)
@@ -56,21 +63,10 @@ void MarkYears(const TSelectionMarksInput& aInput, const TPeriod& aPeriod, uint6
     }
 }
 
-} // namespace
-
-void MarkSelection(const TSelectionMarksInput& aInput, uint64_t* aBits) {
-    const size_t n = aInput.Count;
-    if (n == 0)
-        return;
-    const size_t words = (n + 63) / 64;
-    const TPeriod period(aInput);
-    if (aInput.Period) {
-        MarkYears(aInput, period, aBits);
-    } else {
-        for (size_t word = 0; word < words; ++word)
-            aBits[word] = ~uint64_t{0};
-    }
-    // The sites' flags, a run at a time; the word being filled is held aside until the runs leave it.
+// The sites' flags, a run at a time, over the marks of the years in aBits; the word being filled is
+// held aside until the runs leave it, so that each run reads the years' marks of its own records. With
+// Hits, every run with a marked record also flags its well and tube.
+template <bool Hits> void MarkRuns(const TSelectionMarksInput& aInput, uint64_t* aBits) {
     uint64_t fill = 0;
     size_t word = 0;
     size_t begin = 0;
@@ -86,18 +82,49 @@ void MarkSelection(const TSelectionMarksInput& aInput, uint64_t* aBits) {
         }
         const uint64_t head = ~uint64_t{0} << (begin & 63);
         const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
+        uint64_t any = 0;
         if (last == word) {
             fill |= head & tail & flag;
+            any = aBits[word] & head & tail & flag;
         } else {
+            any = aBits[word] & head;
             aBits[word] &= fill | (head & flag);
-            for (size_t middle = word + 1; middle < last; ++middle)
+            for (size_t middle = word + 1; middle < last; ++middle) {
+                any |= aBits[middle];
                 aBits[middle] &= flag;
+            }
+            any = (any | (aBits[last] & tail)) & flag;
             word = last;
             fill = tail & flag;
+        }
+        if constexpr (Hits) {
+            const uint8_t hit = any != 0 ? 1 : 0;
+            aInput.PutHit[aInput.RunPutNr[r]] |= hit;
+            aInput.BuisHit[aInput.RunBuisNr[r]] |= hit;
         }
         begin = end;
     }
     aBits[word] &= fill;
+}
+
+} // namespace
+
+void MarkSelection(const TSelectionMarksInput& aInput, uint64_t* aBits) {
+    const size_t n = aInput.Count;
+    if (n == 0)
+        return;
+    const size_t words = (n + 63) / 64;
+    const TPeriod period(aInput);
+    if (aInput.Period) {
+        MarkYears(aInput, period, aBits);
+    } else {
+        for (size_t word = 0; word < words; ++word)
+            aBits[word] = ~uint64_t{0};
+    }
+    if (aInput.PutHit != nullptr)
+        MarkRuns<true>(aInput, aBits);
+    else
+        MarkRuns<false>(aInput, aBits);
     // Past the last record, no marks.
     if (n % 64 != 0)
         aBits[words - 1] &= ~uint64_t{0} >> (64 - n % 64);
@@ -107,9 +134,102 @@ void MarkSelectionPlain(const TSelectionMarksInput& aInput, uint64_t* aBits) {
     const TPeriod period(aInput);
     for (size_t word = 0; word * 64 < aInput.Count; ++word)
         aBits[word] = 0;
+    size_t run = 0;
     for (size_t i = 0; i < aInput.Count; ++i) {
-        const bool selected = aInput.SiteSelected[aInput.Site[i]] != 0 &&
-                              (!aInput.Period || period.Contains(aInput.Jaar[i]));
+        const bool selected =
+            aInput.SiteSelected[aInput.Site[i]] != 0 && (!aInput.Period || period.Contains(aInput.Jaar[i]));
         aBits[i >> 6] |= uint64_t{selected} << (i & 63);
+        while (static_cast<size_t>(aInput.RunEnd[run]) <= i)
+            ++run;
+        if (selected && aInput.PutHit != nullptr) {
+            aInput.PutHit[aInput.RunPutNr[run]] = 1;
+            aInput.BuisHit[aInput.RunBuisNr[run]] = 1;
+        }
     }
+}
+
+void CollectSelectedByTypeFromGroups(const TSelectedByTypeInput& aInput, int32_t* const* aOut,
+                                     int32_t* aSizes) {
+    const uint64_t* bits = aInput.Bits;
+    for (size_t type = 0; type < aInput.TypeCount; ++type) {
+        const int32_t* nr = aInput.Groups + aInput.GroupBegin[type];
+        const int32_t* const end = aInput.Groups + aInput.GroupBegin[type + 1];
+        int32_t* out = aOut[type];
+        int32_t size = 0;
+        // Every record is written; the list grows only by the marked ones.
+        for (; nr != end; ++nr) {
+            const uint32_t i = static_cast<uint32_t>(*nr);
+            out[size] = static_cast<int32_t>(i);
+            size += static_cast<int32_t>((bits[i >> 6] >> (i & 63)) & 1u);
+        }
+        aSizes[type] = size;
+    }
+}
+
+#ifdef FREATICA_WIDE_SELECTED
+namespace {
+
+// Sixteen records at a time: per type, the marked records of that type packed into the type's list.
+__attribute__((target("avx512f,popcnt"))) void WideSelectedByType(const TSelectedByTypeInput& aInput,
+                                                                  int32_t* const* aOut, int32_t* aSizes) {
+    const size_t typeCount = aInput.TypeCount;
+    int32_t sizes[8] = {};
+    const size_t chunks = aInput.Count / 16;
+    const __m512i step = _mm512_set1_epi32(16);
+    __m512i numbers = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Only the types that have records.
+    __m512i typeValue[8];
+    size_t present[8];
+    size_t presentCount = 0;
+    for (size_t type = 0; type < typeCount; ++type) {
+        if (aInput.GroupBegin[type + 1] > aInput.GroupBegin[type]) {
+            typeValue[presentCount] = _mm512_set1_epi32(static_cast<int32_t>(type));
+            present[presentCount++] = type;
+        }
+    }
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+        const __m512i types = _mm512_maskz_cvtepu8_epi32(
+            0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(aInput.Types + chunk * 16)));
+        const __mmask16 marked = static_cast<__mmask16>(aInput.Bits[chunk / 4] >> ((chunk % 4) * 16));
+        for (size_t p = 0; p < presentCount; ++p) {
+            const size_t type = present[p];
+            const __mmask16 take = _mm512_mask_cmpeq_epi32_mask(marked, types, typeValue[p]);
+            _mm512_storeu_si512(aOut[type] + sizes[type], _mm512_maskz_compress_epi32(take, numbers));
+            sizes[type] += std::popcount(static_cast<uint32_t>(take));
+        }
+        numbers = _mm512_add_epi32(numbers, step);
+    }
+    for (size_t i = chunks * 16; i < aInput.Count; ++i) {
+        const size_t type = aInput.Types[i];
+        aOut[type][sizes[type]] = static_cast<int32_t>(i);
+        sizes[type] += static_cast<int32_t>((aInput.Bits[i >> 6] >> (i & 63)) & 1u);
+    }
+    for (size_t type = 0; type < typeCount; ++type)
+        aSizes[type] = sizes[type];
+}
+
+} // namespace
+#endif
+
+bool HasWideSelectedByType() {
+#ifdef FREATICA_WIDE_SELECTED
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("popcnt");
+    return has;
+#else
+    return false;
+#endif
+}
+
+void CollectSelectedByTypeWide(const TSelectedByTypeInput& aInput, int32_t* const* aOut, int32_t* aSizes) {
+#ifdef FREATICA_WIDE_SELECTED
+    if (HasWideSelectedByType() && aInput.TypeCount <= 8) {
+        WideSelectedByType(aInput, aOut, aSizes);
+        return;
+    }
+#endif
+    CollectSelectedByTypeFromGroups(aInput, aOut, aSizes);
+}
+
+void CollectSelectedByType(const TSelectedByTypeInput& aInput, int32_t* const* aOut, int32_t* aSizes) {
+    CollectSelectedByTypeWide(aInput, aOut, aSizes);
 }

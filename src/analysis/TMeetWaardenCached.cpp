@@ -247,13 +247,13 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     const int32_t* siteList = aEntry.SiteNetworkList.data();
     const uint8_t* listInNetworks = FListInNetworks.data();
     uint8_t* siteSelected = FSiteSelected.data();
+    // Without branches: whether a site passes is as good as random.
     for (size_t s = 0; s < siteCount; ++s) {
         bool selected = sitePutType[s] == putType;
         if (depth)
-            selected = selected && siteDepthKnown[s] != 0 && !(siteBoven[s] < depthBegin) &&
-                       !(siteOnder[s] > depthEnd);
+            selected &= (siteDepthKnown[s] != 0) & !(siteBoven[s] < depthBegin) & !(siteOnder[s] > depthEnd);
         if (networks)
-            selected = selected && listInNetworks[siteList[s]] != 0;
+            selected &= listInNetworks[siteList[s]] != 0;
         siteSelected[s] = selected ? 1 : 0;
     }
 
@@ -270,25 +270,33 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     marks.Period = period;
     marks.BeginJaar = beginJaar;
     marks.EindJaar = eindJaar;
+    // The wells and tubes with a selected record are flagged on the way, for the distinct counts.
+    const size_t putCount = static_cast<size_t>(aEntry.PutNrCount);
+    FHits.assign(putCount + static_cast<size_t>(aEntry.BuisNrCount) + 1, 0);
+    marks.RunPutNr = aEntry.RunPutNr.data();
+    marks.RunBuisNr = aEntry.RunBuisNr.data();
+    marks.PutHit = FHits.data();
+    marks.BuisHit = FHits.data() + putCount;
     MarkSelection(marks, columns.SelectedBits.data());
+    FSelected.HitsValid = true;
+
     PrepareSelected(aEntry);
     FSelected.DistinctPutten = -1;
     FSelected.DistinctBuizen = -1;
-    const uint64_t* bits = columns.SelectedBits.data();
+    TSelectedByTypeInput byType;
+    byType.Bits = columns.SelectedBits.data();
+    byType.Types = reinterpret_cast<const uint8_t*>(columns.ConcentratieType.data());
+    byType.Count = columns.size();
+    byType.TypeCount = TSelectedFacts::TypeCount;
+    byType.Groups = aEntry.TypeOrder.data();
+    byType.GroupBegin = aEntry.TypeBegin.data();
+    int32_t* out[TSelectedFacts::TypeCount];
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type)
+        out[type] = FSelected.Storage[type].data();
+    CollectSelectedByType(byType, out, FSelected.Size.data());
     int32_t count = 0;
-    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
-        const int32_t* nr = aEntry.TypeOrder.data() + aEntry.TypeBegin[type];
-        const int32_t* const end = aEntry.TypeOrder.data() + aEntry.TypeBegin[type + 1];
-        int32_t* out = FSelected.Storage[type].data();
-        int32_t size = 0;
-        for (; nr != end; ++nr) {
-            const uint32_t i = static_cast<uint32_t>(*nr);
-            out[size] = static_cast<int32_t>(i);
-            size += static_cast<int32_t>((bits[i >> 6] >> (i & 63)) & 1u);
-        }
-        FSelected.Size[type] = size;
-        count += size;
-    }
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type)
+        count += FSelected.Size[type];
     FSelected.Count = count;
     FSelected.Valid = true;
 }
@@ -297,7 +305,7 @@ void TMeetWaardenCached::PrepareSelected(const TCacheEntry& aEntry) const {
     FSelected.Columns = &aEntry.Columns;
     for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type) {
         std::vector<int32_t>& storage = FSelected.Storage[type];
-        const size_t room = static_cast<size_t>(aEntry.TypeCounts[type]) + 2;
+        const size_t room = static_cast<size_t>(aEntry.TypeCounts[type]) + 16;
         if (storage.size() < room)
             storage.resize(room);
     }
@@ -307,6 +315,7 @@ void TMeetWaardenCached::CollectSelected(const TCacheEntry& aEntry) const {
     PrepareSelected(aEntry);
     FSelected.DistinctPutten = -1;
     FSelected.DistinctBuizen = -1;
+    FSelected.HitsValid = false;
     const TMeetWaardenColumns& columns = aEntry.Columns;
     int32_t sizes[TSelectedFacts::TypeCount] = {};
     int32_t count = 0;
@@ -481,13 +490,12 @@ size_t TMeetWaardenCached::MemoryBytes() const {
     for (const auto& storage : FSelected.Storage)
         result += storage.capacity() * sizeof(int32_t);
     result += FValuesBuffer.capacity() * sizeof(double) + FMarksBuffer.capacity() * sizeof(uint64_t) +
-              FSiteSelected.capacity() + FListInNetworks.capacity();
+              FSiteSelected.capacity() + FListInNetworks.capacity() + FHits.capacity();
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
         result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes() +
-                  (entry.TypeOrder.capacity() + entry.RunEnd.capacity() + entry.RunSite.capacity() + entry.RunPutNr.capacity() +
-                   entry.RunBuisNr.capacity() +
-                   entry.SitePutType.capacity()) *
+                  (entry.TypeOrder.capacity() + entry.RunEnd.capacity() + entry.RunSite.capacity() +
+                   entry.RunPutNr.capacity() + entry.RunBuisNr.capacity() + entry.SitePutType.capacity()) *
                       sizeof(int32_t) +
                   entry.SiteDepthKnown.capacity() +
                   (entry.SiteDiepteBoven.capacity() + entry.SiteDiepteOnder.capacity()) * sizeof(double) +
@@ -609,7 +617,7 @@ TMeetWaardenCached::TCacheEntry TMeetWaardenCached::MakeColumns(TLoadingEntry&& 
             entry.RunSite.push_back(static_cast<int32_t>(site));
             entry.RunPutNr.push_back(columns.SitePutNr[site]);
             entry.RunBuisNr.push_back(columns.SiteBuisNr[site] < 0 ? static_cast<int32_t>(buizen.size())
-                                                                    : columns.SiteBuisNr[site]);
+                                                                   : columns.SiteBuisNr[site]);
         }
     }
     entry.RunEnd.shrink_to_fit();
@@ -702,29 +710,29 @@ int32_t TMeetWaardenCached::CountPutten() const {
 }
 
 void TMeetWaardenCached::CountDistinctSelectedAll(const TCacheEntry& aEntry) const {
-    // A well or tube counts when one of its runs holds a selected record: one look at the marks per
-    // run, and a flag per number (the tube number after the last stands for sites without a tube).
-    const uint64_t* bits = aEntry.Columns.SelectedBits.data();
+    // A well or tube counts when one of its runs holds a selected record (the tube number after the
+    // last stands for sites without a tube). ApplySelection flags them as it marks; after a failed
+    // apply they are flagged here, with one look at the marks per run.
     const size_t putCount = static_cast<size_t>(aEntry.PutNrCount);
-    FSiteSelected.assign(putCount + static_cast<size_t>(aEntry.BuisNrCount) + 1, 0);
-    uint8_t* putHit = FSiteSelected.data();
-    uint8_t* buisHit = putHit + putCount;
-    size_t begin = 0;
-    for (size_t r = 0; r < aEntry.RunEnd.size(); ++r) {
-        const size_t end = static_cast<size_t>(aEntry.RunEnd[r]);
-        const size_t first = begin >> 6;
-        const size_t last = (end - 1) >> 6;
-        const uint64_t head = ~uint64_t{0} << (begin & 63);
-        const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
-        uint64_t any = bits[first] & head & (first == last ? tail : ~uint64_t{0});
-        any |= first == last ? 0 : bits[last] & tail;
-        for (size_t word = first + 1; word < last; ++word)
-            any |= bits[word];
-        const uint8_t hit = any != 0 ? 1 : 0;
-        putHit[static_cast<size_t>(aEntry.RunPutNr[r])] |= hit;
-        buisHit[static_cast<size_t>(aEntry.RunBuisNr[r])] |= hit;
-        begin = end;
+    if (!FSelected.HitsValid) {
+        const uint64_t* bits = aEntry.Columns.SelectedBits.data();
+        FHits.assign(putCount + static_cast<size_t>(aEntry.BuisNrCount) + 1, 0);
+        size_t begin = 0;
+        for (size_t r = 0; r < aEntry.RunEnd.size(); ++r) {
+            const size_t end = static_cast<size_t>(aEntry.RunEnd[r]);
+            bool hit = false;
+            for (size_t i = begin; i < end && !hit; ++i)
+                hit = ((bits[i >> 6] >> (i & 63)) & 1u) != 0;
+            if (hit) {
+                FHits[static_cast<size_t>(aEntry.RunPutNr[r])] = 1;
+                FHits[putCount + static_cast<size_t>(aEntry.RunBuisNr[r])] = 1;
+            }
+            begin = end;
+        }
+        FSelected.HitsValid = true;
     }
+    const uint8_t* putHit = FHits.data();
+    const uint8_t* buisHit = putHit + putCount;
     int32_t putten = 0;
     int32_t buizen = 0;
     for (size_t nr = 0; nr < putCount; ++nr)

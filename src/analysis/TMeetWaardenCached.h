@@ -222,8 +222,8 @@ private:
         // lists of selected records are read off it without looking at any record's type.
         std::vector<int32_t> TypeOrder;
         std::array<int32_t, 6> TypeBegin{}; // where each type's group starts in TypeOrder
-        // The runs of consecutive records at one site: where each run ends, its site, and its well's and tube's
-        // numbers (the tube's BuisNrCount for a site without one).
+        // The runs of consecutive records at one site: where each run ends, its site, and its well's and
+        // tube's numbers (the tube's BuisNrCount for a site without one).
         std::vector<int32_t> RunEnd;
         std::vector<int32_t> RunSite;
         std::vector<int32_t> RunPutNr;
@@ -286,8 +286,8 @@ private:
     // by ApplySelection when it marks the records, and from the marks when an apply failed half-way.
     struct TSelectedFacts {
         static constexpr size_t TypeCount = 5; // by TConcentratieType
-        // Room for every record of the type in the entry and two more, so that collecting writes every
-        // record without growing or branching and keeps only the selected ones (in two halves).
+        // Room for every record of the type in the entry and sixteen more, so that collecting writes
+        // whole blocks of numbers without growing or branching and keeps only the selected ones.
         std::array<std::vector<int32_t>, TypeCount> Storage;
         std::array<int32_t, TypeCount> Size{};
         int32_t Count = 0;
@@ -295,6 +295,7 @@ private:
         // The distinct wells and tubes among all selected records, once asked for; -1 until then.
         int32_t DistinctPutten = -1;
         int32_t DistinctBuizen = -1;
+        bool HitsValid = false; // FHits flags the wells and tubes of the selected records
         const TMeetWaardenColumns* Columns = nullptr;
         TSelectedRange ByType(size_t aType) const {
             return {{Storage[aType].data(), static_cast<size_t>(Size[aType])}, Columns};
@@ -348,6 +349,9 @@ private:
     mutable std::vector<uint64_t> FMarksBuffer;
     mutable std::vector<uint64_t> FSortBuffer;
     mutable std::vector<uint8_t> FSiteSelected;
+    // Per well number, then per tube number (and one for sites without a tube): whether a selected
+    // record lies there.
+    mutable std::vector<uint8_t> FHits;
     // Per distinct network list whether it lies in the selected networks.
     mutable std::vector<uint8_t> FListInNetworks;
 };

@@ -243,6 +243,15 @@ TEST(SelectionFastPathTest, EveryFigureEqualsThePlainComputation) {
         EXPECT_EQ(store.CountBuizen(), static_cast<int32_t>(allBuizen.size()));
         EXPECT_EQ(store.CountSelectedPutten(), plain.Distinct(any, putID));
         EXPECT_EQ(store.CountSelectedBuizen(), plain.Distinct(isPut, buisID));
+        if (round % 5 == 2) {
+            // An apply that fails after the lists were dropped: the counts come from the marks kept.
+            const int32_t putType = store.PutTypeSelection();
+            store.SetPutTypeSelection(2);
+            EXPECT_ANY_THROW(store.ApplySelection());
+            EXPECT_EQ(store.CountSelectedPutten(), plain.Distinct(any, putID));
+            EXPECT_EQ(store.CountSelectedBuizen(), plain.Distinct(isPut, buisID));
+            store.SetPutTypeSelection(putType);
+        }
 
         for (TConcentratieType type : AllTypes) {
             const auto ofType = [&](const TMeetWaarde& r) { return r.ConcentratieType == type; };

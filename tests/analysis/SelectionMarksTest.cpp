@@ -1,5 +1,5 @@
-#include "MissingValues.h"
 #include "SelectionMarks.h"
+#include "MissingValues.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 // The marks made from the runs of a site's records must equal those of a plain pass over the records,
-// wherever runs begin and end against the words of marks.
+// wherever runs begin and end against the words of marks, and so must the wells and tubes they flag.
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(SelectionMarksTest, RunsGiveTheMarksOfAPlainPass) {
         SCOPED_TRACE(c.Name);
         for (int round = 0; round < 20; ++round) {
             TSelectionMarksInput input;
-            std::vector<int32_t> site(c.Count), jaar(c.Count), runEnd, runSite;
+            std::vector<int32_t> site(c.Count), jaar(c.Count), runEnd, runSite, runPut, runBuis;
             const int32_t sites = 40;
             std::vector<uint8_t> siteSelected(sites);
             for (uint8_t& flag : siteSelected)
@@ -51,10 +51,15 @@ TEST(SelectionMarksTest, RunsGiveTheMarksOfAPlainPass) {
                 const int32_t s = static_cast<int32_t>(random() % sites);
                 for (; i < end; ++i) {
                     site[i] = s;
-                    jaar[i] = random() % 10 == 0 ? MissingInteger : 1990 + static_cast<int32_t>(random() % 25);
+                    jaar[i] =
+                        random() % 10 == 0 ? MissingInteger : 1990 + static_cast<int32_t>(random() % 25);
                 }
                 runEnd.push_back(static_cast<int32_t>(end));
                 runSite.push_back(s);
+                // Sites 0..19 on wells 0..9, two tubes each; the others on wells 10..29 without tubes
+                // (the tube number after the last).
+                runPut.push_back(s < 20 ? s / 2 : s - 10);
+                runBuis.push_back(s < 20 ? s : 20);
             }
             input.Site = site.data();
             input.Jaar = jaar.data();
@@ -66,11 +71,66 @@ TEST(SelectionMarksTest, RunsGiveTheMarksOfAPlainPass) {
             input.Period = c.Period;
             input.BeginJaar = c.Begin;
             input.EindJaar = c.End;
+            input.RunPutNr = runPut.data();
+            input.RunBuisNr = runBuis.data();
             const size_t words = (c.Count + 63) / 64;
             std::vector<uint64_t> expected(words, ~uint64_t{0}), actual(words, ~uint64_t{0});
+            std::vector<uint8_t> expectedHits(30 + 21), actualHits(30 + 21);
+            input.PutHit = expectedHits.data();
+            input.BuisHit = expectedHits.data() + 30;
             MarkSelectionPlain(input, expected.data());
+            input.PutHit = actualHits.data();
+            input.BuisHit = actualHits.data() + 30;
             MarkSelection(input, actual.data());
             ASSERT_EQ(actual, expected) << "round " << round;
+            ASSERT_EQ(actualHits, expectedHits) << "round " << round;
+        }
+    }
+}
+
+TEST(SelectionMarksTest, BothWaysOfCollectingGiveTheSameLists) {
+    std::mt19937 random(12);
+    for (const size_t count : {size_t{1}, size_t{15}, size_t{16}, size_t{1000}, size_t{4099}}) {
+        SCOPED_TRACE(count);
+        constexpr size_t typeCount = 5;
+        std::vector<uint8_t> types(count);
+        std::vector<uint64_t> bits((count + 63) / 64);
+        for (uint8_t& type : types)
+            type = static_cast<uint8_t>(1 + random() % (typeCount - 1)); // type 0 has no records
+        for (uint64_t& word : bits)
+            word = (uint64_t{random()} << 32) | random();
+        std::vector<int32_t> groups, begin(typeCount + 1);
+        for (size_t type = 0; type < typeCount; ++type) {
+            begin[type] = static_cast<int32_t>(groups.size());
+            for (size_t i = 0; i < count; ++i)
+                if (types[i] == type)
+                    groups.push_back(static_cast<int32_t>(i));
+        }
+        begin[typeCount] = static_cast<int32_t>(groups.size());
+        TSelectedByTypeInput input;
+        input.Bits = bits.data();
+        input.Types = types.data();
+        input.Count = count;
+        input.TypeCount = typeCount;
+        input.Groups = groups.data();
+        input.GroupBegin = begin.data();
+        std::vector<std::vector<int32_t>> a(typeCount, std::vector<int32_t>(count + 16)), b = a;
+        int32_t* outA[typeCount];
+        int32_t* outB[typeCount];
+        for (size_t type = 0; type < typeCount; ++type) {
+            outA[type] = a[type].data();
+            outB[type] = b[type].data();
+        }
+        int32_t sizesA[typeCount], sizesB[typeCount];
+        CollectSelectedByTypeFromGroups(input, outA, sizesA);
+        CollectSelectedByTypeWide(input, outB, sizesB);
+        for (size_t type = 0; type < typeCount; ++type) {
+            ASSERT_EQ(sizesA[type], sizesB[type]) << "type " << type;
+            a[type].resize(static_cast<size_t>(sizesA[type]));
+            b[type].resize(static_cast<size_t>(sizesB[type]));
+            EXPECT_EQ(a[type], b[type]) << "type " << type;
+            for (int32_t nr : a[type])
+                EXPECT_TRUE((bits[static_cast<size_t>(nr) >> 6] >> (nr & 63)) & 1u);
         }
     }
 }
