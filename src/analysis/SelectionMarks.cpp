@@ -41,18 +41,18 @@ void MarkYears(const TSelectionMarksInput& aInput, const TPeriod& aPeriod, uint6
     const __m128i width = _mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(aPeriod.Width)), flip);
     const __m128i missing = _mm_set1_epi32(MissingInteger);
     for (; word < n / 64; ++word) {
-        uint64_t marks = 0;
+        uint64_t outside = 0;
         for (size_t part = 0; part < 16; ++part) {
             const __m128i year =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(jaar + word * 64 + part * 4));
             const __m128i offset = _mm_xor_si128(_mm_sub_epi32(year, begin), flip);
-            __m128i outside = _mm_cmpgt_epi32(offset, width);
+            __m128i out = _mm_cmpgt_epi32(offset, width);
             if (aPeriod.CheckMissing)
-                outside = _mm_or_si128(outside, _mm_cmpeq_epi32(year, missing));
-            const uint64_t four = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(outside)));
-            marks |= four << (part * 4);
+                out = _mm_or_si128(out, _mm_cmpeq_epi32(year, missing));
+            const uint64_t four = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(out)));
+            outside |= four << (part * 4);
         }
-        aBits[word] = ~marks;
+        aBits[word] = ~outside;
     }
 #endif
     for (; word * 64 < n; ++word) {
@@ -67,12 +67,16 @@ void MarkYears(const TSelectionMarksInput& aInput, const TPeriod& aPeriod, uint6
 // held aside until the runs leave it, so that each run reads the years' marks of its own records. With
 // Hits, every run with a marked record also flags its well and tube.
 template <bool Hits> void MarkRuns(const TSelectionMarksInput& aInput, uint64_t* aBits) {
+    uint8_t* putHit = aInput.Hits;
+    uint8_t* buisHit = aInput.Hits + aInput.PutCount;
+    const int32_t noBuis = static_cast<int32_t>(aInput.BuisCount);
     uint64_t fill = 0;
     size_t word = 0;
     size_t begin = 0;
     for (size_t r = 0; r < aInput.Runs; ++r) {
         const size_t end = static_cast<size_t>(aInput.RunEnd[r]);
-        const uint64_t flag = aInput.SiteSelected[aInput.RunSite[r]] != 0 ? ~uint64_t{0} : 0;
+        const size_t site = static_cast<size_t>(aInput.RunSite[r]);
+        const uint64_t flag = aInput.SiteSelected[site] != 0 ? ~uint64_t{0} : 0;
         const size_t first = begin >> 6;
         const size_t last = (end - 1) >> 6;
         if (first != word) {
@@ -99,12 +103,65 @@ template <bool Hits> void MarkRuns(const TSelectionMarksInput& aInput, uint64_t*
         }
         if constexpr (Hits) {
             const uint8_t hit = any != 0 ? 1 : 0;
-            aInput.PutHit[aInput.RunPutNr[r]] |= hit;
-            aInput.BuisHit[aInput.RunBuisNr[r]] |= hit;
+            const int32_t buis = aInput.SiteBuisNr[site];
+            putHit[aInput.SitePutNr[site]] |= hit;
+            buisHit[buis < 0 ? noBuis : buis] |= hit;
         }
         begin = end;
     }
     aBits[word] &= fill;
+}
+
+// Record by record, 64 to a word, without a branch per record; with Hits, every marked record also
+// flags its well and tube.
+template <bool Period, bool CheckMissing, bool Hits>
+void MarkRecords(const TSelectionMarksInput& aInput, const TPeriod& aPeriod, uint64_t* aBits) {
+    const int32_t* jaar = aInput.Jaar;
+    const int32_t* siteOf = aInput.Site;
+    const uint8_t* siteSelected = aInput.SiteSelected;
+    uint8_t* putHit = aInput.Hits;
+    uint8_t* buisHit = aInput.Hits + aInput.PutCount;
+    const int32_t noBuis = static_cast<int32_t>(aInput.BuisCount);
+    const auto selected = [&](size_t i) -> uint64_t {
+        const size_t site = static_cast<size_t>(siteOf[i]);
+        uint64_t result = siteSelected[site] != 0 ? 1 : 0;
+        if constexpr (Period) {
+            const int32_t year = jaar[i];
+            bool inPeriod = static_cast<uint32_t>(year) - aPeriod.Begin <= aPeriod.Width;
+            if constexpr (CheckMissing)
+                inPeriod = inPeriod & (year != MissingInteger);
+            result &= static_cast<uint64_t>(inPeriod);
+        }
+        if constexpr (Hits) {
+            const int32_t buis = aInput.SiteBuisNr[site];
+            putHit[aInput.SitePutNr[site]] |= static_cast<uint8_t>(result);
+            buisHit[buis < 0 ? noBuis : buis] |= static_cast<uint8_t>(result);
+        }
+        return result;
+    };
+    const size_t n = aInput.Count;
+    for (size_t word = 0; word * 64 < n; ++word) {
+        uint64_t marks = 0;
+        const size_t base = word * 64;
+        if (base + 64 <= n) {
+            for (size_t j = 0; j < 64; ++j)
+                marks |= selected(base + j) << j;
+        } else {
+            for (size_t i = base; i < n; ++i)
+                marks |= selected(i) << (i - base);
+        }
+        aBits[word] = marks;
+    }
+}
+
+template <bool Hits>
+void MarkRecordsOfPeriod(const TSelectionMarksInput& aInput, const TPeriod& aPeriod, uint64_t* aBits) {
+    if (!aInput.Period)
+        MarkRecords<false, false, Hits>(aInput, aPeriod, aBits);
+    else if (aPeriod.CheckMissing)
+        MarkRecords<true, true, Hits>(aInput, aPeriod, aBits);
+    else
+        MarkRecords<true, false, Hits>(aInput, aPeriod, aBits);
 }
 
 } // namespace
@@ -113,15 +170,23 @@ void MarkSelection(const TSelectionMarksInput& aInput, uint64_t* aBits) {
     const size_t n = aInput.Count;
     if (n == 0)
         return;
-    const size_t words = (n + 63) / 64;
     const TPeriod period(aInput);
+    // Short runs cost more one by one than their records do.
+    if (aInput.Runs * 4 > n) {
+        if (aInput.Hits != nullptr)
+            MarkRecordsOfPeriod<true>(aInput, period, aBits);
+        else
+            MarkRecordsOfPeriod<false>(aInput, period, aBits);
+        return;
+    }
+    const size_t words = (n + 63) / 64;
     if (aInput.Period) {
         MarkYears(aInput, period, aBits);
     } else {
         for (size_t word = 0; word < words; ++word)
             aBits[word] = ~uint64_t{0};
     }
-    if (aInput.PutHit != nullptr)
+    if (aInput.Hits != nullptr)
         MarkRuns<true>(aInput, aBits);
     else
         MarkRuns<false>(aInput, aBits);
@@ -130,40 +195,58 @@ void MarkSelection(const TSelectionMarksInput& aInput, uint64_t* aBits) {
         aBits[words - 1] &= ~uint64_t{0} >> (64 - n % 64);
 }
 
+void FlagMarkedRuns(const TSelectionMarksInput& aInput, const uint64_t* aBits) {
+    uint8_t* putHit = aInput.Hits;
+    uint8_t* buisHit = aInput.Hits + aInput.PutCount;
+    const int32_t noBuis = static_cast<int32_t>(aInput.BuisCount);
+    size_t begin = 0;
+    for (size_t r = 0; r < aInput.Runs; ++r) {
+        const size_t end = static_cast<size_t>(aInput.RunEnd[r]);
+        const size_t site = static_cast<size_t>(aInput.RunSite[r]);
+        const size_t first = begin >> 6;
+        const size_t last = (end - 1) >> 6;
+        const uint64_t head = ~uint64_t{0} << (begin & 63);
+        const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
+        uint64_t any = aBits[first] & head & (first == last ? tail : ~uint64_t{0});
+        any |= first == last ? 0 : aBits[last] & tail;
+        for (size_t word = first + 1; word < last; ++word)
+            any |= aBits[word];
+        const uint8_t hit = any != 0 ? 1 : 0;
+        const int32_t buis = aInput.SiteBuisNr[site];
+        putHit[aInput.SitePutNr[site]] |= hit;
+        buisHit[buis < 0 ? noBuis : buis] |= hit;
+        begin = end;
+    }
+}
+
 void MarkSelectionPlain(const TSelectionMarksInput& aInput, uint64_t* aBits) {
     const TPeriod period(aInput);
     for (size_t word = 0; word * 64 < aInput.Count; ++word)
         aBits[word] = 0;
-    size_t run = 0;
     for (size_t i = 0; i < aInput.Count; ++i) {
+        const size_t site = static_cast<size_t>(aInput.Site[i]);
         const bool selected =
-            aInput.SiteSelected[aInput.Site[i]] != 0 && (!aInput.Period || period.Contains(aInput.Jaar[i]));
+            aInput.SiteSelected[site] != 0 && (!aInput.Period || period.Contains(aInput.Jaar[i]));
         aBits[i >> 6] |= uint64_t{selected} << (i & 63);
-        while (static_cast<size_t>(aInput.RunEnd[run]) <= i)
-            ++run;
-        if (selected && aInput.PutHit != nullptr) {
-            aInput.PutHit[aInput.RunPutNr[run]] = 1;
-            aInput.BuisHit[aInput.RunBuisNr[run]] = 1;
+        if (selected && aInput.Hits != nullptr) {
+            const int32_t buis = aInput.SiteBuisNr[site];
+            aInput.Hits[aInput.SitePutNr[site]] = 1;
+            aInput.Hits[aInput.PutCount +
+                        static_cast<size_t>(buis < 0 ? static_cast<int32_t>(aInput.BuisCount) : buis)] = 1;
         }
     }
 }
 
-void CollectSelectedByTypeFromGroups(const TSelectedByTypeInput& aInput, int32_t* const* aOut,
-                                     int32_t* aSizes) {
-    const uint64_t* bits = aInput.Bits;
-    for (size_t type = 0; type < aInput.TypeCount; ++type) {
-        const int32_t* nr = aInput.Groups + aInput.GroupBegin[type];
-        const int32_t* const end = aInput.Groups + aInput.GroupBegin[type + 1];
-        int32_t* out = aOut[type];
-        int32_t size = 0;
-        // Every record is written; the list grows only by the marked ones.
-        for (; nr != end; ++nr) {
-            const uint32_t i = static_cast<uint32_t>(*nr);
-            out[size] = static_cast<int32_t>(i);
-            size += static_cast<int32_t>((bits[i >> 6] >> (i & 63)) & 1u);
-        }
-        aSizes[type] = size;
+void CollectSelectedByTypePlain(const TSelectedByTypeInput& aInput, int32_t* const* aOut, int32_t* aSizes) {
+    int32_t sizes[8] = {};
+    // Every record is written at the end of its type's list; the list grows only by the marked ones.
+    for (size_t i = 0; i < aInput.Count; ++i) {
+        const size_t type = aInput.Types[i];
+        aOut[type][sizes[type]] = static_cast<int32_t>(i);
+        sizes[type] += static_cast<int32_t>((aInput.Bits[i >> 6] >> (i & 63)) & 1u);
     }
+    for (size_t type = 0; type < aInput.TypeCount; ++type)
+        aSizes[type] = sizes[type];
 }
 
 #ifdef FREATICA_WIDE_SELECTED
@@ -172,22 +255,21 @@ namespace {
 // Sixteen records at a time: per type, the marked records of that type packed into the type's list.
 __attribute__((target("avx512f,popcnt"))) void WideSelectedByType(const TSelectedByTypeInput& aInput,
                                                                   int32_t* const* aOut, int32_t* aSizes) {
-    const size_t typeCount = aInput.TypeCount;
     int32_t sizes[8] = {};
-    const size_t chunks = aInput.Count / 16;
-    const __m512i step = _mm512_set1_epi32(16);
-    __m512i numbers = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    // Only the types that have records.
     __m512i typeValue[8];
     size_t present[8];
     size_t presentCount = 0;
-    for (size_t type = 0; type < typeCount; ++type) {
-        if (aInput.GroupBegin[type + 1] > aInput.GroupBegin[type]) {
+    for (size_t type = 0; type < aInput.TypeCount; ++type) {
+        if (aInput.TypePresent[type]) {
             typeValue[presentCount] = _mm512_set1_epi32(static_cast<int32_t>(type));
             present[presentCount++] = type;
         }
     }
+    const size_t chunks = aInput.Count / 16;
+    const __m512i step = _mm512_set1_epi32(16);
+    __m512i numbers = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     for (size_t chunk = 0; chunk < chunks; ++chunk) {
+        // The masked form: GCC 12 warns of an undefined value in the plain one.
         const __m512i types = _mm512_maskz_cvtepu8_epi32(
             0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(aInput.Types + chunk * 16)));
         const __mmask16 marked = static_cast<__mmask16>(aInput.Bits[chunk / 4] >> ((chunk % 4) * 16));
@@ -204,32 +286,24 @@ __attribute__((target("avx512f,popcnt"))) void WideSelectedByType(const TSelecte
         aOut[type][sizes[type]] = static_cast<int32_t>(i);
         sizes[type] += static_cast<int32_t>((aInput.Bits[i >> 6] >> (i & 63)) & 1u);
     }
-    for (size_t type = 0; type < typeCount; ++type)
+    for (size_t type = 0; type < aInput.TypeCount; ++type)
         aSizes[type] = sizes[type];
+}
+
+bool HasWideSelectedByType() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("popcnt");
+    return has;
 }
 
 } // namespace
 #endif
 
-bool HasWideSelectedByType() {
+void CollectSelectedByType(const TSelectedByTypeInput& aInput, int32_t* const* aOut, int32_t* aSizes) {
 #ifdef FREATICA_WIDE_SELECTED
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("popcnt");
-    return has;
-#else
-    return false;
-#endif
-}
-
-void CollectSelectedByTypeWide(const TSelectedByTypeInput& aInput, int32_t* const* aOut, int32_t* aSizes) {
-#ifdef FREATICA_WIDE_SELECTED
-    if (HasWideSelectedByType() && aInput.TypeCount <= 8) {
+    if (aInput.TypeCount <= 8 && HasWideSelectedByType()) {
         WideSelectedByType(aInput, aOut, aSizes);
         return;
     }
 #endif
-    CollectSelectedByTypeFromGroups(aInput, aOut, aSizes);
-}
-
-void CollectSelectedByType(const TSelectedByTypeInput& aInput, int32_t* const* aOut, int32_t* aSizes) {
-    CollectSelectedByTypeWide(aInput, aOut, aSizes);
+    CollectSelectedByTypePlain(aInput, aOut, aSizes);
 }

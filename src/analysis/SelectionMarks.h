@@ -15,41 +15,42 @@ struct TSelectionMarksInput {
     const int32_t* RunEnd = nullptr;
     const int32_t* RunSite = nullptr;
     size_t Runs = 0;
-    // When given (all four): each run's well and tube numbers, and flags set to 1 for those with a
-    // marked record (the caller clears them).
-    const int32_t* RunPutNr = nullptr;
-    const int32_t* RunBuisNr = nullptr;
-    uint8_t* PutHit = nullptr;
-    uint8_t* BuisHit = nullptr;
     const uint8_t* SiteSelected = nullptr;
     bool Period = false;
     int32_t BeginJaar = 0;
     int32_t EindJaar = 0;
+    // When Hits is given: each site's well and tube numbers (a tube below 0 for a site without one),
+    // and the flags set to 1 for the wells, then the tubes, with a marked record (the caller clears
+    // them; Hits holds PutCount well flags, then the tubes' flags and one for sites without a tube).
+    const int32_t* SitePutNr = nullptr;
+    const int32_t* SiteBuisNr = nullptr;
+    size_t PutCount = 0;
+    size_t BuisCount = 0;
+    uint8_t* Hits = nullptr;
 };
 
-// The marks from the runs: a site is looked at once per run, and the years of four records at a time.
+// The marks (and the flags of Hits), from the runs where a run holds a few records (a site is looked at
+// once per run, and the years four records at a time), else record by record.
 void MarkSelection(const TSelectionMarksInput& aInput, uint64_t* aBits);
 
-// The same marks from a plain pass over the records, for the tests.
+// The flags of Hits from marks already made: one look at the marks per run.
+void FlagMarkedRuns(const TSelectionMarksInput& aInput, const uint64_t* aBits);
+
+// The same marks and flags from a plain pass over the records, for the tests.
 void MarkSelectionPlain(const TSelectionMarksInput& aInput, uint64_t* aBits);
 
-// The numbers of the marked records by type, each list in record order: aTypes[i] (below aTypeCount)
-// is record i's type, aOut[t] receives the list of type t and must have room for 16 numbers more than
-// the type has records; aSizes[t] is set to its length. aGroups, when given, holds every record's
-// number grouped by type (group t from aGroupBegin[t] to aGroupBegin[t + 1]); a processor without
-// AVX-512 reads the lists off it.
+// The numbers of the marked records by type, each list in record order: Types[i] (below TypeCount)
+// is record i's type; aOut[t] receives the list of type t and must have room for 16 numbers more than
+// the type has records; aSizes[t] is set to its length. TypePresent[t] says whether type t has
+// records at all.
 struct TSelectedByTypeInput {
     const uint64_t* Bits = nullptr;
     const uint8_t* Types = nullptr;
     size_t Count = 0;
     size_t TypeCount = 0;
-    const int32_t* Groups = nullptr;
-    const int32_t* GroupBegin = nullptr;
+    const bool* TypePresent = nullptr;
 };
+// Sixteen records at a time where the processor has AVX-512, else record by record.
 void CollectSelectedByType(const TSelectedByTypeInput& aInput, int32_t* const* aOut, int32_t* aSizes);
-
-// Each way on its own, for the tests.
-void CollectSelectedByTypeFromGroups(const TSelectedByTypeInput& aInput, int32_t* const* aOut,
-                                     int32_t* aSizes);
-bool HasWideSelectedByType();
-void CollectSelectedByTypeWide(const TSelectedByTypeInput& aInput, int32_t* const* aOut, int32_t* aSizes);
+// Record by record, for the tests.
+void CollectSelectedByTypePlain(const TSelectedByTypeInput& aInput, int32_t* const* aOut, int32_t* aSizes);

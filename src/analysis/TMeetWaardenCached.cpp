@@ -273,10 +273,11 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     // The wells and tubes with a selected record are flagged on the way, for the distinct counts.
     const size_t putCount = static_cast<size_t>(aEntry.PutNrCount);
     FHits.assign(putCount + static_cast<size_t>(aEntry.BuisNrCount) + 1, 0);
-    marks.RunPutNr = aEntry.RunPutNr.data();
-    marks.RunBuisNr = aEntry.RunBuisNr.data();
-    marks.PutHit = FHits.data();
-    marks.BuisHit = FHits.data() + putCount;
+    marks.SitePutNr = columns.SitePutNr.data();
+    marks.SiteBuisNr = columns.SiteBuisNr.data();
+    marks.PutCount = putCount;
+    marks.BuisCount = static_cast<size_t>(aEntry.BuisNrCount);
+    marks.Hits = FHits.data();
     MarkSelection(marks, columns.SelectedBits.data());
     FSelected.HitsValid = true;
 
@@ -288,8 +289,10 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     byType.Types = reinterpret_cast<const uint8_t*>(columns.ConcentratieType.data());
     byType.Count = columns.size();
     byType.TypeCount = TSelectedFacts::TypeCount;
-    byType.Groups = aEntry.TypeOrder.data();
-    byType.GroupBegin = aEntry.TypeBegin.data();
+    bool present[TSelectedFacts::TypeCount];
+    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type)
+        present[type] = aEntry.TypeCounts[type] > 0;
+    byType.TypePresent = present;
     int32_t* out[TSelectedFacts::TypeCount];
     for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type)
         out[type] = FSelected.Storage[type].data();
@@ -494,8 +497,7 @@ size_t TMeetWaardenCached::MemoryBytes() const {
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
         result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes() +
-                  (entry.TypeOrder.capacity() + entry.RunEnd.capacity() + entry.RunSite.capacity() +
-                   entry.RunPutNr.capacity() + entry.RunBuisNr.capacity() + entry.SitePutType.capacity()) *
+                  (entry.RunEnd.capacity() + entry.RunSite.capacity() + entry.SitePutType.capacity()) *
                       sizeof(int32_t) +
                   entry.SiteDepthKnown.capacity() +
                   (entry.SiteDiepteBoven.capacity() + entry.SiteDiepteOnder.capacity()) * sizeof(double) +
@@ -601,29 +603,15 @@ TMeetWaardenCached::TCacheEntry TMeetWaardenCached::MakeColumns(TLoadingEntry&& 
         columns.SitePutNr[s] = columns.Sites[s].PutNr;
         columns.SiteBuisNr[s] = columns.Sites[s].BuisNr;
     }
-    // The record numbers by type, and the runs of records at one site.
-    entry.TypeBegin[0] = 0;
-    for (size_t type = 0; type < TSelectedFacts::TypeCount; ++type)
-        entry.TypeBegin[type + 1] = entry.TypeBegin[type] + entry.TypeCounts[type];
-    entry.TypeOrder.resize(n);
-    std::array<int32_t, TSelectedFacts::TypeCount> next{};
-    std::copy_n(entry.TypeBegin.begin(), next.size(), next.begin());
+    // The runs of records at one site.
     for (size_t i = 0; i < n; ++i) {
-        entry.TypeOrder[static_cast<size_t>(next[static_cast<size_t>(columns.ConcentratieType[i])]++)] =
-            static_cast<int32_t>(i);
         if (i + 1 == n || columns.Site[i + 1] != columns.Site[i]) {
-            const size_t site = static_cast<size_t>(columns.Site[i]);
             entry.RunEnd.push_back(static_cast<int32_t>(i + 1));
-            entry.RunSite.push_back(static_cast<int32_t>(site));
-            entry.RunPutNr.push_back(columns.SitePutNr[site]);
-            entry.RunBuisNr.push_back(columns.SiteBuisNr[site] < 0 ? static_cast<int32_t>(buizen.size())
-                                                                   : columns.SiteBuisNr[site]);
+            entry.RunSite.push_back(columns.Site[i]);
         }
     }
     entry.RunEnd.shrink_to_fit();
     entry.RunSite.shrink_to_fit();
-    entry.RunPutNr.shrink_to_fit();
-    entry.RunBuisNr.shrink_to_fit();
     const size_t siteCount = columns.Sites.size();
     entry.SitePutType.resize(siteCount);
     entry.SiteDepthKnown.resize(siteCount);
@@ -715,20 +703,18 @@ void TMeetWaardenCached::CountDistinctSelectedAll(const TCacheEntry& aEntry) con
     // apply they are flagged here, with one look at the marks per run.
     const size_t putCount = static_cast<size_t>(aEntry.PutNrCount);
     if (!FSelected.HitsValid) {
-        const uint64_t* bits = aEntry.Columns.SelectedBits.data();
         FHits.assign(putCount + static_cast<size_t>(aEntry.BuisNrCount) + 1, 0);
-        size_t begin = 0;
-        for (size_t r = 0; r < aEntry.RunEnd.size(); ++r) {
-            const size_t end = static_cast<size_t>(aEntry.RunEnd[r]);
-            bool hit = false;
-            for (size_t i = begin; i < end && !hit; ++i)
-                hit = ((bits[i >> 6] >> (i & 63)) & 1u) != 0;
-            if (hit) {
-                FHits[static_cast<size_t>(aEntry.RunPutNr[r])] = 1;
-                FHits[putCount + static_cast<size_t>(aEntry.RunBuisNr[r])] = 1;
-            }
-            begin = end;
-        }
+        TSelectionMarksInput runs;
+        runs.Count = aEntry.Columns.size();
+        runs.RunEnd = aEntry.RunEnd.data();
+        runs.RunSite = aEntry.RunSite.data();
+        runs.Runs = aEntry.RunEnd.size();
+        runs.SitePutNr = aEntry.Columns.SitePutNr.data();
+        runs.SiteBuisNr = aEntry.Columns.SiteBuisNr.data();
+        runs.PutCount = putCount;
+        runs.BuisCount = static_cast<size_t>(aEntry.BuisNrCount);
+        runs.Hits = FHits.data();
+        FlagMarkedRuns(runs, aEntry.Columns.SelectedBits.data());
         FSelected.HitsValid = true;
     }
     const uint8_t* putHit = FHits.data();

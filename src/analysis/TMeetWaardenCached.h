@@ -218,16 +218,9 @@ private:
         int32_t PutNrCount = 0;
         int32_t BuisNrCount = 0;
         std::array<int32_t, 5> TypeCounts{}; // records per TConcentratieType
-        // The record numbers grouped by TConcentratieType, each group in record order: the per-type
-        // lists of selected records are read off it without looking at any record's type.
-        std::vector<int32_t> TypeOrder;
-        std::array<int32_t, 6> TypeBegin{}; // where each type's group starts in TypeOrder
-        // The runs of consecutive records at one site: where each run ends, its site, and its well's and
-        // tube's numbers (the tube's BuisNrCount for a site without one).
+        // The runs of consecutive records at one site: where each run ends, and its site.
         std::vector<int32_t> RunEnd;
         std::vector<int32_t> RunSite;
-        std::vector<int32_t> RunPutNr;
-        std::vector<int32_t> RunBuisNr;
         // What the criteria read of every site, in compact arrays: the sites themselves are wide.
         std::vector<int32_t> SitePutType;
         std::vector<uint8_t> SiteDepthKnown;

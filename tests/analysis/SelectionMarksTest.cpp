@@ -37,9 +37,15 @@ TEST(SelectionMarksTest, RunsGiveTheMarksOfAPlainPass) {
         SCOPED_TRACE(c.Name);
         for (int round = 0; round < 20; ++round) {
             TSelectionMarksInput input;
-            std::vector<int32_t> site(c.Count), jaar(c.Count), runEnd, runSite, runPut, runBuis;
+            std::vector<int32_t> site(c.Count), jaar(c.Count), runEnd, runSite;
             const int32_t sites = 40;
             std::vector<uint8_t> siteSelected(sites);
+            // Sites 0..19 on wells 0..9, two tubes each; the others on wells 10..29 without a tube.
+            std::vector<int32_t> sitePut(sites), siteBuis(sites);
+            for (int32_t s = 0; s < sites; ++s) {
+                sitePut[static_cast<size_t>(s)] = s < 20 ? s / 2 : s - 10;
+                siteBuis[static_cast<size_t>(s)] = s < 20 ? s : -1;
+            }
             for (uint8_t& flag : siteSelected)
                 flag = random() % 3 != 0 ? 1 : 0;
             for (size_t i = 0; i < c.Count;) {
@@ -56,10 +62,6 @@ TEST(SelectionMarksTest, RunsGiveTheMarksOfAPlainPass) {
                 }
                 runEnd.push_back(static_cast<int32_t>(end));
                 runSite.push_back(s);
-                // Sites 0..19 on wells 0..9, two tubes each; the others on wells 10..29 without tubes
-                // (the tube number after the last).
-                runPut.push_back(s < 20 ? s / 2 : s - 10);
-                runBuis.push_back(s < 20 ? s : 20);
             }
             input.Site = site.data();
             input.Jaar = jaar.data();
@@ -71,24 +73,29 @@ TEST(SelectionMarksTest, RunsGiveTheMarksOfAPlainPass) {
             input.Period = c.Period;
             input.BeginJaar = c.Begin;
             input.EindJaar = c.End;
-            input.RunPutNr = runPut.data();
-            input.RunBuisNr = runBuis.data();
+            input.SitePutNr = sitePut.data();
+            input.SiteBuisNr = siteBuis.data();
+            input.PutCount = 30;
+            input.BuisCount = 20;
             const size_t words = (c.Count + 63) / 64;
             std::vector<uint64_t> expected(words, ~uint64_t{0}), actual(words, ~uint64_t{0});
             std::vector<uint8_t> expectedHits(30 + 21), actualHits(30 + 21);
-            input.PutHit = expectedHits.data();
-            input.BuisHit = expectedHits.data() + 30;
+            input.Hits = expectedHits.data();
             MarkSelectionPlain(input, expected.data());
-            input.PutHit = actualHits.data();
-            input.BuisHit = actualHits.data() + 30;
+            input.Hits = actualHits.data();
             MarkSelection(input, actual.data());
             ASSERT_EQ(actual, expected) << "round " << round;
             ASSERT_EQ(actualHits, expectedHits) << "round " << round;
+            // The flags made afterwards from the marks alone.
+            std::vector<uint8_t> laterHits(30 + 21);
+            input.Hits = laterHits.data();
+            FlagMarkedRuns(input, actual.data());
+            ASSERT_EQ(laterHits, expectedHits) << "round " << round;
         }
     }
 }
 
-TEST(SelectionMarksTest, BothWaysOfCollectingGiveTheSameLists) {
+TEST(SelectionMarksTest, TheListsByTypeHoldTheMarkedRecordsInOrder) {
     std::mt19937 random(12);
     for (const size_t count : {size_t{1}, size_t{15}, size_t{16}, size_t{1000}, size_t{4099}}) {
         SCOPED_TRACE(count);
@@ -99,38 +106,32 @@ TEST(SelectionMarksTest, BothWaysOfCollectingGiveTheSameLists) {
             type = static_cast<uint8_t>(1 + random() % (typeCount - 1)); // type 0 has no records
         for (uint64_t& word : bits)
             word = (uint64_t{random()} << 32) | random();
-        std::vector<int32_t> groups, begin(typeCount + 1);
-        for (size_t type = 0; type < typeCount; ++type) {
-            begin[type] = static_cast<int32_t>(groups.size());
-            for (size_t i = 0; i < count; ++i)
-                if (types[i] == type)
-                    groups.push_back(static_cast<int32_t>(i));
-        }
-        begin[typeCount] = static_cast<int32_t>(groups.size());
+        const bool present[typeCount] = {false, true, true, true, true};
         TSelectedByTypeInput input;
         input.Bits = bits.data();
         input.Types = types.data();
         input.Count = count;
         input.TypeCount = typeCount;
-        input.Groups = groups.data();
-        input.GroupBegin = begin.data();
-        std::vector<std::vector<int32_t>> a(typeCount, std::vector<int32_t>(count + 16)), b = a;
-        int32_t* outA[typeCount];
-        int32_t* outB[typeCount];
+        input.TypePresent = present;
+        std::vector<std::vector<int32_t>> lists(typeCount, std::vector<int32_t>(count + 16)), plain = lists;
+        int32_t* out[typeCount];
+        int32_t* plainOut[typeCount];
         for (size_t type = 0; type < typeCount; ++type) {
-            outA[type] = a[type].data();
-            outB[type] = b[type].data();
+            out[type] = lists[type].data();
+            plainOut[type] = plain[type].data();
         }
-        int32_t sizesA[typeCount], sizesB[typeCount];
-        CollectSelectedByTypeFromGroups(input, outA, sizesA);
-        CollectSelectedByTypeWide(input, outB, sizesB);
+        int32_t sizes[typeCount], plainSizes[typeCount];
+        CollectSelectedByType(input, out, sizes);
+        CollectSelectedByTypePlain(input, plainOut, plainSizes);
         for (size_t type = 0; type < typeCount; ++type) {
-            ASSERT_EQ(sizesA[type], sizesB[type]) << "type " << type;
-            a[type].resize(static_cast<size_t>(sizesA[type]));
-            b[type].resize(static_cast<size_t>(sizesB[type]));
-            EXPECT_EQ(a[type], b[type]) << "type " << type;
-            for (int32_t nr : a[type])
-                EXPECT_TRUE((bits[static_cast<size_t>(nr) >> 6] >> (nr & 63)) & 1u);
+            std::vector<int32_t> expected;
+            for (size_t i = 0; i < count; ++i)
+                if (types[i] == type && ((bits[i >> 6] >> (i & 63)) & 1u) != 0)
+                    expected.push_back(static_cast<int32_t>(i));
+            lists[type].resize(static_cast<size_t>(sizes[type]));
+            plain[type].resize(static_cast<size_t>(plainSizes[type]));
+            EXPECT_EQ(lists[type], expected) << "type " << type;
+            EXPECT_EQ(plain[type], expected) << "type " << type;
         }
     }
 }
