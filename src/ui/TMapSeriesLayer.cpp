@@ -104,6 +104,10 @@ TMapLineLayer::TMapLineLayer(QChart& aChart, QLineSeries& aSeries)
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
+QRectF TMapLineLayer::boundingRect() const {
+    return TMapSeriesLayer::boundingRect().adjusted(-1, -1, 1, 1);
+}
+
 void TMapLineLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QXYSeries* series = XYSeries();
     if (!series || !series->isVisible() || Points().size() < 2)

@@ -71,6 +71,8 @@ class TMapLineLayer : public TMapSeriesLayer {
 public:
     TMapLineLayer(QChart& aChart, QLineSeries& aSeries);
 
+    // The clip of the lines reaches up to a pixel beyond the plot area.
+    QRectF boundingRect() const override;
     void paint(QPainter* aPainter, const QStyleOptionGraphicsItem* aOption, QWidget* aWidget) override;
 
 protected:
