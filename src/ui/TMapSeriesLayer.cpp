@@ -69,8 +69,6 @@ TMapSeriesLayer::TTransform TMapSeriesLayer::Transform() const {
         transform.FFromAxes = true;
         transform.FMinX = axisX->min();
         transform.FMinY = axisY->min();
-        transform.FPixelsPerX = plot.width() / spanX;
-        transform.FPixelsPerY = plot.height() / spanY;
         transform.FScaleX = plot.width() / spanX;
         transform.FScaleY = -plot.height() / spanY;
         transform.FOffsetX = plot.left() - axisX->min() * transform.FScaleX;
@@ -116,14 +114,14 @@ void TMapLineLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, Q
     if (!t.FValid)
         return;
     const QRectF plot = t.FPlot;
-    const TSegmentsKey key{t.FMinX, t.FMinY, t.FPixelsPerX, t.FPixelsPerY, plot.height()};
+    const TSegmentsKey key{t.FMinX, t.FMinY, t.FScaleX, t.FScaleY, plot.height()};
     if (!FSegmentsValid || !t.FFromAxes || !(key == FSegmentsKey)) {
         // Positions inside the plot area, computed as Qt Charts computes them, so that every segment
         // falls on the same pixels.
         const auto position = [&](const QPointF& aPoint) {
             if (t.FFromAxes)
-                return QPointF((aPoint.x() - t.FMinX) * t.FPixelsPerX,
-                               plot.height() - (aPoint.y() - t.FMinY) * t.FPixelsPerY);
+                return QPointF((aPoint.x() - t.FMinX) * t.FScaleX,
+                               plot.height() - (aPoint.y() - t.FMinY) * -t.FScaleY);
             return QPointF(t.FOffsetX + aPoint.x() * t.FScaleX, t.FOffsetY + aPoint.y() * t.FScaleY) -
                    plot.topLeft();
         };

@@ -37,13 +37,14 @@ public:
 
 protected:
     // The linear map from series values to chart positions: position = offset + value * scale. With
-    // value axes it also holds what Qt Charts maps a point with, inside the plot area: x = (value -
-    // minimum) * pixels per unit, y = plot height - (value - minimum) * pixels per unit.
+    // value axes it also holds their minima, from which Qt Charts maps a point inside the plot area:
+    // x = (value - minimum) * scale, y = plot height - (value - minimum) * |scale| (the vertical scale
+    // is negative).
     struct TTransform {
         double FScaleX = 0, FScaleY = 0, FOffsetX = 0, FOffsetY = 0;
         bool FValid = false;
         bool FFromAxes = false;
-        double FMinX = 0, FMinY = 0, FPixelsPerX = 0, FPixelsPerY = 0;
+        double FMinX = 0, FMinY = 0;
         QRectF FPlot;
     };
     TTransform Transform() const;
@@ -81,7 +82,7 @@ protected:
 private:
     // What the segments were computed for.
     struct TSegmentsKey {
-        double MinX = 0, MinY = 0, PixelsPerX = 0, PixelsPerY = 0, Height = 0;
+        double MinX = 0, MinY = 0, ScaleX = 0, ScaleY = 0, Height = 0;
         bool operator==(const TSegmentsKey&) const = default;
     };
 
