@@ -40,14 +40,6 @@ void Attach(QChart& aChart, QAbstractSeries* aSeries, bool aLegendVisible) {
     SetLegendEntryVisible(aChart, *aSeries, aLegendVisible);
 }
 
-QList<QPointF> ToPoints(const TXY_RD_Points& aPolyline) {
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(aPolyline.size()));
-    for (const TXY_RD_Point& point : aPolyline)
-        points.append(QPointF(point.X_RD, point.Y_RD));
-    return points;
-}
-
 std::vector<QPointF> ToPointVector(const TXY_RD_Points& aPoints) {
     std::vector<QPointF> points;
     points.reserve(aPoints.size());
@@ -111,8 +103,9 @@ void DrawLineSeries(QChart& aChart, const TAXY_RD_Points& aPolylines, const QStr
         QPen pen(aColour);
         pen.setWidth(1);
         series->setPen(pen);
-        series->replace(ToPoints(polyline));
         Attach(aChart, series, aLegendVisible);
+        // The layer draws the polyline; the series stays empty (see TMapSeriesLayer).
+        (new TMapLineLayer(aChart, *series))->SetPoints(ToPointVector(polyline));
     }
 }
 
@@ -160,12 +153,17 @@ void SetSeriesPoints(QScatterSeries& aSeries, std::vector<QPointF> aPoints) {
 
 const std::vector<QPointF>& SeriesPoints(const QAbstractSeries& aSeries) {
     static const std::vector<QPointF> none;
-    const TMapPointLayer* layer = PointLayerOf(aSeries);
+    const auto* layer =
+        qobject_cast<TMapSeriesLayer*>(aSeries.property(TMapSeriesLayer::SeriesProperty).value<QObject*>());
     return layer ? layer->Points() : none;
 }
 
 TMapPointLayer* PointLayerOf(const QAbstractSeries& aSeries) {
-    return qobject_cast<TMapPointLayer*>(aSeries.property(TMapPointLayer::SeriesProperty).value<QObject*>());
+    return qobject_cast<TMapPointLayer*>(aSeries.property(TMapSeriesLayer::SeriesProperty).value<QObject*>());
+}
+
+TMapLineLayer* LineLayerOf(const QAbstractSeries& aSeries) {
+    return qobject_cast<TMapLineLayer*>(aSeries.property(TMapSeriesLayer::SeriesProperty).value<QObject*>());
 }
 
 void SetPointClickHandler(QScatterSeries& aSeries, const TPointClickHandler& aHandler) {

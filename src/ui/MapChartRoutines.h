@@ -16,11 +16,13 @@ class QObject;
 class QScatterSeries;
 class QValueAxis;
 class TMapPointClicks;
+class TMapLineLayer;
 class TMapPointLayer;
 
 // Drawing of RD polylines on a chart used as a map; the main window's map and the spatial plots share
 // these. Every series is attached to the chart's two hidden value axes, so all share one coordinate
-// system, and is filled with one replace() call.
+// system. The series of these routines stay empty: a layer of the chart holds and paints each series'
+// points (TMapLineLayer, TMapPointLayer) in one pass, and SeriesPoints reads them back.
 
 // The bounding box of every point of aPolylines (a null rectangle when there is none), such as the
 // extent of the scale bar that its "50 km" text stands beside.
@@ -29,7 +31,8 @@ QRectF PolylinesExtent(const TAXY_RD_Points& aPolylines);
 // The chart's horizontal or vertical value axis; both are created (hidden) when the chart has none.
 QValueAxis* MapAxis(QChart& aChart, Qt::Orientation aOrientation);
 
-// Each polyline becomes its own line series, in file order (never sorted), named aIdentifier.
+// Each polyline becomes its own line series, in file order (never sorted), named aIdentifier, its points
+// in a TMapLineLayer.
 void DrawLineSeries(QChart& aChart, const TAXY_RD_Points& aPolylines, const QString& aIdentifier,
                     const QColor& aColour, bool aLegendVisible);
 
@@ -49,10 +52,12 @@ QScatterSeries* PreparePointSeries(QChart& aChart, const QString& aIdentifier, c
 
 // Replaces the points of a point series in one go (one repaint).
 void SetSeriesPoints(QScatterSeries& aSeries, std::vector<QPointF> aPoints);
-// The points of a point series; empty for any other series.
+// The points of a point series or of a line series of DrawLineSeries; empty for any other series.
 const std::vector<QPointF>& SeriesPoints(const QAbstractSeries& aSeries);
 // The layer of a point series, or nullptr.
 TMapPointLayer* PointLayerOf(const QAbstractSeries& aSeries);
+// The layer of a line series of DrawLineSeries, or nullptr.
+TMapLineLayer* LineLayerOf(const QAbstractSeries& aSeries);
 
 // Called with the series and the clicked point (its own values, not the mouse position).
 using TPointClickHandler = std::function<void(QAbstractSeries* aSeries, const QPointF& aPoint)>;

@@ -60,16 +60,23 @@ void TMapChartView::FitExtentToSeries() {
     double minY = std::numeric_limits<double>::max();
     double maxX = std::numeric_limits<double>::lowest();
     double maxY = std::numeric_limits<double>::lowest();
+    const auto include = [&](const QPointF& aPoint) {
+        minX = std::min(minX, aPoint.x());
+        maxX = std::max(maxX, aPoint.x());
+        minY = std::min(minY, aPoint.y());
+        maxY = std::max(maxY, aPoint.y());
+    };
+    // The lines span the map: their own points and those their layers hold. Point series do not widen
+    // it.
     for (QAbstractSeries* series : chart()->series()) {
         const auto* xy = qobject_cast<const QXYSeries*>(series);
         if (!xy)
             continue;
-        for (const QPointF& point : xy->points()) {
-            minX = std::min(minX, point.x());
-            maxX = std::max(maxX, point.x());
-            minY = std::min(minY, point.y());
-            maxY = std::max(maxY, point.y());
-        }
+        for (const QPointF& point : xy->points())
+            include(point);
+        if (LineLayerOf(*series))
+            for (const QPointF& point : SeriesPoints(*series))
+                include(point);
     }
     FFullExtent = minX <= maxX ? QRectF(QPointF(minX, minY), QPointF(maxX, maxY)) : QRectF(0, 0, 1, 1);
     if (FFullExtent.width() <= 0)

@@ -18,7 +18,8 @@ class TMapChartView : public QChartView {
 public:
     explicit TMapChartView(QWidget* aParent = nullptr);
 
-    // The full extent shown when not zoomed: the bounding box of every series on the chart.
+    // The full extent shown when not zoomed: the bounding box of the points of the line series (those of
+    // the point series of MapChartRoutines do not count).
     void FitExtentToSeries();
     QRectF FullExtent() const { return FFullExtent; }
     // The extent the axes show now, after fitting to the plot's shape.

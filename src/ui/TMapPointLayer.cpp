@@ -19,99 +19,35 @@ constexpr int ClickSlackPixels = 1;
 // Points per cell of the grid index, on average.
 constexpr double PointsPerCell = 4.0;
 
-QValueAxis* AttachedValueAxis(QAbstractSeries& aSeries, Qt::Orientation aOrientation) {
-    for (QAbstractAxis* axis : aSeries.attachedAxes())
-        if (axis->orientation() == aOrientation)
-            return qobject_cast<QValueAxis*>(axis);
-    return nullptr;
-}
-
 } // namespace
 
 TMapPointLayer::TMapPointLayer(QChart& aChart, QScatterSeries& aSeries)
-    : QGraphicsObject(&aChart), FChart(&aChart), FSeries(&aSeries) {
-    setZValue(LayerZValue);
+    : TMapSeriesLayer(aChart, aSeries, LayerZValue) {
     setAcceptedMouseButtons(Qt::LeftButton);
-    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, false);
-    FPlotArea = aChart.plotArea();
-    connect(&aChart, &QChart::plotAreaChanged, this, &TMapPointLayer::OnGeometryChanged);
-    connect(&aSeries, &QAbstractSeries::visibleChanged, this, [this] { update(); });
+    // A scatter series has signals of its own for its colour and marker size.
     connect(&aSeries, &QScatterSeries::colorChanged, this, [this] { update(); });
     connect(&aSeries, &QScatterSeries::markerSizeChanged, this, [this] { update(); });
-    // The layer lives exactly as long as its series.
-    connect(&aSeries, &QObject::destroyed, this, [this] { delete this; });
-    aSeries.setProperty(SeriesProperty, QVariant::fromValue(static_cast<QObject*>(this)));
 }
 
-TMapPointLayer::~TMapPointLayer() {
-    if (FSeries)
-        FSeries->setProperty(SeriesProperty, QVariant());
-}
-
-void TMapPointLayer::OnGeometryChanged() {
-    prepareGeometryChange();
-    FPlotArea = FChart->plotArea();
-    update();
-}
-
-void TMapPointLayer::SetPoints(std::vector<QPointF> aPoints) {
-    FPoints = std::move(aPoints);
+void TMapPointLayer::PointsChanged() {
     FIndexValid = false;
     FPressed.reset();
-    update();
 }
 
 int TMapPointLayer::MarkerSize() const {
-    return FSeries ? std::max(1, static_cast<int>(std::lround(FSeries->markerSize()))) : 1;
-}
-
-TMapPointLayer::TTransform TMapPointLayer::Transform() const {
-    TTransform transform;
-    if (!FSeries || FSeries->chart() != FChart)
-        return transform;
-    const QRectF plot = FChart->plotArea();
-    const QValueAxis* axisX = AttachedValueAxis(*FSeries, Qt::Horizontal);
-    const QValueAxis* axisY = AttachedValueAxis(*FSeries, Qt::Vertical);
-    if (axisX && axisY) {
-        const double spanX = axisX->max() - axisX->min();
-        const double spanY = axisY->max() - axisY->min();
-        if (spanX <= 0 || spanY <= 0 || plot.width() <= 0 || plot.height() <= 0)
-            return transform;
-        transform.FScaleX = plot.width() / spanX;
-        transform.FScaleY = -plot.height() / spanY;
-        transform.FOffsetX = plot.left() - axisX->min() * transform.FScaleX;
-        transform.FOffsetY = plot.bottom() - axisY->min() * transform.FScaleY;
-    } else {
-        // Other linear axes: the chart's own mapping, read at two points.
-        const QPointF origin = FChart->mapToPosition(QPointF(0, 0), FSeries);
-        const QPointF unit = FChart->mapToPosition(QPointF(1, 1), FSeries);
-        transform.FScaleX = unit.x() - origin.x();
-        transform.FScaleY = unit.y() - origin.y();
-        transform.FOffsetX = origin.x();
-        transform.FOffsetY = origin.y();
-        if (transform.FScaleX == 0 || transform.FScaleY == 0)
-            return transform;
-    }
-    transform.FValid = std::isfinite(transform.FScaleX) && std::isfinite(transform.FScaleY);
-    return transform;
-}
-
-QPointF TMapPointLayer::PositionOf(const QPointF& aPoint) const {
-    const TTransform t = Transform();
-    return QPointF(t.FOffsetX + aPoint.x() * t.FScaleX, t.FOffsetY + aPoint.y() * t.FScaleY);
-}
-
-QRectF TMapPointLayer::boundingRect() const {
-    return FPlotArea;
+    const QScatterSeries* series = Series();
+    return series ? std::max(1, static_cast<int>(std::lround(series->markerSize()))) : 1;
 }
 
 void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, QWidget*) {
-    if (!FSeries || !FSeries->isVisible() || FPoints.empty())
+    const QScatterSeries* series = Series();
+    const std::vector<QPointF>& points = Points();
+    if (!series || !series->isVisible() || points.empty())
         return;
     const TTransform t = Transform();
     if (!t.FValid)
         return;
-    const QRectF plot = FChart->plotArea();
+    const QRectF plot = t.FPlot;
     const int size = MarkerSize();
     const int before = size / 2;
     const int left = static_cast<int>(std::floor(plot.left()));
@@ -128,7 +64,7 @@ void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, 
     aPainter->setClipRect(plot);
     aPainter->setRenderHint(QPainter::Antialiasing, false);
     // Filling with a plain colour is the painter's fastest path for axis-aligned squares.
-    const QColor colour = FSeries->color();
+    const QColor colour = series->color();
     if (FHollow) {
         aPainter->setPen(QPen(colour, 1));
         aPainter->setBrush(Qt::NoBrush);
@@ -137,7 +73,7 @@ void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, 
     const double maxX = left + width + size;
     const double minY = top - size;
     const double maxY = top + height + size;
-    for (const QPointF& point : FPoints) {
+    for (const QPointF& point : points) {
         const double x = t.FOffsetX + point.x() * t.FScaleX;
         const double y = t.FOffsetY + point.y() * t.FScaleY;
         if (!(x >= minX && x < maxX && y >= minY && y < maxY))
@@ -169,13 +105,14 @@ void TMapPointLayer::BuildIndex() const {
     FIndexValid = true;
     FCellStart.clear();
     FIndexOrder.clear();
-    if (FPoints.empty())
+    const std::vector<QPointF>& points = Points();
+    if (points.empty())
         return;
     double minX = std::numeric_limits<double>::max();
     double minY = minX;
     double maxX = std::numeric_limits<double>::lowest();
     double maxY = maxX;
-    for (const QPointF& point : FPoints) {
+    for (const QPointF& point : points) {
         minX = std::min(minX, point.x());
         maxX = std::max(maxX, point.x());
         minY = std::min(minY, point.y());
@@ -184,7 +121,7 @@ void TMapPointLayer::BuildIndex() const {
     FIndexBounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
     const double width = std::max(maxX - minX, 1e-9);
     const double height = std::max(maxY - minY, 1e-9);
-    const double cells = std::max(1.0, static_cast<double>(FPoints.size()) / PointsPerCell);
+    const double cells = std::max(1.0, static_cast<double>(points.size()) / PointsPerCell);
     FColumns = std::clamp(static_cast<int32_t>(std::lround(std::sqrt(cells * width / height))), 1, 4096);
     FRows = std::clamp(static_cast<int32_t>(std::lround(cells / FColumns)), 1, 4096);
     const auto cellOf = [&](const QPointF& aPoint) {
@@ -196,18 +133,20 @@ void TMapPointLayer::BuildIndex() const {
     };
     // A counting sort by cell keeps the points of a cell in their drawing order.
     FCellStart.assign(static_cast<size_t>(FColumns) * static_cast<size_t>(FRows) + 1, 0);
-    for (const QPointF& point : FPoints)
+    for (const QPointF& point : points)
         ++FCellStart[cellOf(point) + 1];
     for (size_t c = 1; c < FCellStart.size(); ++c)
         FCellStart[c] += FCellStart[c - 1];
     std::vector<int32_t> next(FCellStart.begin(), FCellStart.end() - 1);
-    FIndexOrder.resize(FPoints.size());
-    for (size_t i = 0; i < FPoints.size(); ++i)
-        FIndexOrder[static_cast<size_t>(next[cellOf(FPoints[i])]++)] = static_cast<int32_t>(i);
+    FIndexOrder.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        FIndexOrder[static_cast<size_t>(next[cellOf(points[i])]++)] = static_cast<int32_t>(i);
 }
 
 std::optional<QPointF> TMapPointLayer::PointAt(const QPointF& aChartPosition) const {
-    if (!FSeries || !FSeries->isVisible() || FPoints.empty() || !FChart->plotArea().contains(aChartPosition))
+    const QScatterSeries* series = Series();
+    const std::vector<QPointF>& points = Points();
+    if (!series || !series->isVisible() || points.empty() || !Chart().plotArea().contains(aChartPosition))
         return std::nullopt;
     const TTransform t = Transform();
     if (!t.FValid)
@@ -241,7 +180,7 @@ std::optional<QPointF> TMapPointLayer::PointAt(const QPointF& aChartPosition) co
                 static_cast<size_t>(r) * static_cast<size_t>(FColumns) + static_cast<size_t>(c);
             for (int32_t k = FCellStart[cell]; k < FCellStart[cell + 1]; ++k) {
                 const int32_t i = FIndexOrder[static_cast<size_t>(k)];
-                const QPointF& point = FPoints[static_cast<size_t>(i)];
+                const QPointF& point = points[static_cast<size_t>(i)];
                 const double dx = (point.x() - x) * t.FScaleX;
                 const double dy = (point.y() - y) * t.FScaleY;
                 if (std::abs(dx) > reach || std::abs(dy) > reach)
@@ -256,7 +195,7 @@ std::optional<QPointF> TMapPointLayer::PointAt(const QPointF& aChartPosition) co
     }
     if (best < 0)
         return std::nullopt;
-    return FPoints[static_cast<size_t>(best)];
+    return points[static_cast<size_t>(best)];
 }
 
 void TMapPointLayer::mousePressEvent(QGraphicsSceneMouseEvent* aEvent) {
@@ -273,11 +212,11 @@ void TMapPointLayer::mouseReleaseEvent(QGraphicsSceneMouseEvent* aEvent) {
     FPressed.reset();
     if (!pressed || aEvent->button() != Qt::LeftButton || PointAt(aEvent->pos()) != pressed)
         return;
-    if (!FSeries)
+    if (!Series())
         return;
     QPointer<TMapPointLayer> alive(this);
-    Q_EMIT Clicked(FSeries, *pressed);
+    Q_EMIT Clicked(Series(), *pressed);
     // A slot may have cleared the chart, and this layer with it.
-    if (alive && FSeries && FClickHandler)
-        FClickHandler(FSeries, *pressed);
+    if (alive && Series() && FClickHandler)
+        FClickHandler(Series(), *pressed);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QGraphicsObject>
+#include "TMapSeriesLayer.h"
+
 #include <QPointF>
-#include <QPointer>
 #include <QScatterSeries>
 
 #include <cstdint>
@@ -17,22 +17,15 @@ class QChart;
 // marker of a scatter series its own graphics item and fills them in quadratic time (8 000 points take
 // about a second, 150 000 take minutes); this item keeps the points in one array, paints them as
 // squares of the series' colour and marker size in linear time, and finds the point under a click
-// through a grid index. The scatter series itself stays empty: it carries the identifier, the legend
-// entry, the colour, the marker size, the tag and the visibility, and its deletion deletes the layer.
-class TMapPointLayer : public QGraphicsObject {
+// through a grid index. The scatter series itself stays empty (see TMapSeriesLayer) and carries the
+// marker size too.
+class TMapPointLayer : public TMapSeriesLayer {
     Q_OBJECT
 
 public:
-    // The dynamic property of the series that points to its layer.
-    static constexpr const char* SeriesProperty = "mapPointLayer";
-
     TMapPointLayer(QChart& aChart, QScatterSeries& aSeries);
-    ~TMapPointLayer() override;
 
-    QScatterSeries* Series() const { return FSeries; }
-    const std::vector<QPointF>& Points() const { return FPoints; }
-    void SetPoints(std::vector<QPointF> aPoints);
-    void ClearPoints() { SetPoints({}); }
+    QScatterSeries* Series() const { return static_cast<QScatterSeries*>(XYSeries()); }
     // Hollow points: the outline of each square in the series' colour, for a class that the map marks
     // as having no figure.
     void SetHollow(bool aHollow);
@@ -45,10 +38,7 @@ public:
     // The point painted under aChartPosition (chart item coordinates), within the marker and one pixel
     // around it; the nearest when several are, and of equally near ones the last (painted on top).
     std::optional<QPointF> PointAt(const QPointF& aChartPosition) const;
-    // Where aPoint is painted, in chart item coordinates.
-    QPointF PositionOf(const QPointF& aPoint) const;
 
-    QRectF boundingRect() const override;
     void paint(QPainter* aPainter, const QStyleOptionGraphicsItem* aOption, QWidget* aWidget) override;
 
 Q_SIGNALS:
@@ -58,23 +48,13 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* aEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* aEvent) override;
+    void PointsChanged() override;
 
 private:
-    // The linear map from series values to chart positions: position = offset + value * scale.
-    struct TTransform {
-        double FScaleX = 0, FScaleY = 0, FOffsetX = 0, FOffsetY = 0;
-        bool FValid = false;
-    };
-    TTransform Transform() const;
     int MarkerSize() const;
     void BuildIndex() const;
-    void OnGeometryChanged();
 
-    QChart* FChart;
-    QPointer<QScatterSeries> FSeries;
-    std::vector<QPointF> FPoints;
     bool FHollow = false;
-    QRectF FPlotArea;
     std::optional<QPointF> FPressed;
     TClickHandler FClickHandler;
 

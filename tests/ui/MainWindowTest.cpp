@@ -1,6 +1,7 @@
 #include "TfrmMain_FRT.h"
 
 #include "AppSettings.h"
+#include "MapChartRoutines.h"
 #include "TMapChartView.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -79,7 +80,9 @@ TEST_F(MainWindowStartedTest, ShowsTheBackgroundLayersAfterTheSplash) {
             ASSERT_NE(line, nullptr);
             EXPECT_EQ(line->objectName(), layer.Name) << index;
             EXPECT_EQ(line->pen().color(), layer.Colour) << index;
-            points += line->count();
+            // The series stays empty; its layer holds and draws the polyline.
+            EXPECT_EQ(line->count(), 0) << index;
+            points += static_cast<qsizetype>(SeriesPoints(*line).size());
         }
         EXPECT_EQ(points, layer.Points) << layer.Name.toStdString();
     }

@@ -57,15 +57,78 @@ TEST(MapChartRoutinesTest, EveryPolylineBecomesALineSeriesInFileOrder) {
     auto* first = qobject_cast<QLineSeries*>(chart.series()[0]);
     auto* second = qobject_cast<QLineSeries*>(chart.series()[1]);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->points(), (QList<QPointF>{{5, 6}, {1, 2}, {3, 4}}));
-    EXPECT_EQ(second->points(), (QList<QPointF>{{9, 9}, {8, 8}}));
+    EXPECT_EQ(SeriesPoints(*first), (std::vector<QPointF>{{5, 6}, {1, 2}, {3, 4}}));
+    EXPECT_EQ(SeriesPoints(*second), (std::vector<QPointF>{{9, 9}, {8, 8}}));
     for (QLineSeries* series : {first, second}) {
         EXPECT_EQ(series->objectName(), QStringLiteral("Rivieren"));
         EXPECT_EQ(series->pen().color(), QColor(0xC0, 0xED, 0xF7));
         EXPECT_EQ(SeriesTag(*series), 0);
         EXPECT_FALSE(chart.legend()->markers(series).first()->isVisible());
         EXPECT_EQ(series->attachedAxes().size(), 2);
+        // The points live in the series' layer, which draws them; the series itself holds none.
+        EXPECT_EQ(series->count(), 0);
+        ASSERT_NE(LineLayerOf(*series), nullptr);
+        EXPECT_EQ(PointLayerOf(*series), nullptr);
     }
+}
+
+// The layer's lines fall on the pixels where Qt Charts draws the same polyline as a line series of its
+// own, at the full extent and after a zoom that cuts lines at the plot's edges.
+TEST(MapChartRoutinesTest, LinesArePaintedOnThePixelsOfAQtChartsLineSeries) {
+    TXY_RD_Points zigzag;
+    uint32_t random = 7;
+    for (int i = 0; i < 300; ++i) {
+        random = random * 1103515245u + 12345u;
+        const auto x = static_cast<int32_t>(random >> 8) % 100000;
+        random = random * 1103515245u + 12345u;
+        zigzag.push_back({0, x, static_cast<int32_t>(random >> 8) % 80000});
+    }
+    const QColor colour(0x80, 0x80, 0x80);
+    // An odd size gives a plot area with edges between pixels.
+    const QSize size(437, 311);
+    TMapChartView layered;
+    layered.resize(size);
+    DrawLineSeries(*layered.chart(), {zigzag}, QStringLiteral("Nederland"), colour, false);
+    TMapChartView plain;
+    plain.resize(size);
+    auto* series = new QLineSeries(plain.chart());
+    QPen pen(colour);
+    pen.setWidth(1);
+    series->setPen(pen);
+    for (const TXY_RD_Point& point : zigzag)
+        series->append(point.X_RD, point.Y_RD);
+    plain.chart()->addSeries(series);
+    series->attachAxis(MapAxis(*plain.chart(), Qt::Horizontal));
+    series->attachAxis(MapAxis(*plain.chart(), Qt::Vertical));
+    plain.chart()->legend()->markers(series).first()->setVisible(false);
+    for (TMapChartView* view : {&layered, &plain}) {
+        view->FitExtentToSeries();
+        view->show();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return layered.chart()->plotArea() == plain.chart()->plotArea(); }));
+    EXPECT_EQ(layered.FullExtent(), plain.FullExtent());
+
+    const auto differingPixels = [&] {
+        const QImage mine = layered.grab().toImage();
+        const QImage theirs = plain.grab().toImage();
+        int differing = 0;
+        int drawn = 0;
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x) {
+                differing += mine.pixel(x, y) != theirs.pixel(x, y) ? 1 : 0;
+                drawn += theirs.pixelColor(x, y) == colour ? 1 : 0;
+            }
+        EXPECT_GT(drawn, 1000);
+        return differing;
+    };
+    EXPECT_EQ(differingPixels(), 0);
+    const QRectF corner(QPointF(20000, 10000), QPointF(61000, 43000));
+    layered.ZoomTo(corner);
+    plain.ZoomTo(corner);
+    EXPECT_EQ(differingPixels(), 0);
+    // Hidden, the layer draws nothing.
+    layered.chart()->series().first()->setVisible(false);
+    EXPECT_GT(differingPixels(), 1000);
 }
 
 TEST(MapChartRoutinesTest, PointSeriesAreClickableWithoutOutline) {

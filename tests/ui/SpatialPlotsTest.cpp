@@ -88,7 +88,8 @@ protected:
             const bool legend = chart.legend()->markers(series).first()->isVisible();
             if (auto* line = qobject_cast<QLineSeries*>(series);
                 line && !qobject_cast<QScatterSeries*>(series))
-                result.push_back({line->name(), line->pen().color(), int(line->count()), legend});
+                result.push_back(
+                    {line->name(), line->pen().color(), int(SeriesPoints(*line).size()), legend});
             else if (auto* points = qobject_cast<QScatterSeries*>(series))
                 result.push_back(
                     {points->name(), points->color(), int(SeriesPoints(*points).size()), legend});
