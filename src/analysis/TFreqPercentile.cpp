@@ -32,10 +32,17 @@ std::pair<double, double> OrderStatisticAndNext(std::span<double> aValues, size_
     std::vector<double> sample(SampleSize);
     for (size_t i = 0; i < SampleSize; ++i)
         sample[i] = aValues[i * (n / SampleSize) + (i * 7919) % (n / SampleSize)];
-    std::sort(sample.begin(), sample.end());
     const size_t at = static_cast<size_t>(static_cast<double>(aIndex) / static_cast<double>(n) * SampleSize);
-    const double low = sample[at > Margin ? at - Margin : 0];
-    const double high = sample[std::min(SampleSize - 1, at + Margin)];
+    // The bounds are two places of the sorted sample; selecting them gives those same values without
+    // sorting the whole sample, and leaves the upper one among the values above the lower.
+    const size_t lowAt = at > Margin ? at - Margin : 0;
+    const size_t highAt = std::min(SampleSize - 1, at + Margin);
+    std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(lowAt), sample.end());
+    const double low = sample[lowAt];
+    if (highAt > lowAt)
+        std::nth_element(sample.begin() + static_cast<std::ptrdiff_t>(lowAt + 1),
+                         sample.begin() + static_cast<std::ptrdiff_t>(highAt), sample.end());
+    const double high = sample[highAt];
     // Room for the gathered values: a block may add up to its size before the room is checked.
     constexpr size_t Block = 4096;
     const size_t room = n / 12 + 2 * Block;
@@ -146,35 +153,81 @@ double TFreqPercentile::UnitWeightPercentile(double aPercentileValue) {
 }
 
 double TFreqPercentile::UnitWeightPercentileOf(std::span<double> aQuantities, double aPercentileValue) {
+    double result = 0;
+    UnitWeightPercentilesOf(aQuantities, std::span<const double>(&aPercentileValue, 1),
+                            std::span<double>(&result, 1));
+    return result;
+}
+
+void TFreqPercentile::UnitWeightPercentilesOf(std::span<double> aQuantities,
+                                              std::span<const double> aPercentileValues,
+                                              std::span<double> aResults) {
     const size_t n = aQuantities.size();
-    double total = 0.0;
-    for (size_t i = 0; i < n; ++i)
-        total += 1.0;
+    const size_t count = aPercentileValues.size();
+    Assert(aResults.size() == count, QStringLiteral("UnitWeightPercentilesOf: one result per percentile"));
+    // Prepare's total of n weights of 1, which is n exactly.
+    const double total = static_cast<double>(n);
     const double step = 0.5 * (1.0 + 1.0) / total;
-    // Largest k (1-based) with c(k) < p, clamped to 1 .. n-1; ck is c(k) and c(k+1) = c(k) + step.
+    // The percentiles in increasing order: the positions c(1), c(2), ... are accumulated once, and each
+    // percentile takes up the walk where the one below it stopped, which leaves every position exactly
+    // as a walk of its own would have made it.
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return aPercentileValues[a] < aPercentileValues[b]; });
+    struct TPosition {
+        size_t K;  // 1-based, 1 .. n-1
+        double Ck; // c(k); c(k+1) = c(k) + step
+    };
+    std::vector<TPosition> positions(count);
+    // Largest k (1-based) with c(k) < p, clamped to 1 .. n-1.
     const double first = 0.5 * 1.0 / total;
     double ci = first;
+    size_t i = 1;
     size_t k = 0;
     double ck = first;
     double ckBefore = first;
-    for (size_t i = 1; i <= n; ++i) {
-        if (!(ci < aPercentileValue))
-            break;
-        ckBefore = ck;
-        ck = ci;
-        k = i;
-        ci = ci + step;
+    for (size_t j : order) {
+        const double p = aPercentileValues[j];
+        for (; i <= n; ++i) {
+            if (!(ci < p))
+                break;
+            ckBefore = ck;
+            ck = ci;
+            k = i;
+            ci = ci + step;
+        }
+        if (k == 0)
+            positions[j] = {1, first};
+        else if (k == n)
+            positions[j] = {n - 1, ckBefore};
+        else
+            positions[j] = {k, ck};
     }
-    if (k == 0) {
-        k = 1;
-        ck = first;
-    } else if (k == n) {
-        k = n - 1;
-        ck = ckBefore;
+    // The pairs of values at those places, lowest first. Below the sampling size of
+    // OrderStatisticAndNext a selection leaves every value above the pair behind it, so the next pair
+    // is selected among those alone.
+    constexpr size_t Direct = size_t{1} << 14;
+    size_t from = 0;
+    for (size_t j : order) {
+        const size_t index = positions[j].K - 1;
+        std::pair<double, double> pair;
+        if (n >= Direct) {
+            pair = OrderStatisticAndNext(aQuantities, index);
+        } else {
+            const auto kth = aQuantities.begin() + static_cast<std::ptrdiff_t>(index);
+            if (index >= from) {
+                std::nth_element(aQuantities.begin() + static_cast<std::ptrdiff_t>(from), kth,
+                                 aQuantities.end());
+                from = index + 1;
+            }
+            pair = {*kth, *std::min_element(kth + 1, aQuantities.end())};
+        }
+        const auto [yk, yk1] = pair;
+        const double ckAt = positions[j].Ck;
+        const double ck1 = ckAt + step;
+        aResults[j] = yk + (yk1 - yk) * (aPercentileValues[j] - ckAt) / (ck1 - ckAt);
     }
-    const double ck1 = ck + step;
-    const auto [yk, yk1] = OrderStatisticAndNext(aQuantities, k - 1);
-    return yk + (yk1 - yk) * (aPercentileValue - ck) / (ck1 - ck);
 }
 
 double TFreqPercentile::Percentile(double aPercentileValue) {

@@ -33,6 +33,11 @@ public:
     // Percentile of aQuantities, at least 2 of them, each with weight 1: the same figure as a
     // TFreqPercentile holding them would give, without a copy. Reorders aQuantities.
     static double UnitWeightPercentileOf(std::span<double> aQuantities, double aPercentileValue);
+    // The same for every percentile of aPercentileValues (fractions, any order) into aResults, one
+    // each: the positions are walked once and the values selected once for all of them.
+    static void UnitWeightPercentilesOf(std::span<double> aQuantities,
+                                        std::span<const double> aPercentileValues,
+                                        std::span<double> aResults);
 
 private:
     void Prepare();

@@ -1,10 +1,12 @@
 #include "TMeetWaardenPerJaar.h"
 
+#include "Exception.h"
 #include "TFreqPercentile.h"
 #include "TMeetWaardenCached.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <iterator>
 
 namespace {
 
@@ -101,27 +103,30 @@ double TMeetWaardenPerJaar::MaxMeasured() const {
 }
 
 // The store's percentile: the aggregator's, over the values that are not MissingDouble; MissingDouble
-// when there is none. The order of the values does not change a percentile, so one copy serves all.
+// when there is none. The order of the values does not change a percentile, so one copy serves all, and
+// the percentiles are found together.
 std::vector<double> TMeetWaardenPerJaar::FreqPercOf(const TBucket& aBucket,
                                                     std::initializer_list<double> aFreqPercs) {
-    const std::vector<double>& values = aBucket.Measured;
-    auto isMissing = [](double aValue) { return IsMissingDouble(aValue); };
-    std::vector<double> present;
-    const bool anyMissing = std::any_of(values.begin(), values.end(), isMissing);
-    if (anyMissing) {
-        present.reserve(values.size());
-        std::remove_copy_if(values.begin(), values.end(), std::back_inserter(present), isMissing);
-    }
-    const std::span<const double> quantities = anyMissing ? std::span<const double>(present) : values;
-    std::vector<double> result;
-    if (quantities.empty()) {
-        result.assign(aFreqPercs.size(), MissingDouble);
+    std::vector<double> quantities;
+    quantities.reserve(aBucket.Measured.size());
+    std::remove_copy_if(aBucket.Measured.begin(), aBucket.Measured.end(), std::back_inserter(quantities),
+                        [](double aValue) { return IsMissingDouble(aValue); });
+    std::vector<double> result(aFreqPercs.size(), MissingDouble);
+    if (quantities.empty())
         return result;
+    // TFreqPercentile's checks and its answer for a single value.
+    std::vector<double> fractions;
+    fractions.reserve(aFreqPercs.size());
+    for (double freqPerc : aFreqPercs) {
+        const double fraction = freqPerc * 0.01;
+        if (!(fraction >= 0.0 && fraction <= 1.0))
+            throw Exception(QStringLiteral("Illegal percentile value."));
+        fractions.push_back(fraction);
     }
-    TFreqPercentile percentile;
-    percentile.AddUnitWeights(quantities);
-    for (double freqPerc : aFreqPercs)
-        result.push_back(percentile.Percentile(freqPerc * 0.01));
+    if (quantities.size() == 1)
+        result.assign(fractions.size(), quantities.front());
+    else
+        TFreqPercentile::UnitWeightPercentilesOf(quantities, fractions, result);
     return result;
 }
 

@@ -203,6 +203,29 @@ TEST(OrderStatisticAndNext, EqualsTheSortedPairOnLargeSets) {
     }
 }
 
+// Several percentiles at once walk the positions once and select the values once; each must equal the
+// percentile taken alone, on small sets (selected among the values above the previous pair) and large
+// ones (sampled), with the fractions in any order, repeated, and at both ends.
+TEST(TFreqPercentile, PercentilesTogetherEqualEachAlone) {
+    std::mt19937_64 random(20270105);
+    std::lognormal_distribution<double> concentration(-3, 1.5);
+    const std::vector<std::vector<double>> fractionLists = {
+        {0.5, 0.9}, {0.9, 0.5}, {0.9, 0.9, 0.1}, {0, 1, 0.5}, {0.25, 0.75, 0.0001, 0.9999}};
+    for (size_t size : {size_t{2}, size_t{3}, size_t{17}, size_t{1000}, size_t{16383}, size_t{40000}}) {
+        std::vector<double> values(size);
+        for (size_t i = 0; i < size; ++i)
+            values[i] = i % 3 == 0 ? std::floor(concentration(random) * 10) / 10 : concentration(random);
+        for (const std::vector<double>& fractions : fractionLists) {
+            std::vector<double> together(fractions.size());
+            std::vector<double> copy = values;
+            TFreqPercentile::UnitWeightPercentilesOf(copy, fractions, together);
+            for (size_t j = 0; j < fractions.size(); ++j)
+                EXPECT_EQ(together[j], ReferencePercentile(values, fractions[j]))
+                    << size << " values, p=" << fractions[j];
+        }
+    }
+}
+
 // The radix sort must give std::sort's order bit for bit: signs, zeros, infinities, subnormals,
 // values that repeat, and the short lists it hands to std::sort.
 TEST(SortDoubles, EqualsStdSortBitForBit) {
