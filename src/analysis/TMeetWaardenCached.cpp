@@ -517,9 +517,6 @@ size_t TMeetWaardenCached::MemoryBytes() const {
 
 namespace {
 
-constexpr TConcentratieTypes AllTypes{ctUnknown, ctBelowDetection_D, ctBelowquantification_Q,
-                                      ctBelowReporting_R, ctMeasured_V};
-
 size_t TypeIndex(TConcentratieType aType) {
     return static_cast<size_t>(aType);
 }
@@ -687,9 +684,8 @@ bool IsWithin(const auto& aWaarde, double aReferenceValue, double aEpsilon,
     return aRelationships.Contains(CompareValue(aWaarde.Concentratie, aReferenceValue, aEpsilon));
 }
 
-bool Always(const auto&) {
-    return true;
-}
+// An object, not a function template: passed as a pointer it would be called, not inlined.
+constexpr auto Always = [](const auto&) { return true; };
 
 } // namespace
 
@@ -739,7 +735,7 @@ int32_t TMeetWaardenCached::CountSelectedPutten() const {
 int32_t
 TMeetWaardenCached::CountSelectedPuttenByConcentrationType(TConcentratieType aConcentrationType) const {
     return CountDistinctSelected("CountSelectedPuttenByConcentrationType", {aConcentrationType}, false,
-                                 Always<TSelectedWaarde>);
+                                 Always);
 }
 
 int32_t TMeetWaardenCached::CountSelectedPuttenByConcentrationType(
@@ -768,7 +764,7 @@ int32_t TMeetWaardenCached::CountSelectedBuizen() const {
 int32_t
 TMeetWaardenCached::CountSelectedBuizenByConcentrationType(TConcentratieType aConcentrationType) const {
     return CountDistinctSelected("CountSelectedBuizenByConcentrationType", {aConcentrationType}, true,
-                                 Always<TSelectedWaarde>);
+                                 Always);
 }
 
 int32_t TMeetWaardenCached::CountSelectedBuizenByConcentrationType(
