@@ -125,6 +125,11 @@ void RunExportBenchmark() {
         PrintFigure(QStringLiteral("export_one_substance_vs_load_ratio"), MedianRatio(ratios));
     }
 
+    // FREATICA_BENCH_EXPORT_ONE_ONLY=1 stops after the one-substance figures (the export of every
+    // substance takes minutes).
+    if (qgetenv("FREATICA_BENCH_EXPORT_ONE_ONLY") == "1")
+        return;
+
     // Every substance, once: the time, and the memory beyond what the engine itself takes for the same
     // statements fetched over its bare API (its page cache and sorts live in this process).
     int32_t rows = 0;
