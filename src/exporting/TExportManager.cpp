@@ -11,9 +11,9 @@
 #include "StofLookups.h"
 #include "TDACDatabase.h"
 #include "TDACQuery.h"
+#include "TExportValueRows.h"
 #include "TFileWriter.h"
 #include "TLanguagesManager.h"
-#include "TExportValueRows.h"
 #include "TWorkbookWriter.h"
 
 #include <QDate>
@@ -21,12 +21,12 @@
 #include <QFileInfo>
 
 #include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <cmath>
 #include <unordered_set>
 
 namespace {

@@ -93,9 +93,8 @@ TExportValueRows::TExportValueRows(TDACDatabase& aDB, TSetup aSetup) : FSetup(st
     };
 
     std::unordered_set<int64_t> selected;
-    read("SELECT MEETNETID, MEETNETCODE FROM MEETNET", [&](const TDACQuery& q) {
-        FMeetnetCode.emplace(q.AsLargeInt(0), TextCell(q, 1));
-    });
+    read("SELECT MEETNETID, MEETNETCODE FROM MEETNET",
+         [&](const TDACQuery& q) { FMeetnetCode.emplace(q.AsLargeInt(0), TextCell(q, 1)); });
     for (const int64_t id : FSetup.Networks)
         if (FMeetnetCode.count(id))
             selected.insert(id);
@@ -241,8 +240,8 @@ void TExportValueRows::ReadRows(TDACQuery& aQuery, int64_t aStofID, TBatchSink a
         }
         auto [buis, added] = FBuizen.try_emplace(aQuery.AsLargeInt(cBuisID));
         if (added && tube)
-            buis->second.Cells = {TextCell(aQuery, cBuisNr), TextCell(aQuery, cBoven), TextCell(aQuery, cOnder),
-                                  TextCell(aQuery, cQBuis)};
+            buis->second.Cells = {TextCell(aQuery, cBuisNr), TextCell(aQuery, cBoven),
+                                  TextCell(aQuery, cOnder), TextCell(aQuery, cQBuis)};
         TPending& row = run.emplace_back();
         row.Put = put->second.get();
         row.Buis = &buis->second;

@@ -73,9 +73,12 @@ public:
     // aSink, which returns false to stop. Uses no connection state beyond the query, so it may run on
     // another thread than the one that opened the query.
     template <class Sink> void Read(TDACQuery& aQuery, int64_t aStofID, Sink&& aSink) {
-        ReadRows(aQuery, aStofID, [](void* aContext, std::unique_ptr<TExportRowBatch> aBatch) {
-            return (*static_cast<Sink*>(aContext))(std::move(aBatch));
-        }, &aSink);
+        ReadRows(
+            aQuery, aStofID,
+            [](void* aContext, std::unique_ptr<TExportRowBatch> aBatch) {
+                return (*static_cast<Sink*>(aContext))(std::move(aBatch));
+            },
+            &aSink);
     }
 
 private:
