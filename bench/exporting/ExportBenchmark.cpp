@@ -88,7 +88,7 @@ void RunExportBenchmark() {
         largest = query->AsLargeInt(0);
         const auto manager = Manager(session.DB(), stoffen, networks);
         for (const int64_t stofID : stoffen)
-            statements << manager->ExportSQL(3, stofID);
+            statements << manager->ValueRowsSQL(stofID);
     }
 
     // One substance, the largest, against the store's load of its values (which reads the same values
@@ -110,7 +110,7 @@ void RunExportBenchmark() {
             ratios.push_back(exportSeconds / load);
             QFile::remove(workbook);
         }
-        // Where the time goes: the engine's part is the same statement fetched over its bare API.
+        // Where the time goes: the engine's part is the statement the export runs, fetched over its bare API.
         double bestFloor = 1e300;
         for (int round = 0; round < 2; ++round)
             bestFloor = std::min(

@@ -22,10 +22,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <thread>
 #include <unordered_set>
 
@@ -623,68 +620,12 @@ QString TExportManager::ValueRowsSQL(int64_t aStofID) const {
            QStringLiteral(" ORDER BY Buis.PutID, Buis.BuisNr, Monster.MonsterNr, Meetwaarde.MeetwaardeID");
 }
 
-namespace {
-
-// Batches of rows from the thread that reads a substance's statement to the one that writes them. At
-// most a few batches wait, so the reader keeps a little ahead of the writer and memory stays bounded.
-class TBatchPipe {
-public:
-    // Waits for room; false when the writer has stopped.
-    bool Push(std::unique_ptr<TExportRowBatch> aBatch) {
-        std::unique_lock<std::mutex> lock(FMutex);
-        FRoom.wait(lock, [&] { return FStopped || FQueue.size() < cDepth; });
-        if (FStopped)
-            return false;
-        FQueue.push_back(std::move(aBatch));
-        FReady.notify_one();
-        return true;
-    }
-    // The reader is done, with the failure it ended on, if any.
-    void Finish(std::exception_ptr aError) {
-        std::lock_guard<std::mutex> lock(FMutex);
-        FDone = true;
-        FError = std::move(aError);
-        FReady.notify_one();
-    }
-    // The next batch; null at the end. Raises the reader's failure once the batches before it are taken.
-    std::unique_ptr<TExportRowBatch> Pop() {
-        std::unique_lock<std::mutex> lock(FMutex);
-        FReady.wait(lock, [&] { return !FQueue.empty() || FDone; });
-        if (!FQueue.empty()) {
-            std::unique_ptr<TExportRowBatch> batch = std::move(FQueue.front());
-            FQueue.pop_front();
-            FRoom.notify_one();
-            return batch;
-        }
-        if (FError)
-            std::rethrow_exception(FError);
-        return nullptr;
-    }
-    // The writer takes no more batches (it is done or failed).
-    void Stop() {
-        std::lock_guard<std::mutex> lock(FMutex);
-        FStopped = true;
-        FRoom.notify_all();
-    }
-
-private:
-    static constexpr size_t cDepth = 4;
-    std::mutex FMutex;
-    std::condition_variable FReady, FRoom;
-    std::deque<std::unique_ptr<TExportRowBatch>> FQueue;
-    bool FDone = false;
-    bool FStopped = false;
-    std::exception_ptr FError;
-};
-
-} // namespace
-
 // The statement is read on a thread of its own while this one writes: the engine's time and the
 // writer's overlap. Events are handled here, on the thread of the windows, as rows are written.
 int32_t TExportManager::WriteValueRows(TExportValueRows& aRows, int64_t aStofID, TSheetWriter& aSheet,
                                        int32_t aCount) {
     const std::unique_ptr<TDACQuery> query = FDBNotOwned->OpenQuery(ValueRowsSQL(aStofID));
-    TBatchPipe pipe;
+    TExportBatchPipe pipe;
     std::thread reader([&] {
         std::exception_ptr error;
         try {
@@ -697,7 +638,7 @@ int32_t TExportManager::WriteValueRows(TExportValueRows& aRows, int64_t aStofID,
     });
     // Also when writing fails: the reader is stopped and waited for before the query goes.
     struct TJoin {
-        TBatchPipe& Pipe;
+        TExportBatchPipe& Pipe;
         std::thread& Reader;
         ~TJoin() {
             Pipe.Stop();

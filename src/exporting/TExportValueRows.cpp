@@ -46,6 +46,43 @@ TExportCell ExportDateCell(const QDate& aDate) {
     return cell;
 }
 
+bool TExportBatchPipe::Push(std::unique_ptr<TExportRowBatch> aBatch) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FRoom.wait(lock, [&] { return FStopped || FQueue.size() < Depth; });
+    if (FStopped)
+        return false;
+    FQueue.push_back(std::move(aBatch));
+    FReady.notify_one();
+    return true;
+}
+
+void TExportBatchPipe::Finish(std::exception_ptr aError) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FDone = true;
+    FError = std::move(aError);
+    FReady.notify_one();
+}
+
+std::unique_ptr<TExportRowBatch> TExportBatchPipe::Pop() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FReady.wait(lock, [&] { return !FQueue.empty() || FDone; });
+    if (!FQueue.empty()) {
+        std::unique_ptr<TExportRowBatch> batch = std::move(FQueue.front());
+        FQueue.pop_front();
+        FRoom.notify_one();
+        return batch;
+    }
+    if (FError)
+        std::rethrow_exception(FError);
+    return nullptr;
+}
+
+void TExportBatchPipe::Stop() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FStopped = true;
+    FRoom.notify_all();
+}
+
 namespace {
 
 QDate DateOf(const TDACQuery& aQuery, int aIndex) {

@@ -5,9 +5,12 @@
 #include <QString>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -38,6 +41,30 @@ struct TExportRowBatch {
     std::vector<const TExportCell*> Cells;
     std::deque<TExportCell> Own;
     bool Full() const { return Rows >= Capacity; }
+};
+
+// Batches of rows from the thread that reads a substance's statement to the one that writes them. At
+// most a few batches wait, so the reader keeps a little ahead of the writer and memory stays bounded.
+class TExportBatchPipe {
+public:
+    // Waits for room; false when the writer has stopped.
+    bool Push(std::unique_ptr<TExportRowBatch> aBatch);
+    // The reader is done, with the failure it ended on, if any.
+    void Finish(std::exception_ptr aError);
+    // The next batch; null at the end. Raises the reader's failure once the batches before it are taken.
+    std::unique_ptr<TExportRowBatch> Pop();
+    // The writer takes no more batches (it is done or failed): a waiting Push returns false.
+    void Stop();
+
+    static constexpr size_t Depth = 4;
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FReady, FRoom;
+    std::deque<std::unique_ptr<TExportRowBatch>> FQueue;
+    bool FDone = false;
+    bool FStopped = false;
+    std::exception_ptr FError;
 };
 
 // The rows of export 2 or 3 of one substance, in the order and with the texts of the export's one
