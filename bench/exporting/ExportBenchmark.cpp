@@ -94,13 +94,18 @@ void RunExportBenchmark() {
     // One substance, the largest, against the store's load of its values (which reads the same values
     // through a join), in paired rounds.
     {
-        std::vector<double> ratios;
+        std::vector<double> ratios, vsOneStatement;
         double bestExport = 1e300;
         int32_t rows = 0;
         for (int round = 0; round < 3; ++round) {
             TExportSession session(path);
             const auto manager = Manager(session.DB(), {largest}, networks);
             const double exportSeconds = TimeSeconds([&] { rows = manager->ExportSelection3(workbook); });
+            // The same export with the small tables joined by the engine, in one statement per substance.
+            const auto oneStatement = Manager(session.DB(), {largest}, networks);
+            oneStatement->SetOneStatementPerStof(true);
+            vsOneStatement.push_back(exportSeconds /
+                                     TimeSeconds([&] { oneStatement->ExportSelection3(workbook); }));
             TDACAnalysisDataSource source(&session.DB());
             TMeetWaardenCached store(&source);
             store.AddSelectionStof(largest);
@@ -123,6 +128,8 @@ void RunExportBenchmark() {
         PrintFigure(QStringLiteral("export_one_substance_vs_floor_ratio"), bestExport / bestFloor);
         PrintFigure(QStringLiteral("export_one_substance_ms"), bestExport * 1000.0);
         PrintFigure(QStringLiteral("export_one_substance_vs_load_ratio"), MedianRatio(ratios));
+        PrintFigure(QStringLiteral("export_one_substance_vs_one_statement_ratio"),
+                    MedianRatio(vsOneStatement));
     }
 
     // FREATICA_BENCH_EXPORT_ONE_ONLY=1 stops after the one-substance figures (the export of every
