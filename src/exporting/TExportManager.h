@@ -53,8 +53,10 @@ public:
 
     // The statement of export aExportNr (1 to 3) for one substance.
     QString SelectionSQL(int aExportNr, int64_t aStofID) const;
-    // The statement the export runs: the same rows in the same order as SelectionSQL, in a form the
-    // engine answers from the substance's own values (on Firebird; elsewhere SelectionSQL itself).
+    // The export's statement in one piece: the same rows in the same order as SelectionSQL, in a form the
+    // engine answers from the substance's own values (on Firebird; elsewhere SelectionSQL itself). Export
+    // 1 runs it; exports 2 and 3 run it on Access only, and on Firebird ValueRowsSQL with the small
+    // tables joined in memory, which gives the same cells.
     QString ExportSQL(int aExportNr, int64_t aStofID) const;
 
     // The statement behind exports 2 and 3 on Firebird: the values of the substance that meet the depth
