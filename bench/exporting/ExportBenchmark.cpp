@@ -88,19 +88,24 @@ void RunExportBenchmark() {
         largest = query->AsLargeInt(0);
         const auto manager = Manager(session.DB(), stoffen, networks);
         for (const int64_t stofID : stoffen)
-            statements << manager->ExportSQL(3, stofID);
+            statements << manager->ValueRowsSQL(stofID);
     }
 
     // One substance, the largest, against the store's load of its values (which reads the same values
     // through a join), in paired rounds.
     {
-        std::vector<double> ratios;
+        std::vector<double> ratios, vsOneStatement;
         double bestExport = 1e300;
         int32_t rows = 0;
         for (int round = 0; round < 3; ++round) {
             TExportSession session(path);
             const auto manager = Manager(session.DB(), {largest}, networks);
             const double exportSeconds = TimeSeconds([&] { rows = manager->ExportSelection3(workbook); });
+            // The same export with the small tables joined by the engine, in one statement per substance.
+            const auto oneStatement = Manager(session.DB(), {largest}, networks);
+            oneStatement->SetOneStatementPerStof(true);
+            vsOneStatement.push_back(exportSeconds /
+                                     TimeSeconds([&] { oneStatement->ExportSelection3(workbook); }));
             TDACAnalysisDataSource source(&session.DB());
             TMeetWaardenCached store(&source);
             store.AddSelectionStof(largest);
@@ -110,7 +115,7 @@ void RunExportBenchmark() {
             ratios.push_back(exportSeconds / load);
             QFile::remove(workbook);
         }
-        // Where the time goes: the engine's part is the same statement fetched over its bare API.
+        // Where the time goes: the engine's part is the statement the export runs, fetched over its bare API.
         double bestFloor = 1e300;
         for (int round = 0; round < 2; ++round)
             bestFloor = std::min(
@@ -123,7 +128,14 @@ void RunExportBenchmark() {
         PrintFigure(QStringLiteral("export_one_substance_vs_floor_ratio"), bestExport / bestFloor);
         PrintFigure(QStringLiteral("export_one_substance_ms"), bestExport * 1000.0);
         PrintFigure(QStringLiteral("export_one_substance_vs_load_ratio"), MedianRatio(ratios));
+        PrintFigure(QStringLiteral("export_one_substance_vs_one_statement_ratio"),
+                    MedianRatio(vsOneStatement));
     }
+
+    // FREATICA_BENCH_EXPORT_ONE_ONLY=1 stops after the one-substance figures (the export of every
+    // substance takes minutes).
+    if (qgetenv("FREATICA_BENCH_EXPORT_ONE_ONLY") == "1")
+        return;
 
     // Every substance, once: the time, and the memory beyond what the engine itself takes for the same
     // statements fetched over its bare API (its page cache and sorts live in this process).

@@ -11,6 +11,7 @@
 #include "StofLookups.h"
 #include "TDACDatabase.h"
 #include "TDACQuery.h"
+#include "TExportValueRows.h"
 #include "TFileWriter.h"
 #include "TLanguagesManager.h"
 #include "TWorkbookWriter.h"
@@ -21,6 +22,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -229,36 +232,29 @@ public:
         FCol = 0;
     }
 
-    void Cell(const QString& aText) {
-        ++FCol;
-        int64_t integer = 0;
-        double number = 0;
-        Guard([&] {
-            switch (ExportCellKind(aText, integer, number)) {
-            case TCellKind::ckInteger:
-                FWriter->WriteInteger(FRow, FCol, integer);
-                break;
-            case TCellKind::ckNumber:
-                FWriter->WriteNumber(FRow, FCol, number);
-                break;
-            case TCellKind::ckText:
-                FWriter->WriteText(FRow, FCol, aText);
-                break;
-            }
-        });
-    }
+    void Cell(const QString& aText) { Cell(ExportTextCell(aText)); }
 
     // A date value; an invalid date leaves the cell empty, one before the writer's first date is text.
-    void DateCell(const QDate& aDate) {
+    void DateCell(const QDate& aDate) { Cell(ExportDateCell(aDate)); }
+
+    void Cell(const TExportCell& aCell) {
         ++FCol;
-        if (!aDate.isValid())
+        if (aCell.Kind == TExportCell::ekBlank)
             return;
         Guard([&] {
-            if (TWorkbookWriter::IsWritableDate(aDate))
-                FWriter->WriteDate(FRow, FCol, aDate);
-            else
-                FWriter->WriteText(FRow, FCol,
-                                   Format("%.4d-%.2d-%.2d", {aDate.year(), aDate.month(), aDate.day()}));
+            switch (aCell.Kind) {
+            case TExportCell::ekNumber:
+                FWriter->WriteNumber(FRow, FCol, aCell.Number);
+                break;
+            case TExportCell::ekText:
+                FWriter->WriteUtf8(FRow, FCol, aCell.Text);
+                break;
+            case TExportCell::ekDate:
+                FWriter->WriteDate(FRow, FCol, aCell.Date);
+                break;
+            case TExportCell::ekBlank:
+                break;
+            }
         });
     }
 
@@ -445,6 +441,7 @@ namespace {
 // in the order written, so it starts at the substance's values (by the index on their substance) instead
 // of walking every well; each IS NOT NULL makes its outer join an inner one (the column is the one its
 // join compares, so it is null exactly when no row matched), so the rows are those of the inner joins.
+// Export 0 stands for the value rows: the values with their analyses, samples and tubes only.
 QString EngineOrderJoins(int aExportNr) {
     struct TJoin {
         const char* Table;
@@ -454,9 +451,9 @@ QString EngineOrderJoins(int aExportNr) {
         int ToExport;
     };
     static constexpr TJoin joins[] = {
-        {"Analyse", "Analyse.AnalyseID = Meetwaarde.AnalyseID", "Analyse.AnalyseID", 1, 3},
-        {"Monster", "Monster.MonsterID = Analyse.MonsterID", "Monster.MonsterID", 1, 3},
-        {"Buis", "Buis.BuisID = Monster.BuisID", "Buis.BuisID", 1, 3},
+        {"Analyse", "Analyse.AnalyseID = Meetwaarde.AnalyseID", "Analyse.AnalyseID", 0, 3},
+        {"Monster", "Monster.MonsterID = Analyse.MonsterID", "Monster.MonsterID", 0, 3},
+        {"Buis", "Buis.BuisID = Monster.BuisID", "Buis.BuisID", 0, 3},
         {"Put", "Put.PutID = Buis.PutID", "Put.PutID", 1, 3},
         {"PutEigenaar", "PutEigenaar.PutEigenaarID = Put.PutEigenaarID", "PutEigenaar.PutEigenaarID", 1, 3},
         {"PutxMeetnet", "PutxMeetnet.PutID = Put.PutID", "PutxMeetnet.PutID", 1, 3},
@@ -553,34 +550,9 @@ QString TExportManager::StatementSQL(int aExportNr, int64_t aStofID, bool aEngin
             sql += QStringLiteral(" AND   Meetwaarde.StofID = Stof.StofID ");
     }
     sql += QStringLiteral(" AND   Meetwaarde.StofID = ") + QString::number(aStofID);
-    if (FTypeMeetlocatie == 0) {
-        if (FFilterDiepteFilters) {
-            sql += QStringLiteral(" AND   Buis.FilterDiepteBovenM >=") +
-                   FloatToStrG(FFilterDiepteBeginSelection);
-            sql +=
-                QStringLiteral(" AND   Buis.FilterDiepteOnderM <= ") + FloatToStrG(FFilterDiepteEndSelection);
-        }
-    } else {
-        sql += QStringLiteral(" AND   Buis.FilterDiepteBovenM is null");
-        sql += QStringLiteral(" AND   Buis.FilterDiepteOnderM is null");
-    }
+    sql += DepthSQL();
     sql += QStringLiteral(" AND   Put.TypeBron = ") + QString::number(FTypeMeetlocatie);
-    // The sample year as the measurement store reads it: the year of the date, else the year column.
-    if (firebird) {
-        const QString year =
-            QStringLiteral("COALESCE(extract(year from Monster.MonsterDatum), Monster.MonsterJaar)");
-        sql +=
-            QStringLiteral(" AND   ") + year + QStringLiteral(" >= ") + QString::number(FBeginJaarSelection);
-        sql +=
-            QStringLiteral(" AND   ") + year + QStringLiteral(" <= ") + QString::number(FEindJaarSelection);
-    } else {
-        const QString year = QStringLiteral(
-            "IIf(Monster.MonsterDatum Is Null, Monster.MonsterJaar, Year(Monster.MonsterDatum))");
-        sql += QStringLiteral(" AND   (") + year + QStringLiteral(" >= ") +
-               QString::number(FBeginJaarSelection) + QStringLiteral(")");
-        sql += QStringLiteral(" AND   (") + year + QStringLiteral(" <= ") +
-               QString::number(FEindJaarSelection) + QStringLiteral(")");
-    }
+    sql += YearSQL(firebird);
     sql += QStringLiteral(" AND   ") + FMeetnetIDSelection.SQLIn(QStringLiteral("Meetnet.MeetnetID"));
     if (aExportNr == 1) {
         sql += QStringLiteral(" GROUP BY Put.PutID, Put.Code, Put.CodeTNO, Put.PutGroep, Put.TypeBron, "
@@ -598,6 +570,94 @@ QString TExportManager::StatementSQL(int aExportNr, int64_t aStofID, bool aEngin
             sql += QStringLiteral(", Meetnet.MeetnetID, Meetwaarde.MeetwaardeID");
     }
     return sql;
+}
+
+QString TExportManager::DepthSQL() const {
+    QString sql;
+    if (FTypeMeetlocatie == 0) {
+        if (FFilterDiepteFilters) {
+            sql += QStringLiteral(" AND   Buis.FilterDiepteBovenM >=") +
+                   FloatToStrG(FFilterDiepteBeginSelection);
+            sql +=
+                QStringLiteral(" AND   Buis.FilterDiepteOnderM <= ") + FloatToStrG(FFilterDiepteEndSelection);
+        }
+    } else {
+        sql += QStringLiteral(" AND   Buis.FilterDiepteBovenM is null");
+        sql += QStringLiteral(" AND   Buis.FilterDiepteOnderM is null");
+    }
+    return sql;
+}
+
+QString TExportManager::YearSQL(bool aFirebird) const {
+    QString sql;
+    // The sample year as the measurement store reads it: the year of the date, else the year column.
+    if (aFirebird) {
+        const QString year =
+            QStringLiteral("COALESCE(extract(year from Monster.MonsterDatum), Monster.MonsterJaar)");
+        sql +=
+            QStringLiteral(" AND   ") + year + QStringLiteral(" >= ") + QString::number(FBeginJaarSelection);
+        sql +=
+            QStringLiteral(" AND   ") + year + QStringLiteral(" <= ") + QString::number(FEindJaarSelection);
+    } else {
+        const QString year = QStringLiteral(
+            "IIf(Monster.MonsterDatum Is Null, Monster.MonsterJaar, Year(Monster.MonsterDatum))");
+        sql += QStringLiteral(" AND   (") + year + QStringLiteral(" >= ") +
+               QString::number(FBeginJaarSelection) + QStringLiteral(")");
+        sql += QStringLiteral(" AND   (") + year + QStringLiteral(" <= ") +
+               QString::number(FEindJaarSelection) + QStringLiteral(")");
+    }
+    return sql;
+}
+
+QString TExportManager::ValueRowsSQL(int64_t aStofID) const {
+    return QStringLiteral("SELECT Buis.PutID, Buis.BuisID, Buis.BuisNr, Buis.FilterDiepteBovenM, "
+                          "Buis.FilterDiepteOnderM, Buis.KwaliteitsCode QBuis, Monster.MonsterNr, "
+                          "Monster.MonsterDatum, Monster.MonsterJaar, Monster.KwaliteitsCode, "
+                          "Monster.MeetrondeID, Analyse.LabID, Meetwaarde.MeetwaardeID, "
+                          "Meetwaarde.ConcentratieCode, Meetwaarde.Concentratie") +
+           EngineOrderJoins(0) + QStringLiteral(" AND   Meetwaarde.StofID = ") + QString::number(aStofID) +
+           DepthSQL() + YearSQL(true) +
+           QStringLiteral(" ORDER BY Buis.PutID, Buis.BuisNr, Monster.MonsterNr, Meetwaarde.MeetwaardeID");
+}
+
+// The statement is read on a thread of its own while this one writes: the engine's time and the
+// writer's overlap. Events are handled here, on the thread of the windows, as rows are written.
+int32_t TExportManager::WriteValueRows(TExportValueRows& aRows, int64_t aStofID, TSheetWriter& aSheet,
+                                       int32_t aCount) {
+    const std::unique_ptr<TDACQuery> query = FDBNotOwned->OpenQuery(ValueRowsSQL(aStofID));
+    TExportBatchPipe pipe;
+    std::thread reader([&] {
+        std::exception_ptr error;
+        try {
+            aRows.Read(*query, aStofID,
+                       [&](std::unique_ptr<TExportRowBatch> aBatch) { return pipe.Push(std::move(aBatch)); });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        pipe.Finish(std::move(error));
+    });
+    // Also when writing fails: the reader is stopped and waited for before the query goes.
+    struct TJoin {
+        TExportBatchPipe& Pipe;
+        std::thread& Reader;
+        ~TJoin() {
+            Pipe.Stop();
+            Reader.join();
+        }
+    } join{pipe, reader};
+    int32_t count = aCount;
+    while (const std::unique_ptr<TExportRowBatch> batch = pipe.Pop()) {
+        const TExportCell* const* cells = batch->Cells.data();
+        for (int row = 0; row < batch->Rows; ++row) {
+            aSheet.NextRow();
+            for (int col = 0; col < batch->Columns; ++col)
+                aSheet.Cell(**cells++);
+            if (++count % 1000 == 0)
+                PlatformServices::Get().ProcessEvents();
+        }
+    }
+    query->Close();
+    return count;
 }
 
 int32_t TExportManager::ExportSelection(int aExportNr, const QString& aFileName) {
@@ -624,21 +684,41 @@ int32_t TExportManager::ExportSelection(int aExportNr, const QString& aFileName)
                 waterbedrijfPutten.insert(query->AsLargeInt(0));
             query->Close();
         }
+        std::unique_ptr<TExportValueRows> valueRowsReader;
         const int total = static_cast<int>(FStofIDSelection.size());
         for (int i = 0; i < total; ++i) {
             const int64_t stofID = FStofIDSelection[size_t(i)];
             sheet.Title(StofNaamCasNr(stofID));
-            const std::unique_ptr<TDACQuery> query = FDBNotOwned->OpenQuery(ExportSQL(aExportNr, stofID));
-            const TFields fields(aExportNr, *query);
-            for (; !query->Eof(); query->Next()) {
-                sheet.NextRow();
-                WriteRow(aExportNr, sheet, *query, &fields,
-                         waterbedrijfPutten.count(query->AsLargeInt(fields.PutID)) > 0);
-                ++count;
-                if (count % 1000 == 0)
-                    PlatformServices::Get().ProcessEvents();
+            const bool valueRows = aExportNr > 1 && !FOneStatementPerStof &&
+                                   DialectOf(FDBNotOwned->DBType()) == TDialect::Firebird;
+            if (valueRows) {
+                if (!valueRowsReader) {
+                    TExportValueRows::TSetup setup;
+                    setup.ExportNr = aExportNr;
+                    setup.TypeMeetlocatie = FTypeMeetlocatie;
+                    for (int32_t n = 0; n < FMeetnetIDSelection.Count(); ++n)
+                        setup.Networks.push_back(FMeetnetIDSelection.Items(n));
+                    setup.TypeTexts[0] = Text(QStringLiteral("typebron0"));
+                    setup.TypeTexts[1] = Text(QStringLiteral("typebron1"));
+                    setup.Versie = FDBVersie;
+                    setup.DutchNames = TLanguagesManager::GetSingleton().LanguageIndex() == 0;
+                    setup.WaterbedrijfPutten = waterbedrijfPutten;
+                    valueRowsReader = std::make_unique<TExportValueRows>(*FDBNotOwned, std::move(setup));
+                }
+                count = WriteValueRows(*valueRowsReader, stofID, sheet, count);
+            } else {
+                const std::unique_ptr<TDACQuery> query = FDBNotOwned->OpenQuery(ExportSQL(aExportNr, stofID));
+                const TFields fields(aExportNr, *query);
+                for (; !query->Eof(); query->Next()) {
+                    sheet.NextRow();
+                    WriteRow(aExportNr, sheet, *query, &fields,
+                             waterbedrijfPutten.count(query->AsLargeInt(fields.PutID)) > 0);
+                    ++count;
+                    if (count % 1000 == 0)
+                        PlatformServices::Get().ProcessEvents();
+                }
+                query->Close();
             }
-            query->Close();
             if (FOnStofDone)
                 FOnStofDone(i + 1, total);
         }

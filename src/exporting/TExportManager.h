@@ -10,6 +10,7 @@
 
 class TDACDatabase;
 class TDACQuery;
+class TExportValueRows;
 class TWorkbookWriter;
 
 // Writes the data behind a selection into a new workbook, one query per substance straight on the
@@ -52,9 +53,19 @@ public:
 
     // The statement of export aExportNr (1 to 3) for one substance.
     QString SelectionSQL(int aExportNr, int64_t aStofID) const;
-    // The statement the export runs: the same rows in the same order as SelectionSQL, in a form the
-    // engine answers from the substance's own values (on Firebird; elsewhere SelectionSQL itself).
+    // The export's statement in one piece: the same rows in the same order as SelectionSQL, in a form the
+    // engine answers from the substance's own values (on Firebird; elsewhere SelectionSQL itself). Export
+    // 1 runs it; exports 2 and 3 run it on Access only, and on Firebird ValueRowsSQL with the small
+    // tables joined in memory, which gives the same cells.
     QString ExportSQL(int aExportNr, int64_t aStofID) const;
+
+    // The statement behind exports 2 and 3 on Firebird: the values of the substance that meet the depth
+    // and period criteria, with their analyses, samples and tubes, in the order of the export's rows. The
+    // export joins the small tables to it in memory (TExportValueRows).
+    QString ValueRowsSQL(int64_t aStofID) const;
+    // Makes exports 2 and 3 read each substance with ExportSQL alone, as on Access: the rows and cells
+    // are the same, in about three times the time. The two ways are compared by the tests.
+    void SetOneStatementPerStof(bool aOneStatement) { FOneStatementPerStof = aOneStatement; }
 
     const QString& DBVersie() const { return FDBVersie; }
     // Rows per worksheet before the export goes on in the next sheet; lowered by tests.
@@ -69,6 +80,9 @@ private:
 
     int32_t ExportSelection(int aExportNr, const QString& aFileName);
     QString StatementSQL(int aExportNr, int64_t aStofID, bool aEngineOrder) const;
+    QString DepthSQL() const;
+    QString YearSQL(bool aFirebird) const;
+    int32_t WriteValueRows(TExportValueRows& aRows, int64_t aStofID, TSheetWriter& aSheet, int32_t aCount);
     void CheckExportPreconditions(const char* aOperation, const QString& aFileName) const;
     void WriteRow(int aExportNr, TSheetWriter& aSheet, const TDACQuery& aQuery, const void* aFields,
                   bool aWaterbedrijfPut);
@@ -94,6 +108,7 @@ private:
     QString FCriteriaFileWritten;
     int32_t FRowLimit;
     std::function<void(int, int)> FOnStofDone;
+    bool FOneStatementPerStof = false;
 };
 
 // How a text read from the database goes into a cell: an integer when it reads as one (sign and digits,

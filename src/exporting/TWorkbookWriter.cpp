@@ -334,16 +334,19 @@ void* TWorkbookWriter::Format(TCellStyle aStyle) const {
 }
 
 void TWorkbookWriter::WriteText(int aRow, int aCol, const QString& aText, TCellStyle aStyle) {
+    WriteUtf8(aRow, aCol, aText.toUtf8(), aStyle);
+}
+
+void TWorkbookWriter::WriteUtf8(int aRow, int aCol, const QByteArray& aText, TCellStyle aStyle) {
     TSheet& sheet = CheckedCell(aRow, aCol);
     if (aText.isEmpty() && aStyle == csGeneral)
         return; // a blank cell without a format is not stored
-    const QByteArray text = aText.toUtf8();
     if (aText.isEmpty())
         Check(
             worksheet_write_blank(Sheet(sheet.Handle), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1), Fmt(FBold)));
     else
         Check(worksheet_write_string(Sheet(sheet.Handle), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1),
-                                     text.constData(), Fmt(Format(aStyle))));
+                                     aText.constData(), Fmt(Format(aStyle))));
     NoteStored(sheet, aRow);
 }
 

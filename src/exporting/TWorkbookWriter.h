@@ -42,6 +42,8 @@ public:
 
     // An empty text leaves the cell blank.
     void WriteText(int aRow, int aCol, const QString& aText, TCellStyle aStyle = csGeneral);
+    // The same for a text already in UTF-8 (null-terminated), without a conversion per cell.
+    void WriteUtf8(int aRow, int aCol, const QByteArray& aText, TCellStyle aStyle = csGeneral);
     // Integers up to 2^53 in magnitude, which a cell holds exactly.
     void WriteInteger(int aRow, int aCol, int64_t aValue, TCellStyle aStyle = csGeneral);
     void WriteNumber(int aRow, int aCol, double aValue, TCellStyle aStyle = csGeneral);

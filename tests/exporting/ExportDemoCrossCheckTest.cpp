@@ -5,6 +5,7 @@
 #include "TDACQuery.h"
 #include "TExportManager.h"
 #include "TMeetWaardenCached.h"
+#include "TWorkbookWriter.h"
 #include "WorkbookReadBack.h"
 
 #include <QFile>
@@ -285,6 +286,87 @@ TEST_F(ExportDemoCrossCheckTest, TheExportStatementGivesTheRowsOfTheCriteriaStat
         const TStatementRows expected = ReadRows(DB(), manager.SelectionSQL(t.ExportNr, t.StofID), key);
         ExpectSameRowsInKeyOrder(expected, ReadRows(DB(), exportSQL, key));
         compared += static_cast<int64_t>(expected.Rows.size());
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+// Exports 2 and 3 join the small tables to the values in memory; their workbooks must hold the cells of
+// the one statement per substance, byte for byte, for every kind of criteria. The demo is given the rows
+// such a join can get wrong: keys the inner joins drop (a null round, laboratory, owner or location
+// type), wells listed twice in a network, and wells whose tubes have no number, so that one run of equal
+// sort keys spans several tubes.
+TEST_F(ExportDemoCrossCheckTest, ValueRowsGiveTheCellsOfTheOneStatement) {
+    for (const char* sql : {
+             "UPDATE MONSTER SET MEETRONDEID = NULL WHERE MOD(MONSTERID, 97) = 0",
+             "UPDATE ANALYSE SET LABID = NULL WHERE MOD(ANALYSEID, 89) = 0",
+             "UPDATE PUT SET PUTEIGENAARID = NULL WHERE MOD(PUTID, 53) = 0",
+             "UPDATE PUT SET TYPEBRON = NULL WHERE MOD(PUTID, 59) = 0",
+             "UPDATE BUIS SET BUISNR = NULL WHERE MOD(PUTID, 7) = 0",
+             "INSERT INTO PUTXMEETNET (PUTXMEETNETID, PUTID, MEETNETID) SELECT PUTXMEETNETID + 100000000, "
+             "PUTID, "
+             "MEETNETID FROM PUTXMEETNET WHERE MOD(PUTID, 31) = 0",
+         })
+        DB().ExecuteDirect(QString::fromLatin1(sql));
+    std::vector<int64_t> stoffen = IDs(QStringLiteral(
+        "SELECT FIRST 2 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*) DESC, STOFID"));
+    const std::vector<int64_t> smallest = IDs(
+        QStringLiteral("SELECT FIRST 1 STOFID FROM MEETWAARDE GROUP BY STOFID ORDER BY COUNT(*), STOFID"));
+    const std::vector<int64_t> none = IDs(QStringLiteral(
+        "SELECT FIRST 1 STOFID FROM STOF S WHERE NOT EXISTS (SELECT 1 FROM MEETWAARDE W WHERE W.STOFID = "
+        "S.STOFID) ORDER BY STOFID"));
+    stoffen.insert(stoffen.end(), smallest.begin(), smallest.end());
+    stoffen.insert(stoffen.end(), none.begin(), none.end());
+    const std::vector<int64_t> networkIDs =
+        IDs(QStringLiteral("SELECT MEETNETID FROM MEETNET ORDER BY MEETNETID"));
+    TInt64List all, some;
+    for (size_t i = 0; i < networkIDs.size(); ++i) {
+        all.Add(networkIDs[i]);
+        if (i % 3 == 0)
+            some.Add(networkIDs[i]);
+    }
+    struct TCase {
+        int ExportNr;
+        int TypeMeetlocatie;
+        int32_t BeginJaar, EindJaar;
+        double DiepteBegin, DiepteEind;
+        const TInt64List* Networks;
+        const char* Language;
+        int32_t RowLimit; // a few sheets, the rows going on in the next one
+    };
+    const TCase cases[] = {
+        {3, 0, 1900, 2100, 0, 1000, &all, "Nederlands", TWorkbookWriter::MaxRows},
+        {2, 0, 2005, 2015, 2, 30, &some, "English, UK", TWorkbookWriter::MaxRows},
+        {3, 1, 1990, 2020, 0, 0, &all, "English, UK", 4000},
+        {3, 0, 2000, 2010, 5, 50, &some, "Nederlands", 2500},
+    };
+    int64_t compared = 0;
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(QStringLiteral("export %1, type %2, %3")
+                         .arg(t.ExportNr)
+                         .arg(t.TypeMeetlocatie)
+                         .arg(t.RowLimit)
+                         .toStdString());
+        SetLanguage(QString::fromLatin1(t.Language));
+        QString paths[2];
+        int32_t counts[2] = {0, 0};
+        for (int oneStatement = 0; oneStatement < 2; ++oneStatement) {
+            TExportManager manager(&DB());
+            manager.SetStofSelection(stoffen);
+            manager.SetSelectionPeriode(t.BeginJaar, t.EindJaar);
+            manager.SetSelectionTypeMeetlocatie(t.TypeMeetlocatie);
+            manager.SetSelectionFilterDiepte(t.DiepteBegin, t.DiepteEind);
+            manager.SetSelectionMeetnetID(t.Networks, QStringLiteral("n"));
+            manager.SetRowLimit(t.RowLimit);
+            manager.SetOneStatementPerStof(oneStatement == 1);
+            paths[oneStatement] = Path(QStringLiteral("rows%1.xlsx").arg(oneStatement));
+            counts[oneStatement] = t.ExportNr == 2 ? manager.ExportSelection2(paths[oneStatement])
+                                                   : manager.ExportSelection3(paths[oneStatement]);
+        }
+        EXPECT_EQ(counts[0], counts[1]);
+        const QMap<QString, QString> digests = WorksheetDigests(paths[1]);
+        EXPECT_FALSE(digests.isEmpty());
+        EXPECT_EQ(WorksheetDigests(paths[0]), digests);
+        compared += counts[1];
     }
     EXPECT_GT(compared, 10000);
 }

@@ -45,3 +45,28 @@ TReadWorkbook ReadWorkbook(const QString& aPath) {
     }
     return book;
 }
+
+QMap<QString, QString> WorksheetDigests(const QString& aPath) {
+    QMap<QString, QString> digests;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import hashlib, sys, zipfile\n"
+                                 "book = zipfile.ZipFile(sys.argv[1])\n"
+                                 "for name in sorted(book.namelist()):\n"
+                                 "    if name.startswith('xl/worksheets/') and name.endswith('.xml'):\n"
+                                 "        print(name, hashlib.sha256(book.read(name)).hexdigest())\n"),
+                  aPath});
+    if (!python.waitForFinished(600000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0) {
+        ADD_FAILURE() << "reading the worksheet parts failed: "
+                      << python.readAllStandardError().toStdString();
+        return digests;
+    }
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.size() == 2)
+            digests.insert(QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]));
+    }
+    return digests;
+}

@@ -29,3 +29,8 @@ struct TReadWorkbook {
 
 // Reads aPath with tests/exporting/read_workbook.py under /usr/bin/python3; fails the test on an error.
 TReadWorkbook ReadWorkbook(const QString& aPath);
+
+// The worksheet parts of a workbook (xl/worksheets/*.xml), each by name with a digest of its bytes, as
+// Python's zipfile reads them: two workbooks whose digests are equal hold the same cells in the same
+// order, byte for byte.
+QMap<QString, QString> WorksheetDigests(const QString& aPath);
