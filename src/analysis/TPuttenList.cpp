@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <unordered_set>
 
 // Run r (1 ..Count) holds the values Begin(r) .. End[r] of FMeetresultaten, all of site Site[r], of well
@@ -79,7 +82,7 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     FIndex.reserve(wells);
     for (size_t w = 0; w < wells; ++w) {
         TPutItem& item = FPuttenList[w];
-        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten)
+        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten.get(), FMeetresultatenCount)
                                    .subspan(valueBegin[w], valueBegin[w + 1] - valueBegin[w]);
         item.FBuizen = TPutBuizen(std::span<const int64_t>(FBuizen).subspan(tubeBegin[w], tubeCount[w]));
         FIndex.push_back({item.PutID, static_cast<int32_t>(w)});
@@ -89,13 +92,28 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
         std::sort(FIndex.begin(), FIndex.end());
 }
 
+void TPuttenList::TFreeValues::operator()(TPutMeetresultaat* aValues) const {
+    std::free(aValues);
+}
+
+TPuttenList::TValueArray TPuttenList::AllocateValues(size_t aCount) {
+    // The values are plain aggregates: storage from malloc holds them as soon as each is written.
+    static_assert(std::is_aggregate_v<TPutMeetresultaat> && std::is_trivially_copyable_v<TPutMeetresultaat> &&
+                  std::is_trivially_destructible_v<TPutMeetresultaat>);
+    void* storage = std::malloc(std::max<size_t>(aCount, 1) * sizeof(TPutMeetresultaat));
+    if (storage == nullptr)
+        throw std::bad_alloc();
+    return TValueArray(static_cast<TPutMeetresultaat*>(storage));
+}
+
 TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected) {
     TSiteRuns runs;
     runs.Site = std::make_unique_for_overwrite<int32_t[]>(aSelected + 1);
     runs.End = std::make_unique_for_overwrite<size_t[]>(aSelected + 1);
     runs.End[0] = 0;
-    FMeetresultaten.resize(aSelected);
-    TPutMeetresultaat* const out = FMeetresultaten.data();
+    FMeetresultaten = AllocateValues(aSelected);
+    FMeetresultatenCount = aSelected;
+    TPutMeetresultaat* const out = FMeetresultaten.get();
     int32_t* const runSite = runs.Site.get();
     size_t* const runEnd = runs.End.get();
     const TValueColumns values(aColumns);
@@ -160,12 +178,11 @@ bool TPuttenList::NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aR
 }
 
 void TPuttenList::GroupValues(const TSiteRuns& aRuns, const std::vector<size_t>& aValueBegin) {
-    std::vector<TPutMeetresultaat> grouped(FMeetresultaten.size());
+    TValueArray grouped = AllocateValues(FMeetresultatenCount);
     std::vector<size_t> next(aValueBegin.begin(), aValueBegin.end() - 1);
     for (size_t r = 1; r <= aRuns.Count; ++r) {
         size_t& at = next[static_cast<size_t>(aRuns.Well[r])];
-        std::copy_n(FMeetresultaten.begin() + static_cast<std::ptrdiff_t>(aRuns.Begin(r)), aRuns.Size(r),
-                    grouped.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy_n(FMeetresultaten.get() + aRuns.Begin(r), aRuns.Size(r), grouped.get() + at);
         at += aRuns.Size(r);
     }
     FMeetresultaten.swap(grouped);

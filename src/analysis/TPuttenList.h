@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -76,8 +77,15 @@ private:
 
     // The wells in one allocation; Items hands out a well for its selection mark to be changed.
     mutable std::vector<TPutItem> FPuttenList;
-    // The selected values of every well, well after well.
-    std::vector<TPutMeetresultaat> FMeetresultaten;
+    // The selected values of every well, well after well. The storage is not initialised before the
+    // list writes every value once: setting each value first would cost as much as a third of the build.
+    struct TFreeValues {
+        void operator()(TPutMeetresultaat* aValues) const;
+    };
+    using TValueArray = std::unique_ptr<TPutMeetresultaat[], TFreeValues>;
+    static TValueArray AllocateValues(size_t aCount);
+    TValueArray FMeetresultaten;
+    size_t FMeetresultatenCount = 0;
     // The distinct tubes of every well, well after well.
     std::vector<int64_t> FBuizen;
     // (PutID, index) of every well, by PutID.
