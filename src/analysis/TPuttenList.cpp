@@ -58,7 +58,11 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     Assert(aMeetWaardenCached != nullptr,
            Format("%s.%s : %s", {ClassName, "Create", "aMeetWaardenCached not assigned"}));
     const TMeetWaardenColumns& columns = aMeetWaardenCached->Columns();
-    TSiteRuns runs = CopyValues(columns, static_cast<size_t>(aMeetWaardenCached->CountSelected()));
+    // Counted from the marks the pass walks, so that it can never write past the values.
+    size_t selected = 0;
+    for (const uint64_t word : columns.SelectedBits)
+        selected += static_cast<size_t>(std::popcount(word));
+    TSiteRuns runs = CopyValues(columns, selected);
     const bool together = NumberWells(columns, runs);
     const size_t wells = FPuttenList.size();
 
@@ -137,7 +141,6 @@ TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColum
             runEnd[run] = k;
         }
     }
-    Assert(k == aSelected, Format("%s.%s : %s", {ClassName, "Create", "selection count differs"}));
     runs.Count = run;
     return runs;
 }
