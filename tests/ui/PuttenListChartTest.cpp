@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <vector>
 
 TEST(PuttenListChartTest, OnePointPerSelectedWellInANewSeriesEachTime) {
     MemoryDataSource db;
@@ -65,11 +67,13 @@ TEST(PuttenListChartTest, OnePointPerSelectedWellInANewSeriesEachTime) {
 namespace {
 
 // Circles of the wells' size at centres spread over every sixteenth of a pixel, many overlapping, drawn
-// into a white picture by aDraw(painter, centre).
-template <class TDraw> QImage Circles(TDraw aDraw) {
-    QImage picture(120, 120, QImage::Format_RGB32);
+// into a white picture of aRatio device pixels per pixel by aDraw(painter, centre) after aPrepare(painter).
+template <class TPrepare, class TDraw> QImage Circles(double aRatio, TPrepare aPrepare, TDraw aDraw) {
+    QImage picture(static_cast<int>(120 * aRatio), static_cast<int>(120 * aRatio), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(aRatio);
     picture.fill(Qt::white);
     QPainter painter(&picture);
+    aPrepare(painter);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 165, 0));
@@ -97,54 +101,65 @@ std::pair<int, double> ChannelDifferences(const QImage& aOne, const QImage& aOth
     return {largest, static_cast<double>(total) / (3.0 * aOne.width() * aOne.height())};
 }
 
-} // namespace
-
-// The stamped circles are the drawn ones with their centres moved by at most a thirty-second of a
-// pixel: edge pixels differ by a few levels of 255, under one level on average.
-TEST(PuttenListChartTest, StampedCirclesMatchDrawnOnes) {
+// The circles drawn by the painter and through stamps, on a painter that aPrepare sets up; whether the
+// stamps were copied.
+struct TBothWays {
+    QImage Drawn;
+    QImage Stamped;
+    bool Copied = false;
+};
+template <class TPrepare> TBothWays BothWays(double aRatio, TPrepare aPrepare) {
     const int diameter = MarkerSizeOfPointSize(3);
-    const QImage drawn = Circles([&](QPainter& aPainter, const QPointF& aCentre) {
+    TBothWays result;
+    result.Drawn = Circles(aRatio, aPrepare, [&](QPainter& aPainter, const QPointF& aCentre) {
         aPainter.drawEllipse(aCentre, diameter / 2.0, diameter / 2.0);
     });
     TCircleStamps stamps;
     stamps.SetStyle(QColor(255, 165, 0), diameter);
-    const QImage stamped = Circles([&](QPainter& aPainter, const QPointF& aCentre) {
-        ASSERT_TRUE(TCircleStamps::Stampable(aPainter));
-        stamps.Draw(aPainter, aCentre, true);
-    });
-    const auto [largest, mean] = ChannelDifferences(drawn, stamped);
-    EXPECT_LE(largest, 24);
-    EXPECT_LT(mean, 1.0);
-    // Not stamped: drawn as the painter draws them.
-    const QImage unstamped = Circles([&](QPainter& aPainter, const QPointF& aCentre) {
-        stamps.Draw(aPainter, aCentre, false);
-    });
-    EXPECT_EQ(unstamped, drawn);
+    result.Stamped = Circles(
+        aRatio,
+        [&](QPainter& aPainter) {
+            aPrepare(aPainter);
+            result.Copied = stamps.Begin(aPainter);
+        },
+        [&](QPainter& aPainter, const QPointF& aCentre) { stamps.Draw(aPainter, aCentre); });
+    return result;
 }
 
-// Only a raster painter that maps to whole device pixels takes stamps.
-TEST(PuttenListChartTest, StampsOnlyWhereCopiesLandOnWholePixels) {
-    QImage picture(20, 20, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    EXPECT_TRUE(TCircleStamps::Stampable(painter));
-    painter.translate(3, -2);
-    EXPECT_TRUE(TCircleStamps::Stampable(painter));
-    painter.translate(0.5, 0);
-    EXPECT_FALSE(TCircleStamps::Stampable(painter));
-    painter.resetTransform();
-    painter.scale(2, 2);
-    EXPECT_FALSE(TCircleStamps::Stampable(painter));
-    painter.end();
+} // namespace
 
-    QImage sharp(40, 40, QImage::Format_RGB32);
-    sharp.setDevicePixelRatio(2);
-    QPainter scaled(&sharp);
-    EXPECT_FALSE(TCircleStamps::Stampable(scaled));
-    scaled.end();
+// The stamped circles are the drawn ones with their centres moved by at most a thirty-second of a
+// device pixel: edge pixels differ by a few levels of 255, under one level on average; also on a
+// screen of two device pixels per pixel, and on a scaled and shifted painter.
+TEST(PuttenListChartTest, StampedCirclesMatchDrawnOnes) {
+    const auto none = [](QPainter&) {};
+    const auto shifted = [](QPainter& aPainter) {
+        aPainter.translate(0.3, -2.7);
+        aPainter.scale(1.5, 1.5);
+    };
+    for (const TBothWays& both : {BothWays(1, none), BothWays(2, none), BothWays(1, shifted)}) {
+        EXPECT_TRUE(both.Copied);
+        const auto [largest, mean] = ChannelDifferences(both.Drawn, both.Stamped);
+        EXPECT_LE(largest, 24);
+        EXPECT_LT(mean, 1.0);
+    }
+}
 
+// Painters where a copy cannot land on device pixels as it is draw every ellipse: a turned or unevenly
+// scaled painter, and vector output.
+TEST(PuttenListChartTest, OtherPaintersDrawEveryEllipse) {
+    for (const auto& prepare : std::vector<std::function<void(QPainter&)>>{
+             [](QPainter& aPainter) { aPainter.rotate(30); },
+             [](QPainter& aPainter) { aPainter.scale(2, 3); }}) {
+        const TBothWays both = BothWays(1, prepare);
+        EXPECT_FALSE(both.Copied);
+        EXPECT_EQ(both.Drawn, both.Stamped);
+    }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&buffer);
     QPainter vector(&pdf);
-    EXPECT_FALSE(TCircleStamps::Stampable(vector));
+    TCircleStamps stamps;
+    stamps.SetStyle(Qt::red, 7);
+    EXPECT_FALSE(stamps.Begin(vector));
 }

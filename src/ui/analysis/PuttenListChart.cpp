@@ -78,10 +78,7 @@ void TMapCircleLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*,
     FCircles.SetStyle(colour, size);
     aPainter->save();
     aPainter->setClipRect(plot);
-    aPainter->setRenderHint(QPainter::Antialiasing, true);
-    aPainter->setPen(Qt::NoPen);
-    aPainter->setBrush(colour);
-    const bool stampable = TCircleStamps::Stampable(*aPainter);
+    FCircles.Begin(*aPainter);
     for (const QPointF& point : Points()) {
         const double x = origin.x() + point.x() * scaleX;
         const double y = origin.y() + point.y() * scaleY;
@@ -96,37 +93,44 @@ void TMapCircleLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*,
                 continue;
             seen = 1;
         }
-        FCircles.Draw(*aPainter, QPointF(x, y), stampable);
+        FCircles.Draw(*aPainter, QPointF(x, y));
     }
     aPainter->restore();
 }
 
 void TCircleStamps::SetStyle(const QColor& aColour, int aDiameter) {
-    if (aColour == FColour && aDiameter == FDiameter)
-        return;
     FColour = aColour;
     FDiameter = aDiameter;
+}
+
+bool TCircleStamps::Begin(QPainter& aPainter) {
+    aPainter.setRenderHint(QPainter::Antialiasing, true);
+    aPainter.setPen(Qt::NoPen);
+    aPainter.setBrush(FColour);
+    const QPaintEngine* engine = aPainter.paintEngine();
+    const QTransform device = aPainter.deviceTransform();
+    FStamping = engine != nullptr && engine->type() == QPaintEngine::Raster &&
+                device.type() <= QTransform::TxScale && device.m11() > 0 && device.m11() == device.m22();
+    if (!FStamping)
+        return false;
+    FToDevice = device;
+    // The painter's transform becomes the one that, with the screen's scaling it adds, maps nothing:
+    // a copy then lands on device pixels as it is.
+    aPainter.setWorldTransform(device.inverted() * aPainter.worldTransform());
+    FDeviceDiameter = FDiameter * device.m11();
     // The circle reaches at most half its diameter from its centre, which lies up to a pixel beyond.
-    FReach = aDiameter / 2 + 1;
-    // Made on the window thread only; a handful of colours and one diameter in a run.
-    static std::map<std::pair<QRgb, int>, std::vector<QImage>> stamps;
-    std::vector<QImage>& ofStyle = stamps[{aColour.rgba(), aDiameter}];
+    FReach = static_cast<int>(std::floor(FDeviceDiameter / 2)) + 1;
+    // Made on the window thread only; a handful of colours and one or two diameters in a run.
+    static std::map<std::pair<QRgb, double>, std::vector<QImage>> stamps;
+    std::vector<QImage>& ofStyle = stamps[{FColour.rgba(), FDeviceDiameter}];
     ofStyle.resize(static_cast<size_t>(Steps * Steps));
     FStamps = &ofStyle;
+    return true;
 }
 
-bool TCircleStamps::Stampable(QPainter& aPainter) {
-    const QPaintEngine* engine = aPainter.paintEngine();
-    const QTransform transform = aPainter.deviceTransform();
-    return engine != nullptr && engine->type() == QPaintEngine::Raster &&
-           transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
-           transform.dy() == std::floor(transform.dy());
-}
-
-void TCircleStamps::Draw(QPainter& aPainter, const QPointF& aCentre, bool aStampable) {
-    const double radius = FDiameter / 2.0;
-    if (!aStampable) {
-        aPainter.drawEllipse(aCentre, radius, radius);
+void TCircleStamps::Draw(QPainter& aPainter, const QPointF& aCentre) {
+    if (!FStamping) {
+        aPainter.drawEllipse(aCentre, FDiameter / 2.0, FDiameter / 2.0);
         return;
     }
     // The nearest sixteenth; a centre rounded up to the next pixel is that pixel's step 0.
@@ -139,9 +143,10 @@ void TCircleStamps::Draw(QPainter& aPainter, const QPointF& aCentre, bool aStamp
             ++aPixel;
         }
     };
+    const QPointF centre = FToDevice.map(aCentre);
     int pixelX = 0, stepX = 0, pixelY = 0, stepY = 0;
-    split(aCentre.x(), pixelX, stepX);
-    split(aCentre.y(), pixelY, stepY);
+    split(centre.x(), pixelX, stepX);
+    split(centre.y(), pixelY, stepY);
     aPainter.drawImage(QPoint(pixelX - FReach, pixelY - FReach), Stamp(stepX, stepY));
 }
 
@@ -155,7 +160,7 @@ const QImage& TCircleStamps::Stamp(int aStepX, int aStepY) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(Qt::NoPen);
         painter.setBrush(FColour);
-        const double radius = FDiameter / 2.0;
+        const double radius = FDeviceDiameter / 2;
         painter.drawEllipse(QPointF(FReach + static_cast<double>(aStepX) / Steps,
                                     FReach + static_cast<double>(aStepY) / Steps),
                             radius, radius);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QTransform>
 
 #include <vector>
 
@@ -19,31 +20,34 @@ QScatterSeries* DrawPuttenList(QChart& aChart, const TPuttenList& aPutten, const
                                int aPointSize, const QString& aTitle, bool aLegendVisible);
 
 // Filled antialiased circles of one colour and diameter, as QPainter::drawEllipse draws them. On a
-// raster painter without scaling each circle is a copy of the circle drawn once for its centre's
-// position within its pixel, to the nearest sixteenth: drawing a small ellipse costs the painter a path
-// and its rasterisation every time, a copy of a few pixels does not. The centre moves by at most a
-// thirty-second of a pixel, which changes an edge pixel by a few levels of 255. Other painters (vector
-// output, scaled screens) draw every ellipse.
+// raster painter without rotation or uneven scaling each circle is a copy of the circle drawn once for
+// its centre's position within its device pixel, to the nearest sixteenth: drawing a small ellipse
+// costs the painter a path and its rasterisation every time, a copy of a few pixels does not. The
+// centre moves by at most a thirty-second of a pixel, which changes an edge pixel by a few levels of
+// 255. Other painters (vector output, rotated views) draw every ellipse.
 class TCircleStamps {
 public:
     static constexpr int Steps = 16;
 
     void SetStyle(const QColor& aColour, int aDiameter);
-    // Whether aPainter takes copies: a raster device, and positions that map to device pixels by whole
-    // pixels.
-    static bool Stampable(QPainter& aPainter);
-    // Draws the circle centred at aCentre, in aPainter's coordinates; the painter has no pen and the
-    // colour as its brush, antialiased.
-    void Draw(QPainter& aPainter, const QPointF& aCentre, bool aStampable);
+    // Prepares aPainter, whose state the caller saved and restores afterwards: no pen, the colour as
+    // its brush, antialiased, and when it takes copies its positions as device pixels. Returns whether
+    // it takes copies.
+    bool Begin(QPainter& aPainter);
+    // Draws the circle centred at aCentre, in the painter's coordinates as they were before Begin.
+    void Draw(QPainter& aPainter, const QPointF& aCentre);
 
 private:
     const QImage& Stamp(int aStepX, int aStepY);
 
     QColor FColour;
     int FDiameter = 0;
-    // The centre of every stamp lies this many pixels, plus its steps, from the stamp's top left.
+    bool FStamping = false;
+    QTransform FToDevice;
+    double FDeviceDiameter = 0;
+    // The centre of every copy lies this many device pixels, plus its steps, from the copy's top left.
     int FReach = 0;
-    // The stamps of the colour and diameter, shared by every layer and window of the run.
+    // The copies of the colour and device diameter, shared by every layer and window of the run.
     std::vector<QImage>* FStamps = nullptr;
 };
 
