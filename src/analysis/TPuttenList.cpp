@@ -148,7 +148,9 @@ TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColum
 bool TPuttenList::NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns) {
     const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
     const int32_t putNrCount =
-        aColumns.SitePutNr.empty() ? 0 : *std::max_element(aColumns.SitePutNr.begin(), aColumns.SitePutNr.end()) + 1;
+        aColumns.SitePutNr.empty()
+            ? 0
+            : *std::max_element(aColumns.SitePutNr.begin(), aColumns.SitePutNr.end()) + 1;
     std::vector<int32_t> wellOfPutNr(static_cast<size_t>(putNrCount), -1);
     // Growing would copy the wells, each many bytes, several times over.
     FPuttenList.reserve(wellOfPutNr.size());

@@ -92,8 +92,9 @@ std::pair<int, double> ChannelDifferences(const QImage& aOne, const QImage& aOth
         for (int x = 0; x < aOne.width(); ++x) {
             const QRgb one = aOne.pixel(x, y);
             const QRgb other = aOther.pixel(x, y);
-            for (const int difference : {std::abs(qRed(one) - qRed(other)), std::abs(qGreen(one) - qGreen(other)),
-                                         std::abs(qBlue(one) - qBlue(other))}) {
+            for (const int difference :
+                 {std::abs(qRed(one) - qRed(other)), std::abs(qGreen(one) - qGreen(other)),
+                  std::abs(qBlue(one) - qBlue(other))}) {
                 largest = std::max(largest, difference);
                 total += difference;
             }
@@ -148,9 +149,9 @@ TEST(PuttenListChartTest, StampedCirclesMatchDrawnOnes) {
 // Painters where a copy cannot land on device pixels as it is draw every ellipse: a turned or unevenly
 // scaled painter, and vector output.
 TEST(PuttenListChartTest, OtherPaintersDrawEveryEllipse) {
-    for (const auto& prepare : std::vector<std::function<void(QPainter&)>>{
-             [](QPainter& aPainter) { aPainter.rotate(30); },
-             [](QPainter& aPainter) { aPainter.scale(2, 3); }}) {
+    for (const auto& prepare :
+         std::vector<std::function<void(QPainter&)>>{[](QPainter& aPainter) { aPainter.rotate(30); },
+                                                     [](QPainter& aPainter) { aPainter.scale(2, 3); }}) {
         const TBothWays both = BothWays(1, prepare);
         EXPECT_FALSE(both.Copied);
         EXPECT_EQ(both.Drawn, both.Stamped);
