@@ -7,50 +7,49 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <unordered_set>
 
-// The wells of the sites, the sites in order of first occurrence, and per well the start of its
-// values in the list's value array (one more for the end).
-struct TPuttenList::TGrouping {
-    std::vector<int32_t> WellOfSite;
-    std::vector<int32_t> NewSites;
-    std::vector<size_t> ValueBegin;
+// Run r (1 ..Count) holds the values Begin(r) .. End[r] of FMeetresultaten, all of site Site[r], of well
+// Well[r]; slot 0 stands before the first run. The arrays have room for one run per selected record,
+// but only the slots of the runs found are ever written.
+struct TPuttenList::TSiteRuns {
+    size_t Count = 0;
+    std::unique_ptr<int32_t[]> Site;
+    std::unique_ptr<size_t[]> End;
+    std::unique_ptr<int32_t[]> Well;
+    size_t Begin(size_t aRun) const { return End[aRun - 1]; }
+    size_t Size(size_t aRun) const { return End[aRun] - End[aRun - 1]; }
 };
 
 namespace {
 
-template <class TAction> void ForEachSelected(const TMeetWaardenColumns& aColumns, TAction aAction) {
-    for (size_t word = 0; word < aColumns.SelectedBits.size(); ++word) {
-        for (uint64_t bits = aColumns.SelectedBits[word]; bits != 0; bits &= bits - 1)
-            aAction(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
-    }
-}
+// The columns a well's values are copied from, read through plain pointers: the type is a byte, and a
+// store of a byte could otherwise make the compiler read every column's address again per record.
+struct TValueColumns {
+    const double* Concentratie;
+    const int32_t* MonsterJaar;
+    const TConcentratieType* ConcentratieType;
+    const int32_t* Site;
 
-// The well of site aSite, numbered (and added to aWells) when it is the first site of its well.
-int32_t WellOfSite(const TMeetWaardenColumns& aColumns, int32_t aSite, std::vector<int32_t>& aWellOfPutNr,
-                   std::vector<int32_t>& aWellOfSite, std::vector<int32_t>& aNewSites,
-                   std::vector<TPutItem>& aWells) {
-    int32_t& well = aWellOfSite[static_cast<size_t>(aSite)];
-    if (well < 0) {
-        const TMeetWaardenColumns::TSite& site = aColumns.Sites[static_cast<size_t>(aSite)];
-        int32_t& ofPut = aWellOfPutNr[static_cast<size_t>(site.PutNr)];
-        if (ofPut < 0) {
-            ofPut = static_cast<int32_t>(aWells.size());
-            TPutItem& item = aWells.emplace_back();
-            item.PutID = site.PutID;
-            item.PutType = site.PutType;
-            item.X_RD = site.X_RD;
-            item.Y_RD = site.Y_RD;
-        }
-        well = ofPut;
-        aNewSites.push_back(aSite);
+    explicit TValueColumns(const TMeetWaardenColumns& aColumns)
+        : Concentratie(aColumns.Concentratie.data()), MonsterJaar(aColumns.MonsterJaar.data()),
+          ConcentratieType(aColumns.ConcentratieType.data()), Site(aColumns.Site.data()) {}
+    // Field by field: a copy of the whole padded value goes through the stack and stalls on every record.
+    void Copy(size_t aRecord, TPutMeetresultaat& aValue) const {
+        aValue.Concentratie = Concentratie[aRecord];
+        aValue.MonsterJaar = MonsterJaar[aRecord];
+        aValue.ConcentratieType = ConcentratieType[aRecord];
     }
-    return well;
-}
+};
 
-TPutMeetresultaat ValueOf(const TMeetWaardenColumns& aColumns, size_t aRecord) {
-    return {aColumns.Concentratie[aRecord], aColumns.MonsterJaar[aRecord],
-            aColumns.ConcentratieType[aRecord]};
+// Every slot becomes the sum of itself and the slots before it.
+void PrefixSums(std::vector<size_t>& aSlots) {
+    for (size_t w = 1; w < aSlots.size(); ++w)
+        aSlots[w] += aSlots[w - 1];
 }
 
 } // namespace
@@ -59,40 +58,36 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     Assert(aMeetWaardenCached != nullptr,
            Format("%s.%s : %s", {ClassName, "Create", "aMeetWaardenCached not assigned"}));
     const TMeetWaardenColumns& columns = aMeetWaardenCached->Columns();
-    const size_t selected = static_cast<size_t>(aMeetWaardenCached->CountSelected());
-    // The store loads a substance's records well by well, so each well's selected values mostly lie
-    // together: then one pass in record order lays them out. Any other order takes the general way.
-    TGrouping grouping;
-    if (!GroupTogether(columns, selected, grouping))
-        GroupScattered(columns, selected, grouping);
-    const std::vector<TMeetWaardenColumns::TSite>& sites = columns.Sites;
+    // Counted from the marks the pass walks, so that it can never write past the values.
+    size_t selected = 0;
+    for (const uint64_t word : columns.SelectedBits)
+        selected += static_cast<size_t>(std::popcount(word));
+    TSiteRuns runs = CopyValues(columns, selected);
+    const bool together = NumberWells(columns, runs);
     const size_t wells = FPuttenList.size();
 
-    // The tubes: every well's range holds room for one tube per site, filled with the distinct ones.
+    // Per well its first value and its first tube slot, one slot for each of its runs.
+    std::vector<size_t> valueBegin(wells + 1, 0);
     std::vector<size_t> tubeBegin(wells + 1, 0);
-    for (int32_t s : grouping.NewSites)
-        ++tubeBegin[static_cast<size_t>(grouping.WellOfSite[static_cast<size_t>(s)]) + 1];
-    for (size_t w = 0; w < wells; ++w)
-        tubeBegin[w + 1] += tubeBegin[w];
-    FBuizen.resize(tubeBegin[wells]);
-    std::vector<size_t> tubeCount(wells, 0);
-    for (int32_t s : grouping.NewSites) {
-        const size_t well = static_cast<size_t>(grouping.WellOfSite[static_cast<size_t>(s)]);
-        const int64_t buisID = sites[static_cast<size_t>(s)].BuisID;
-        int64_t* begin = FBuizen.data() + tubeBegin[well];
-        int64_t* end = begin + tubeCount[well];
-        if (std::find(begin, end, buisID) == end) {
-            *end = buisID;
-            ++tubeCount[well];
-        }
+    for (size_t r = 1; r <= runs.Count; ++r) {
+        const size_t well = static_cast<size_t>(runs.Well[r]);
+        valueBegin[well + 1] += runs.Size(r);
+        ++tubeBegin[well + 1];
     }
+    PrefixSums(valueBegin);
+    PrefixSums(tubeBegin);
+    // The store loads a substance's records well by well, so each well's selected values mostly lie
+    // together already, in record order.
+    if (!together)
+        GroupValues(runs, valueBegin);
+    std::vector<size_t> tubeCount(wells, 0);
+    FillBuizen(columns, runs, tubeBegin, tubeCount);
 
     FIndex.reserve(wells);
     for (size_t w = 0; w < wells; ++w) {
         TPutItem& item = FPuttenList[w];
-        const size_t begin = grouping.ValueBegin[w];
-        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten)
-                                   .subspan(begin, grouping.ValueBegin[w + 1] - begin);
+        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten.get(), FMeetresultatenCount)
+                                   .subspan(valueBegin[w], valueBegin[w + 1] - valueBegin[w]);
         item.FBuizen = TPutBuizen(std::span<const int64_t>(FBuizen).subspan(tubeBegin[w], tubeCount[w]));
         FIndex.push_back({item.PutID, static_cast<int32_t>(w)});
     }
@@ -101,101 +96,116 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
         std::sort(FIndex.begin(), FIndex.end());
 }
 
-bool TPuttenList::GroupTogether(const TMeetWaardenColumns& aColumns, size_t aSelected, TGrouping& aGrouping) {
-    std::vector<int32_t> wellOfPutNr = Prepare(aColumns, aGrouping);
-    FMeetresultaten.resize(aSelected);
-    TPutMeetresultaat* const first = FMeetresultaten.data();
-    TPutMeetresultaat* out = first;
-    int32_t lastSite = -1;
-    int32_t lastWell = -1;
-    bool together = true;
-    ForEachSelected(aColumns, [&](size_t i) {
-        const int32_t s = aColumns.Site[i];
-        if (s != lastSite) {
-            lastSite = s;
-            const int32_t well =
-                WellOfSite(aColumns, s, wellOfPutNr, aGrouping.WellOfSite, aGrouping.NewSites, FPuttenList);
-            if (well != lastWell) {
-                // A well's values start where those of the well before end, unless the well has
-                // had values before: then they do not lie together.
-                together = together && static_cast<size_t>(well) == aGrouping.ValueBegin.size();
-                aGrouping.ValueBegin.push_back(static_cast<size_t>(out - first));
-                lastWell = well;
-            }
-        }
-        *out++ = ValueOf(aColumns, i);
-    });
-    if (!together) {
-        FPuttenList.clear();
-        FMeetresultaten.clear();
-        aGrouping = {};
-        return false;
-    }
-    aGrouping.ValueBegin.push_back(static_cast<size_t>(out - first));
-    return true;
+void TPuttenList::TFreeValues::operator()(TPutMeetresultaat* aValues) const {
+    std::free(aValues);
 }
 
-void TPuttenList::GroupScattered(const TMeetWaardenColumns& aColumns, size_t aSelected,
-                                 TGrouping& aGrouping) {
-    // First pass: the wells in order of first occurrence among the selected records (by the store's
-    // well numbers, through each record's site), the well of every selected record, the number of
-    // values per well, and the sites of each well in order of first occurrence.
-    std::vector<int32_t> wellOfPutNr = Prepare(aColumns, aGrouping);
-    std::vector<int32_t> wellOfRecord;
-    wellOfRecord.reserve(aSelected);
-    ForEachSelected(aColumns, [&](size_t i) {
-        wellOfRecord.push_back(WellOfSite(aColumns, aColumns.Site[i], wellOfPutNr, aGrouping.WellOfSite,
-                                          aGrouping.NewSites, FPuttenList));
-    });
-    const size_t wells = FPuttenList.size();
-    std::vector<int32_t> valuesPerWell(wells, 0);
-    // Counted after the pass: the records of one well mostly follow each other, so runs are counted in
-    // a register rather than by incrementing memory on every record.
-    for (size_t k = 0; k < wellOfRecord.size();) {
-        const int32_t well = wellOfRecord[k];
-        size_t end = k + 1;
-        while (end < wellOfRecord.size() && wellOfRecord[end] == well)
-            ++end;
-        valuesPerWell[static_cast<size_t>(well)] += static_cast<int32_t>(end - k);
-        k = end;
-    }
+TPuttenList::TValueArray TPuttenList::AllocateValues(size_t aCount) {
+    // The values are plain aggregates: storage from malloc holds them as soon as each is written.
+    static_assert(std::is_aggregate_v<TPutMeetresultaat> && std::is_trivially_copyable_v<TPutMeetresultaat> &&
+                  std::is_trivially_destructible_v<TPutMeetresultaat>);
+    void* storage = std::malloc(std::max<size_t>(aCount, 1) * sizeof(TPutMeetresultaat));
+    if (storage == nullptr)
+        throw std::bad_alloc();
+    return TValueArray(static_cast<TPutMeetresultaat*>(storage));
+}
 
-    // Second pass: every value into its well's range.
-    aGrouping.ValueBegin.assign(wells + 1, 0);
-    for (size_t w = 0; w < wells; ++w)
-        aGrouping.ValueBegin[w + 1] = aGrouping.ValueBegin[w] + static_cast<size_t>(valuesPerWell[w]);
-    std::vector<size_t> next(aGrouping.ValueBegin.begin(), aGrouping.ValueBegin.end() - 1);
-    FMeetresultaten.resize(aGrouping.ValueBegin[wells]);
+TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected) {
+    TSiteRuns runs;
+    runs.Site = std::make_unique_for_overwrite<int32_t[]>(aSelected + 1);
+    runs.End = std::make_unique_for_overwrite<size_t[]>(aSelected + 1);
+    runs.End[0] = 0;
+    FMeetresultaten = AllocateValues(aSelected);
+    FMeetresultatenCount = aSelected;
+    TPutMeetresultaat* const out = FMeetresultaten.get();
+    int32_t* const runSite = runs.Site.get();
+    size_t* const runEnd = runs.End.get();
+    const TValueColumns values(aColumns);
+    const uint64_t* const words = aColumns.SelectedBits.data();
+    const size_t wordCount = aColumns.SelectedBits.size();
+    // Without a branch on the site: a new run starts about every sixth record, too irregularly to be
+    // predicted. Every record writes its run's slots; the last write of a run stays.
+    size_t run = 0;
     size_t k = 0;
-    int32_t lastWell = -1;
-    TPutMeetresultaat* out = nullptr;
-    ForEachSelected(aColumns, [&](size_t i) {
-        const int32_t well = wellOfRecord[k++];
-        if (well != lastWell) {
-            if (lastWell >= 0)
-                next[static_cast<size_t>(lastWell)] = static_cast<size_t>(out - FMeetresultaten.data());
-            out = FMeetresultaten.data() + next[static_cast<size_t>(well)];
-            lastWell = well;
+    int32_t lastSite = -1;
+    for (size_t word = 0; word < wordCount; ++word) {
+        const size_t first = word * 64;
+        for (uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
+            const size_t i = first + static_cast<size_t>(std::countr_zero(bits));
+            const int32_t site = values.Site[i];
+            run += site != lastSite ? 1 : 0;
+            lastSite = site;
+            values.Copy(i, out[k]);
+            ++k;
+            runSite[run] = site;
+            runEnd[run] = k;
         }
-        *out++ = ValueOf(aColumns, i);
-    });
+    }
+    runs.Count = run;
+    return runs;
 }
 
-std::vector<int32_t> TPuttenList::Prepare(const TMeetWaardenColumns& aColumns, TGrouping& aGrouping) {
-    aGrouping.WellOfSite.assign(aColumns.Sites.size(), -1);
-    std::vector<int32_t> wellOfPutNr(PutNrCount(aColumns), -1);
+bool TPuttenList::NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns) {
+    const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
+    const int32_t putNrCount =
+        aColumns.SitePutNr.empty()
+            ? 0
+            : *std::max_element(aColumns.SitePutNr.begin(), aColumns.SitePutNr.end()) + 1;
+    std::vector<int32_t> wellOfPutNr(static_cast<size_t>(putNrCount), -1);
     // Growing would copy the wells, each many bytes, several times over.
     FPuttenList.reserve(wellOfPutNr.size());
-    aGrouping.NewSites.reserve(aColumns.Sites.size());
-    aGrouping.ValueBegin.reserve(wellOfPutNr.size() + 1);
-    return wellOfPutNr;
+    aRuns.Well = std::make_unique_for_overwrite<int32_t[]>(aRuns.Count + 1);
+    bool together = true;
+    int32_t lastPutNr = -1;
+    int32_t well = -1;
+    for (size_t r = 1; r <= aRuns.Count; ++r) {
+        const int32_t site = aRuns.Site[r];
+        const int32_t putNr = putNrOfSite[site];
+        if (putNr != lastPutNr) {
+            lastPutNr = putNr;
+            int32_t& ofPutNr = wellOfPutNr[static_cast<size_t>(putNr)];
+            // A well that had runs before: its values do not lie together.
+            together = together && ofPutNr < 0;
+            if (ofPutNr < 0) {
+                ofPutNr = static_cast<int32_t>(FPuttenList.size());
+                const TMeetWaardenColumns::TSite& first = aColumns.Sites[static_cast<size_t>(site)];
+                TPutItem& item = FPuttenList.emplace_back();
+                item.PutID = first.PutID;
+                item.PutType = first.PutType;
+                item.X_RD = first.X_RD;
+                item.Y_RD = first.Y_RD;
+            }
+            well = ofPutNr;
+        }
+        aRuns.Well[r] = well;
+    }
+    return together;
 }
 
-size_t TPuttenList::PutNrCount(const TMeetWaardenColumns& aColumns) {
-    int32_t count = 0;
-    for (const TMeetWaardenColumns::TSite& site : aColumns.Sites)
-        count = std::max(count, site.PutNr + 1);
-    return static_cast<size_t>(count);
+void TPuttenList::GroupValues(const TSiteRuns& aRuns, const std::vector<size_t>& aValueBegin) {
+    TValueArray grouped = AllocateValues(FMeetresultatenCount);
+    std::vector<size_t> next(aValueBegin.begin(), aValueBegin.end() - 1);
+    for (size_t r = 1; r <= aRuns.Count; ++r) {
+        size_t& at = next[static_cast<size_t>(aRuns.Well[r])];
+        std::copy_n(FMeetresultaten.get() + aRuns.Begin(r), aRuns.Size(r), grouped.get() + at);
+        at += aRuns.Size(r);
+    }
+    FMeetresultaten.swap(grouped);
+}
+
+void TPuttenList::FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns,
+                             const std::vector<size_t>& aTubeBegin, std::vector<size_t>& aTubeCount) {
+    FBuizen.resize(aTubeBegin.back());
+    for (size_t r = 1; r <= aRuns.Count; ++r) {
+        const size_t well = static_cast<size_t>(aRuns.Well[r]);
+        const int64_t buisID = aColumns.Sites[static_cast<size_t>(aRuns.Site[r])].BuisID;
+        int64_t* begin = FBuizen.data() + aTubeBegin[well];
+        int64_t* end = begin + aTubeCount[well];
+        if (std::find(begin, end, buisID) == end) {
+            *end = buisID;
+            ++aTubeCount[well];
+        }
+    }
 }
 
 TPuttenList::~TPuttenList() = default;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -61,21 +62,30 @@ public:
 
 private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
-    // How the selected records fall into wells; both fill the wells and their values.
-    struct TGrouping;
-    // In one pass, when each well's selected records follow each other; false (and nothing filled)
-    // when they do not.
-    bool GroupTogether(const TMeetWaardenColumns& aColumns, size_t aSelected, TGrouping& aGrouping);
-    // In any order: counts per well, then puts every value into its well's range.
-    void GroupScattered(const TMeetWaardenColumns& aColumns, size_t aSelected, TGrouping& aGrouping);
-    static size_t PutNrCount(const TMeetWaardenColumns& aColumns);
-    // Room for the wells, and the well of every store well number and site unknown (-1).
-    std::vector<int32_t> Prepare(const TMeetWaardenColumns& aColumns, TGrouping& aGrouping);
+    // The runs of selected records at one site, in record order.
+    struct TSiteRuns;
+    // Copies the selected values into FMeetresultaten in record order and finds their runs.
+    TSiteRuns CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected);
+    // Numbers the wells of the runs in order of first occurrence, makes them, and tells whether every
+    // well's runs follow each other.
+    bool NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns);
+    // Puts the values of every well together, well after well, when they did not lie together.
+    void GroupValues(const TSiteRuns& aRuns, const std::vector<size_t>& aValueBegin);
+    // Fills the distinct tubes of every well; aTubeBegin holds each well's first slot in FBuizen.
+    void FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns,
+                    const std::vector<size_t>& aTubeBegin, std::vector<size_t>& aTubeCount);
 
     // The wells in one allocation; Items hands out a well for its selection mark to be changed.
     mutable std::vector<TPutItem> FPuttenList;
-    // The selected values of every well, well after well.
-    std::vector<TPutMeetresultaat> FMeetresultaten;
+    // The selected values of every well, well after well. The storage is not initialised before the
+    // list writes every value once: setting each value first would cost as much as a third of the build.
+    struct TFreeValues {
+        void operator()(TPutMeetresultaat* aValues) const;
+    };
+    using TValueArray = std::unique_ptr<TPutMeetresultaat[], TFreeValues>;
+    static TValueArray AllocateValues(size_t aCount);
+    TValueArray FMeetresultaten;
+    size_t FMeetresultatenCount = 0;
     // The distinct tubes of every well, well after well.
     std::vector<int64_t> FBuizen;
     // (PutID, index) of every well, by PutID.
