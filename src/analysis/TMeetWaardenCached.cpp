@@ -263,9 +263,9 @@ void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     marks.Site = columns.Site.data();
     marks.Jaar = columns.MonsterJaar.data();
     marks.Count = columns.size();
-    marks.RunEnd = aEntry.RunEnd.data();
-    marks.RunSite = aEntry.RunSite.data();
-    marks.Runs = aEntry.RunEnd.size();
+    marks.RunEnd = aEntry.Columns.RunEnd.data();
+    marks.RunSite = aEntry.Columns.RunSite.data();
+    marks.Runs = aEntry.Columns.RunEnd.size();
     marks.SiteSelected = FSiteSelected.data();
     marks.Period = period;
     marks.BeginJaar = beginJaar;
@@ -408,7 +408,8 @@ size_t TMeetWaardenColumns::MemoryBytes() const {
            MonsterJaar.capacity() * sizeof(int32_t) + Site.capacity() * sizeof(int32_t) +
            ConcentratieType.capacity() * sizeof(TConcentratieType) +
            SelectedBits.capacity() * sizeof(uint64_t) + Sites.capacity() * sizeof(TSite) +
-           (SitePutNr.capacity() + SiteBuisNr.capacity()) * sizeof(int32_t);
+           (SitePutNr.capacity() + SiteBuisNr.capacity() + RunEnd.capacity() + RunSite.capacity()) *
+               sizeof(int32_t);
 }
 
 int32_t TMeetWaardenCached::MonsterJaarMin() const {
@@ -497,7 +498,7 @@ size_t TMeetWaardenCached::MemoryBytes() const {
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
         result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes() +
-                  (entry.RunEnd.capacity() + entry.RunSite.capacity() + entry.SitePutType.capacity()) *
+                  entry.SitePutType.capacity() *
                       sizeof(int32_t) +
                   entry.SiteDepthKnown.capacity() +
                   (entry.SiteDiepteBoven.capacity() + entry.SiteDiepteOnder.capacity()) * sizeof(double) +
@@ -603,12 +604,12 @@ TMeetWaardenCached::TCacheEntry TMeetWaardenCached::MakeColumns(TLoadingEntry&& 
     // The runs of records at one site.
     for (size_t i = 0; i < n; ++i) {
         if (i + 1 == n || columns.Site[i + 1] != columns.Site[i]) {
-            entry.RunEnd.push_back(static_cast<int32_t>(i + 1));
-            entry.RunSite.push_back(columns.Site[i]);
+            columns.RunEnd.push_back(static_cast<int32_t>(i + 1));
+            columns.RunSite.push_back(columns.Site[i]);
         }
     }
-    entry.RunEnd.shrink_to_fit();
-    entry.RunSite.shrink_to_fit();
+    columns.RunEnd.shrink_to_fit();
+    columns.RunSite.shrink_to_fit();
     const size_t siteCount = columns.Sites.size();
     entry.SitePutType.resize(siteCount);
     entry.SiteDepthKnown.resize(siteCount);
@@ -702,9 +703,9 @@ void TMeetWaardenCached::CountDistinctSelectedAll(const TCacheEntry& aEntry) con
         FHits.assign(putCount + static_cast<size_t>(aEntry.BuisNrCount) + 1, 0);
         TSelectionMarksInput runs;
         runs.Count = aEntry.Columns.size();
-        runs.RunEnd = aEntry.RunEnd.data();
-        runs.RunSite = aEntry.RunSite.data();
-        runs.Runs = aEntry.RunEnd.size();
+        runs.RunEnd = aEntry.Columns.RunEnd.data();
+        runs.RunSite = aEntry.Columns.RunSite.data();
+        runs.Runs = aEntry.Columns.RunEnd.size();
         runs.SitePutNr = aEntry.Columns.SitePutNr.data();
         runs.SiteBuisNr = aEntry.Columns.SiteBuisNr.data();
         runs.PutCount = putCount;

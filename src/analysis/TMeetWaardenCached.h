@@ -58,6 +58,10 @@ struct TMeetWaardenColumns {
     std::vector<TSite> Sites;
     std::vector<int32_t> SitePutNr;
     std::vector<int32_t> SiteBuisNr;
+    // The runs of consecutive records at one site: where each run ends (after its last record), and
+    // its site.
+    std::vector<int32_t> RunEnd;
+    std::vector<int32_t> RunSite;
 
     size_t size() const { return Concentratie.size(); }
     bool Selected(size_t aIndex) const { return (SelectedBits[aIndex >> 6] >> (aIndex & 63)) & 1u; }
@@ -218,9 +222,6 @@ private:
         int32_t PutNrCount = 0;
         int32_t BuisNrCount = 0;
         std::array<int32_t, 5> TypeCounts{}; // records per TConcentratieType
-        // The runs of consecutive records at one site: where each run ends, and its site.
-        std::vector<int32_t> RunEnd;
-        std::vector<int32_t> RunSite;
         // What the criteria read of every site, in compact arrays: the sites themselves are wide.
         std::vector<int32_t> SitePutType;
         std::vector<uint8_t> SiteDepthKnown;

@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <unordered_set>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // Run r (1 ..Count) holds the values Begin(r) .. End[r] of FMeetresultaten, all of site Site[r], of well
 // Well[r]; slot 0 stands before the first run. The arrays have room for one run per selected record,
@@ -110,38 +115,112 @@ TPuttenList::TValueArray TPuttenList::AllocateValues(size_t aCount) {
     return TValueArray(static_cast<TPutMeetresultaat*>(storage));
 }
 
-TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected) {
-    TSiteRuns runs;
-    runs.Site = std::make_unique_for_overwrite<int32_t[]>(aSelected + 1);
-    runs.End = std::make_unique_for_overwrite<size_t[]>(aSelected + 1);
-    runs.End[0] = 0;
-    FMeetresultaten = AllocateValues(aSelected);
-    FMeetresultatenCount = aSelected;
-    TPutMeetresultaat* const out = FMeetresultaten.get();
-    int32_t* const runSite = runs.Site.get();
-    size_t* const runEnd = runs.End.get();
+#if defined(__x86_64__)
+namespace {
+
+// Eight records at a time: the selected values and the selected (year, type) pairs packed apart, then
+// interleaved into the values' layout of a double, then the year and the type in the next eight bytes.
+__attribute__((target("avx512f,popcnt"))) size_t CopySelectedWide(const TMeetWaardenColumns& aColumns,
+                                                                  TPutMeetresultaat* aOut) {
+    static_assert(sizeof(TPutMeetresultaat) == 16 && offsetof(TPutMeetresultaat, Concentratie) == 0 &&
+                  offsetof(TPutMeetresultaat, MonsterJaar) == 8 &&
+                  offsetof(TPutMeetresultaat, ConcentratieType) == 12 && sizeof(TConcentratieType) == 1);
+    const double* concentratie = aColumns.Concentratie.data();
+    const int32_t* jaar = aColumns.MonsterJaar.data();
+    const uint8_t* type = reinterpret_cast<const uint8_t*>(aColumns.ConcentratieType.data());
+    const uint64_t* words = aColumns.SelectedBits.data();
+    const size_t n = aColumns.size();
+    const __m512i low = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11);
+    const __m512i high = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+    auto* out = reinterpret_cast<char*>(aOut);
+    size_t k = 0;
+    const size_t chunks = n / 8;
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+        const __mmask8 take = static_cast<__mmask8>(words[chunk / 8] >> ((chunk % 8) * 8));
+        if (take == 0)
+            continue;
+        const size_t i = chunk * 8;
+        const __m512d values = _mm512_maskz_compress_pd(take, _mm512_loadu_pd(concentratie + i));
+        const __m512i years =
+            _mm512_maskz_cvtepu32_epi64(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(jaar + i)));
+        const __m512i types =
+            _mm512_maskz_cvtepu8_epi64(0xFF, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(type + i)));
+        const __m512i pairs = _mm512_maskz_compress_epi64(
+            take, _mm512_or_si512(years, _mm512_maskz_slli_epi64(0xFF, types, 32)));
+        const __m512i bits = _mm512_castpd_si512(values);
+        _mm512_storeu_si512(out + k * 16, _mm512_permutex2var_epi64(bits, low, pairs));
+        _mm512_storeu_si512(out + k * 16 + 64, _mm512_permutex2var_epi64(bits, high, pairs));
+        k += static_cast<size_t>(std::popcount(static_cast<uint32_t>(take)));
+    }
+    for (size_t i = chunks * 8; i < n; ++i) {
+        if (((words[i >> 6] >> (i & 63)) & 1u) == 0)
+            continue;
+        aOut[k].Concentratie = concentratie[i];
+        aOut[k].MonsterJaar = jaar[i];
+        aOut[k].ConcentratieType = aColumns.ConcentratieType[i];
+        ++k;
+    }
+    return k;
+}
+
+bool HasWideCopy() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+
+} // namespace
+#endif
+
+size_t TPuttenList::CopySelectedValues(const TMeetWaardenColumns& aColumns, TPutMeetresultaat* aOut,
+                                       bool aWide) {
+#if defined(__x86_64__)
+    if (aWide && HasWideCopy())
+        return CopySelectedWide(aColumns, aOut);
+#endif
+    (void)aWide;
     const TValueColumns values(aColumns);
     const uint64_t* const words = aColumns.SelectedBits.data();
-    const size_t wordCount = aColumns.SelectedBits.size();
-    // Without a branch on the site: a new run starts about every sixth record, too irregularly to be
-    // predicted. Every record writes its run's slots; the last write of a run stays.
-    size_t run = 0;
     size_t k = 0;
-    int32_t lastSite = -1;
-    for (size_t word = 0; word < wordCount; ++word) {
-        const size_t first = word * 64;
-        for (uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
-            const size_t i = first + static_cast<size_t>(std::countr_zero(bits));
-            const int32_t site = values.Site[i];
-            run += site != lastSite ? 1 : 0;
-            lastSite = site;
-            values.Copy(i, out[k]);
-            ++k;
-            runSite[run] = site;
-            runEnd[run] = k;
-        }
+    for (size_t word = 0; word < aColumns.SelectedBits.size(); ++word) {
+        for (uint64_t bits = words[word]; bits != 0; bits &= bits - 1)
+            values.Copy(word * 64 + static_cast<size_t>(std::countr_zero(bits)), aOut[k++]);
+    }
+    return k;
+}
+
+TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected) {
+    // Room for the eight values a block of records may write past the last.
+    FMeetresultaten = AllocateValues(aSelected + 8);
+    FMeetresultatenCount = CopySelectedValues(aColumns, FMeetresultaten.get());
+    // The runs of selected records are the store's runs of a site that hold one, with their counts.
+    TSiteRuns runs;
+    const size_t storeRuns = aColumns.RunEnd.size();
+    runs.Site = std::make_unique_for_overwrite<int32_t[]>(storeRuns + 1);
+    runs.End = std::make_unique_for_overwrite<size_t[]>(storeRuns + 1);
+    runs.End[0] = 0;
+    const uint64_t* const words = aColumns.SelectedBits.data();
+    size_t run = 0;
+    size_t word = 0;
+    size_t before = 0; // selected records in the words before `word`
+    for (size_t r = 0; r < storeRuns; ++r) {
+        const size_t end = static_cast<size_t>(aColumns.RunEnd[r]);
+        for (; word < end / 64; ++word)
+            before += static_cast<size_t>(std::popcount(words[word]));
+        const size_t rest = end % 64;
+        const size_t k =
+            before +
+            (rest == 0 ? 0 : static_cast<size_t>(std::popcount(words[word] & ((uint64_t{1} << rest) - 1))));
+        if (k == runs.End[run])
+            continue;
+        const int32_t site = aColumns.RunSite[r];
+        if (run == 0 || runs.Site[run] != site)
+            ++run;
+        runs.Site[run] = site;
+        runs.End[run] = k;
     }
     runs.Count = run;
+    Assert(runs.End[run] == FMeetresultatenCount && FMeetresultatenCount == aSelected,
+           Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
     return runs;
 }
 

@@ -60,6 +60,12 @@ public:
     void getNumberOfMeetresultaten(QStringList* intListUniqueNumbers) const;
     void getNumberOfMeetwaarden(QStringList* intListUniqueNumbers) const;
 
+    // Copies the value, year and type of every selected record of aColumns into aOut in record order
+    // and returns how many; aOut has room for eight values more. Eight records at a time where the
+    // processor has AVX-512 and aWide asks for it (the tests compare both ways).
+    static size_t CopySelectedValues(const TMeetWaardenColumns& aColumns, TPutMeetresultaat* aOut,
+                                     bool aWide = true);
+
 private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
     // The runs of selected records at one site, in record order.

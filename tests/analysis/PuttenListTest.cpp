@@ -4,6 +4,8 @@
 #include "TPuttenList.h"
 #include "TestSupport.h"
 
+#include <cstring>
+
 namespace {
 
 using enum TConcentratieType;
@@ -166,6 +168,38 @@ TEST(PuttenListOrderTest, WellsAreTheSameWhetherTheirRecordsLieTogetherOrNot) {
         ASSERT_EQ(list.Items(1).countMeetresultaten(), 1);
         EXPECT_EQ(list.Items(1).FMeetresultaten[0].Concentratie, 0.1);
         EXPECT_EQ(list.IndexOf(4), 1);
+    }
+}
+
+TEST(PuttenListOrderTest, BothWaysOfCopyingTheSelectedValuesAgree) {
+    using V = MemoryDataSource::Value;
+    const QString codes[] = {QStringLiteral("V"), QStringLiteral("D"), QStringLiteral("Q"),
+                             QStringLiteral("R")};
+    std::vector<V> values;
+    // 1003 records: not a whole number of blocks of eight.
+    for (int64_t i = 0; i < 1003; ++i)
+        values.push_back({.PutID = 1 + i / 7,
+                          .BuisID = 100 + i / 3,
+                          .MonsterID = i,
+                          .Jaar = static_cast<int>(2000 + i * 7 % 23),
+                          .Concentratie = 0.001 * static_cast<double>(i * 37 % 1000),
+                          .Code = codes[i % 4]});
+    MemoryDataSource db;
+    db.AddValues(1, values);
+    TMeetWaardenCached store(&db);
+    store.AddSelectionStof(1);
+    store.SetPutTypeSelection(0);
+    store.SetSelectionPeriode(2005, 2015);
+    store.ApplySelection();
+    const TMeetWaardenColumns& columns = store.Columns();
+    std::vector<TPutMeetresultaat> wide(columns.size() + 8), plain(columns.size() + 8);
+    const size_t count = TPuttenList::CopySelectedValues(columns, wide.data(), true);
+    ASSERT_EQ(TPuttenList::CopySelectedValues(columns, plain.data(), false), count);
+    ASSERT_EQ(count, static_cast<size_t>(store.CountSelected()));
+    for (size_t k = 0; k < count; ++k) {
+        EXPECT_EQ(std::memcmp(&wide[k].Concentratie, &plain[k].Concentratie, sizeof(double)), 0) << k;
+        EXPECT_EQ(wide[k].MonsterJaar, plain[k].MonsterJaar) << k;
+        EXPECT_EQ(wide[k].ConcentratieType, plain[k].ConcentratieType) << k;
     }
 }
 
