@@ -67,7 +67,7 @@ TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYea
                             ? TScreenRelevance::srAbove
                             : TScreenRelevance::srBelow;
     if (row.Tested()) {
-        row.Trend = CensoredTrend(YearlySeries(row.Years));
+        row.Trend = CensoredTrend(YearlySeries(row.Years), false, TTrendFigures::tfTestAndSlope);
         if (row.Trend.Valid())
             row.Reversal = ReversalOf(row.Years);
         else
