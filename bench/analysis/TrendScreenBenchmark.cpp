@@ -51,9 +51,7 @@ void RunTrendScreenBenchmark() {
             Choose(fresh, stofID);
         });
         const double s = TimeSeconds([&] {
-            TTrendScreenResult result;
-            ScreenOfStore(store, source, {}, {0, 0.1}, result);
-            tubes = result.Rows.size();
+            tubes = ScreenOfStore(store, source, {}, {0, 0.1}).Result.Rows.size();
         });
         apply = std::min(apply, a);
         screen = std::min(screen, s);

@@ -397,6 +397,15 @@ int32_t TMeetWaardenCached::CountByStofSelected(int32_t aFAMeetWaarde1stIndex) c
     return result;
 }
 
+std::shared_ptr<const void> TMeetWaardenCached::Kept(const QString& aKey) const {
+    const auto kept = FKept.find(aKey);
+    return kept == FKept.end() ? nullptr : kept->second;
+}
+
+void TMeetWaardenCached::Keep(const QString& aKey, std::shared_ptr<const void> aValue) const {
+    FKept[aKey] = std::move(aValue);
+}
+
 TMeetWaardenView TMeetWaardenCached::Records() const {
     return TMeetWaardenView(Current("Count").Columns);
 }

@@ -209,6 +209,14 @@ public:
     // Memory held by the cache, for the benchmarks.
     size_t MemoryBytes() const;
 
+    // What a caller derives from the records of an entry, or reads from the database beside them (codes
+    // and names that do not change while it is open), kept for reuse under a key of the caller's own; a
+    // key for what an entry's records give names the entry (SelectionIndex: entries are never dropped).
+    // The store is made anew for each database connection, so nothing kept outlives the database it came
+    // from. Null when nothing is kept under aKey.
+    std::shared_ptr<const void> Kept(const QString& aKey) const;
+    void Keep(const QString& aKey, std::shared_ptr<const void> aValue) const;
+
 private:
     struct TCacheEntry {
         std::vector<int64_t> StofIDs;
@@ -332,4 +340,5 @@ private:
     // Per well the network list last decided for it and whether it lies in the selected networks.
     mutable std::vector<const int64_t*> FPutNetworkBlock;
     mutable std::vector<uint8_t> FPutInNetworks;
+    mutable std::map<QString, std::shared_ptr<const void>> FKept;
 };

@@ -43,9 +43,9 @@ QString Text(const char* aID) {
     return AnalysisText({TTrendScreen::ClassName, aID});
 }
 
-// One tube's row before the correction: yearly values, eligibility, flags, test and reversal; aReference
-// 0 for none.
-TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYear, double aReference) {
+// One tube's row before the reference and the correction: yearly values, eligibility, flags, test and
+// reversal.
+TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYear) {
     const TScreenTube& tube = aInput.Tubes[aTube];
     TScreenRow row;
     row.Tube = aTube;
@@ -62,10 +62,6 @@ TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYea
     for (const TYearlyValue& year : row.Years)
         if (!year.Censored)
             row.HighestYearly = std::max(row.HighestYearly, year.Value);
-    if (aReference > 0)
-        row.Relevance = row.HighestYearly > TTrendScreen::RelevantFraction * aReference
-                            ? TScreenRelevance::srAbove
-                            : TScreenRelevance::srBelow;
     if (row.Tested()) {
         row.Trend = CensoredTrend(YearlySeries(row.Years), false, TTrendFigures::tfTestAndSlope);
         if (row.Trend.Valid())
@@ -110,10 +106,14 @@ TTrendVerdict TTrendScreen::VerdictOf(const TScreenRow& aRow) {
 }
 
 TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrendScreenOptions& aOptions) {
+    TTrendScreenResult result = ScreenTubes(aInput, aOptions.LastYear);
+    Conclude(result, aOptions.Reference);
+    return result;
+}
+
+TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t aLastYear) {
     TTrendScreenResult result;
-    result.LastYear = aOptions.LastYear > 0 ? aOptions.LastYear : LatestYear(aInput);
-    const bool hasReference = aOptions.Reference != MissingDouble && aOptions.Reference > 0;
-    result.Reference = hasReference ? aOptions.Reference : 0;
+    result.LastYear = aLastYear > 0 ? aLastYear : LatestYear(aInput);
     for (const TScreenTube& tube : aInput.Tubes)
         Assert(tube.Samples.size() == tube.Results.size(),
                Format("%s.%s : %s", {ClassName, "Screen", "a result without its sample"}));
@@ -127,7 +127,7 @@ TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrend
     const auto screenRange = [&](size_t aPart) {
         try {
             for (size_t i = aPart * count / threads; i < (aPart + 1) * count / threads; ++i)
-                result.Rows[i] = ScreenTube(aInput, i, result.LastYear, result.Reference);
+                result.Rows[i] = ScreenTube(aInput, i, result.LastYear);
         } catch (...) {
             failures[aPart] = std::current_exception();
         }
@@ -141,21 +141,33 @@ TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrend
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    return result;
+}
+
+void TTrendScreen::Conclude(TTrendScreenResult& aResult, double aReference) {
+    const bool hasReference = aReference != MissingDouble && aReference > 0;
+    aResult.Reference = hasReference ? aReference : 0;
     std::vector<size_t> tested;
     std::vector<double> p;
-    for (size_t i = 0; i < count; ++i)
-        if (result.Rows[i].Tested()) {
+    tested.reserve(aResult.Rows.size());
+    p.reserve(aResult.Rows.size());
+    for (size_t i = 0; i < aResult.Rows.size(); ++i)
+        if (aResult.Rows[i].Tested()) {
             tested.push_back(i);
-            p.push_back(result.Rows[i].Trend.P);
+            p.push_back(aResult.Rows[i].Trend.P);
         }
     const std::vector<double> adjusted = BenjaminiHochberg(p);
+    for (TScreenRow& row : aResult.Rows)
+        row.PAdjusted = 1;
     for (size_t k = 0; k < tested.size(); ++k)
-        result.Rows[tested[k]].PAdjusted = adjusted[k];
-    for (TScreenRow& row : result.Rows) {
+        aResult.Rows[tested[k]].PAdjusted = adjusted[k];
+    for (TScreenRow& row : aResult.Rows) {
+        row.Relevance = !hasReference ? TScreenRelevance::srNoReference
+                        : row.HighestYearly > RelevantFraction * aReference ? TScreenRelevance::srAbove
+                                                                            : TScreenRelevance::srBelow;
         row.Verdict = VerdictOf(row);
         row.Relevant = row.Verdict == TTrendVerdict::tvRise && row.Relevance == TScreenRelevance::srAbove;
     }
-    return result;
 }
 
 std::vector<int64_t> TTrendScreen::WithGroups(const std::map<int64_t, int64_t>& aParents,

@@ -124,6 +124,14 @@ public:
 
     // Every tube screened; p-values adjusted over the tested tubes. Never throws on data.
     static TTrendScreenResult Screen(const TScreenInput& aInput, const TTrendScreenOptions& aOptions);
+    // Screen in its two steps. What each tube's own results give (yearly values, eligibility, flags,
+    // test, slope and reversal; aLastYear 0 for the latest year of any result), which depends neither on
+    // the other tubes nor on the reference, so that it can be kept and concluded again for another
+    // choice of tubes or reference;
+    static TTrendScreenResult ScreenTubes(const TScreenInput& aInput, int32_t aLastYear);
+    // and the conclusion over the rows there are: the relevance against aReference, the p-values adjusted
+    // over the tested rows, and the verdicts.
+    static void Conclude(TTrendScreenResult& aResult, double aReference);
     // Screens of this many tubes or more are shared among up to MaxThreads threads.
     static constexpr size_t ParallelTubes = 2000;
     static constexpr size_t MaxThreads = 4;

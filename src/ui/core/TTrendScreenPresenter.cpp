@@ -11,23 +11,25 @@ void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisData
     TTrendScreenOptions options;
     options.LastYear = aCriteria.LastYear;
     options.Reference = aCriteria.Reference;
-    FInput = ScreenOfStore(aStore, aSource, aCriteria.MeetnetIDs, options, FResult);
+    TStoreScreen screen = ScreenOfStore(aStore, aSource, aCriteria.MeetnetIDs, options);
+    FInput = std::move(screen.Input);
+    FResult = std::move(screen.Result);
     Show();
 }
 
 void TTrendScreenPresenter::Show() {
     FView.ShowTubes();
-    FView.ShowNetworks(TrendScreenSummaryTable(TTrendScreen::Summary(FInput, FResult)));
-    FView.ShowMap(MapPoints(FInput, FResult));
+    FView.ShowNetworks(TrendScreenSummaryTable(TTrendScreen::Summary(*FInput, FResult)));
+    FView.ShowMap(MapPoints(*FInput, FResult));
     FView.ShowMessage(Criteria());
 }
 
 TScreenCell TTrendScreenPresenter::TubeCell(int aRow, int aColumn) const {
-    return TrendScreenTubeCell(FInput, FResult.Rows.at(static_cast<size_t>(aRow)), aColumn);
+    return TrendScreenTubeCell(*FInput, FResult.Rows.at(static_cast<size_t>(aRow)), aColumn);
 }
 
 int64_t TTrendScreenPresenter::PutIDOfTube(int aRow) const {
-    return FInput.Tubes[FResult.Rows.at(static_cast<size_t>(aRow)).Tube].PutID;
+    return FInput->Tubes[FResult.Rows.at(static_cast<size_t>(aRow)).Tube].PutID;
 }
 
 QString TTrendScreenPresenter::Criteria() const {
@@ -35,7 +37,7 @@ QString TTrendScreenPresenter::Criteria() const {
 }
 
 void TTrendScreenPresenter::WriteWorkbook(const QString& aFileName) const {
-    WriteTrendScreenWorkbook(aFileName, FCriteria.StofName, FInput, FResult);
+    WriteTrendScreenWorkbook(aFileName, FCriteria.StofName, *FInput, FResult);
 }
 
 TVerdictPoints TTrendScreenPresenter::MapPoints(const TScreenInput& aInput,
