@@ -193,16 +193,26 @@ std::vector<TNetworkSummary> TTrendScreen::Summary(const TScreenInput& aInput,
     std::map<int64_t, TNetworkSummary> byNetwork;
     for (int64_t id : aInput.ChosenNetworks)
         byNetwork[id].MeetnetID = id;
+    // The summaries a tube counts in, worked out once per list of networks: wells share a few lists.
+    std::map<std::vector<int64_t>, std::vector<TNetworkSummary*>> countedIn;
     for (const TScreenRow& row : aResult.Rows) {
-        for (int64_t id : WithGroups(aInput.NetworkParents, aInput.Tubes[row.Tube].Networks)) {
-            if (!aInput.ChosenNetworks.empty() && !byNetwork.contains(id))
-                continue;
-            TNetworkSummary& summary = byNetwork[id];
-            summary.MeetnetID = id;
-            ++summary.Tubes;
-            ++summary.Verdicts[static_cast<int>(row.Verdict)];
-            summary.RelevantRises += row.Relevant ? 1 : 0;
-            summary.Reversals += row.Reversal.Reversed ? 1 : 0;
+        const std::vector<int64_t>& networks = aInput.Tubes[row.Tube].Networks;
+        auto counted = countedIn.find(networks);
+        if (counted == countedIn.end()) {
+            counted = countedIn.emplace(networks, std::vector<TNetworkSummary*>()).first;
+            for (int64_t id : WithGroups(aInput.NetworkParents, networks)) {
+                if (!aInput.ChosenNetworks.empty() && !byNetwork.contains(id))
+                    continue;
+                TNetworkSummary& summary = byNetwork[id];
+                summary.MeetnetID = id;
+                counted->second.push_back(&summary);
+            }
+        }
+        for (TNetworkSummary* summary : counted->second) {
+            ++summary->Tubes;
+            ++summary->Verdicts[static_cast<int>(row.Verdict)];
+            summary->RelevantRises += row.Relevant ? 1 : 0;
+            summary->Reversals += row.Reversal.Reversed ? 1 : 0;
         }
     }
     std::vector<TNetworkSummary> summaries;

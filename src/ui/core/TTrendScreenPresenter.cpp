@@ -3,7 +3,9 @@
 #include "TTrendScreenSource.h"
 #include "TrendScreenWorkbook.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
                                  const TTrendScreenCriteria& aCriteria) {
@@ -42,11 +44,32 @@ void TTrendScreenPresenter::WriteWorkbook(const QString& aFileName) const {
 
 TVerdictPoints TTrendScreenPresenter::MapPoints(const TScreenInput& aInput,
                                                 const TTrendScreenResult& aResult) {
-    std::map<int64_t, QPointF> places;
-    for (const TScreenTube& tube : aInput.Tubes)
-        places.try_emplace(tube.PutID, tube.X, tube.Y);
+    // Each well once, in the colour of its most severe verdict (as WellVerdicts gives them, in order of
+    // the wells), at the place its tubes share. The rows of a well's tubes mostly follow each other: the
+    // well is looked up only when it changes.
+    struct TWell {
+        int64_t PutID;
+        TTrendVerdict Verdict;
+        QPointF Place;
+    };
+    std::vector<TWell> wells;
+    std::unordered_map<int64_t, size_t> wellOf;
+    size_t current = 0;
+    for (const TScreenRow& row : aResult.Rows) {
+        const TScreenTube& tube = aInput.Tubes[row.Tube];
+        if (wells.empty() || wells[current].PutID != tube.PutID) {
+            const auto [found, added] = wellOf.try_emplace(tube.PutID, wells.size());
+            if (added)
+                wells.push_back({tube.PutID, row.Verdict, QPointF(tube.X, tube.Y)});
+            current = found->second;
+        }
+        wells[current].Verdict = std::min(wells[current].Verdict, row.Verdict);
+    }
+    const auto byWell = [](const TWell& a, const TWell& b) { return a.PutID < b.PutID; };
+    if (!std::is_sorted(wells.begin(), wells.end(), byWell))
+        std::sort(wells.begin(), wells.end(), byWell);
     TVerdictPoints points;
-    for (const auto& [putID, verdict] : TTrendScreen::WellVerdicts(aInput, aResult))
-        points[static_cast<size_t>(verdict)].push_back(places.at(putID));
+    for (const TWell& well : wells)
+        points[static_cast<size_t>(well.Verdict)].push_back(well.Place);
     return points;
 }
