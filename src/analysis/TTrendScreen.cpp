@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -20,7 +21,7 @@ int32_t LatestYear(const TScreenInput& aInput) {
     return latest;
 }
 
-TTrendSeries YearlySeries(const std::vector<TYearlyValue>& aYears) {
+TTrendSeries YearlySeries(std::span<const TYearlyValue> aYears) {
     TTrendSeries series;
     series.reserve(aYears.size());
     for (const TYearlyValue& year : aYears)
@@ -30,7 +31,7 @@ TTrendSeries YearlySeries(const std::vector<TYearlyValue>& aYears) {
 
 // The reversal is judged on numbers: a censored year counts as half its level, as its results do in a
 // yearly mean.
-TTrendReversal ReversalOf(const std::vector<TYearlyValue>& aYears) {
+TTrendReversal ReversalOf(std::span<const TYearlyValue> aYears) {
     std::vector<double> times, values;
     for (const TYearlyValue& year : aYears) {
         times.push_back(year.Year);
@@ -63,9 +64,9 @@ TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYea
         if (!year.Censored)
             row.HighestYearly = std::max(row.HighestYearly, year.Value);
     if (row.Tested()) {
-        row.Trend = CensoredTrend(YearlySeries(row.Years), false, TTrendFigures::tfTestAndSlope);
+        row.Trend = CensoredTrend(YearlySeries(row.Years.Span()), false, TTrendFigures::tfTestAndSlope);
         if (row.Trend.Valid())
-            row.Reversal = ReversalOf(row.Years);
+            row.Reversal = ReversalOf(row.Years.Span());
         else
             row.Shortage = TScreenShortage::ssTest;
     }
@@ -194,8 +195,21 @@ std::vector<TNetworkSummary> TTrendScreen::Summary(const TScreenInput& aInput,
     for (int64_t id : aInput.ChosenNetworks)
         byNetwork[id].MeetnetID = id;
     // The summaries a tube counts in, worked out once per list of networks: wells share a few lists.
-    std::map<std::vector<int64_t>, std::vector<TNetworkSummary*>> countedIn;
-    for (const TScreenRow& row : aResult.Rows) {
+    struct THash {
+        size_t operator()(const std::vector<int64_t>& aIDs) const {
+            size_t hash = aIDs.size();
+            for (int64_t id : aIDs)
+                hash = hash * 1000003u ^ std::hash<int64_t>()(id);
+            return hash;
+        }
+    };
+    std::unordered_map<std::vector<int64_t>, std::vector<TNetworkSummary*>, THash> countedIn;
+    // Each tube's list lies apart in memory: the lists a few rows ahead are fetched while a row is counted.
+    constexpr size_t cAhead = 8;
+    for (size_t r = 0; r < aResult.Rows.size(); ++r) {
+        if (r + cAhead < aResult.Rows.size())
+            __builtin_prefetch(aInput.Tubes[aResult.Rows[r + cAhead].Tube].Networks.data());
+        const TScreenRow& row = aResult.Rows[r];
         const std::vector<int64_t>& networks = aInput.Tubes[row.Tube].Networks;
         auto counted = countedIn.find(networks);
         if (counted == countedIn.end()) {

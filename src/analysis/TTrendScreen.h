@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -60,10 +61,42 @@ struct TTrendScreenOptions {
     double Reference = 0;
 };
 
+// A tube's yearly values in its row: read like a vector, and shared by the copies of the row (each screen
+// of other tubes or another reference copies the rows the store keeps). Adding one gives the row values of
+// its own.
+class TRowYears {
+public:
+    using const_iterator = std::vector<TYearlyValue>::const_iterator;
+
+    TRowYears() = default;
+    // Not explicit: a row takes the vector YearlyValues gives.
+    TRowYears(std::vector<TYearlyValue> aYears)
+        : FYears(std::make_shared<const std::vector<TYearlyValue>>(std::move(aYears))) {}
+
+    size_t size() const { return FYears ? FYears->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const TYearlyValue& front() const { return FYears->front(); }
+    const TYearlyValue& back() const { return FYears->back(); }
+    const TYearlyValue& operator[](size_t aIndex) const { return (*FYears)[aIndex]; }
+    const_iterator begin() const { return FYears ? FYears->begin() : const_iterator(); }
+    const_iterator end() const { return FYears ? FYears->end() : const_iterator(); }
+    std::span<const TYearlyValue> Span() const {
+        return FYears ? std::span<const TYearlyValue>(*FYears) : std::span<const TYearlyValue>();
+    }
+    void push_back(const TYearlyValue& aYear) {
+        std::vector<TYearlyValue> years = FYears ? *FYears : std::vector<TYearlyValue>();
+        years.push_back(aYear);
+        FYears = std::make_shared<const std::vector<TYearlyValue>>(std::move(years));
+    }
+
+private:
+    std::shared_ptr<const std::vector<TYearlyValue>> FYears;
+};
+
 // The screen of one tube.
 struct TScreenRow {
     size_t Tube = 0; // index into the input's tubes
-    std::vector<TYearlyValue> Years;
+    TRowYears Years;
     int32_t DetectYears = 0;
     int32_t Dates = 0; // sampled dates (distinct samples) up to the last year
     TScreenShortage Shortage = TScreenShortage::ssNone;

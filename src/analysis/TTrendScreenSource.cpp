@@ -296,44 +296,45 @@ TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDat
     return input;
 }
 
+// The tubes of the entry screen whose wells are in aNetworks or in a network of a chosen group.
+std::vector<size_t> ChosenTubes(const TScreenInput& aAll, const std::vector<int64_t>& aNetworks) {
+    const std::set<int64_t> wanted(aNetworks.begin(), aNetworks.end());
+    std::unordered_map<int64_t, bool> wellChosen;
+    std::vector<size_t> chosen;
+    for (size_t k = 0; k < aAll.Tubes.size(); ++k) {
+        const TScreenTube& tube = aAll.Tubes[k];
+        const auto [well, first] = wellChosen.try_emplace(tube.PutID, true);
+        if (first)
+            well->second = WellChosen(aAll, wanted, tube.Networks);
+        if (well->second)
+            chosen.push_back(k);
+    }
+    return chosen;
+}
+
 TStoreScreen ScreenOfStore(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
                            const std::vector<int64_t>& aNetworks, const TTrendScreenOptions& aOptions) {
     CheckOneSubstance(aStore);
     const std::shared_ptr<const TNetworkFacts> networks = Networks(aStore, aDB);
     std::shared_ptr<const TEntryScreen> entry = EntryScreen(aStore, aDB, networks, aOptions.LastYear);
-    // The chosen tubes of the entry screen.
-    std::vector<size_t> chosen;
-    chosen.reserve(entry->Input.Tubes.size());
-    {
-        const TScreenInput& all = entry->Input;
-        const std::set<int64_t> wanted(aNetworks.begin(), aNetworks.end());
-        std::unordered_map<int64_t, bool> wellChosen;
-        for (size_t k = 0; k < all.Tubes.size(); ++k) {
-            const TScreenTube& tube = all.Tubes[k];
-            const auto [well, first] = wellChosen.try_emplace(tube.PutID, true);
-            if (first)
-                well->second = WellChosen(all, wanted, tube.Networks);
-            if (well->second)
-                chosen.push_back(k);
-        }
-    }
-    int32_t lastYear = entry->Rows.LastYear;
-    if (aOptions.LastYear == 0 && !aNetworks.empty()) {
-        // The latest year of the chosen tubes, which can lie before the latest of all.
-        lastYear = LatestYear(entry->Rows, chosen);
-        if (lastYear != 0 && lastYear != entry->Rows.LastYear)
-            entry = EntryScreen(aStore, aDB, networks, lastYear);
-    }
     TStoreScreen screen;
-    screen.Result.LastYear = lastYear;
-    screen.Result.Rows.reserve(chosen.size());
+    screen.Result.LastYear = entry->Rows.LastYear;
     if (aNetworks.empty()) {
         // Every tube: the entry screen's tubes themselves.
         screen.Input = std::shared_ptr<const TScreenInput>(entry, &entry->Input);
         screen.Result.Rows = entry->Rows.Rows;
     } else {
+        const std::vector<size_t> chosen = ChosenTubes(entry->Input, aNetworks);
+        if (aOptions.LastYear == 0) {
+            // The latest year of the chosen tubes, which can lie before the latest of all. The entry
+            // screens of every year hold the same tubes in the same order.
+            screen.Result.LastYear = LatestYear(entry->Rows, chosen);
+            if (screen.Result.LastYear != 0 && screen.Result.LastYear != entry->Rows.LastYear)
+                entry = EntryScreen(aStore, aDB, networks, screen.Result.LastYear);
+        }
         auto input = std::make_shared<TScreenInput>(InputOf(*networks, aNetworks));
         input->Tubes.reserve(chosen.size());
+        screen.Result.Rows.reserve(chosen.size());
         for (size_t k : chosen) {
             input->Tubes.push_back(entry->Input.Tubes[k]);
             screen.Result.Rows.push_back(entry->Rows.Rows[k]);
