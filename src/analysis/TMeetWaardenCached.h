@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -292,6 +293,16 @@ private:
         }
     };
 
+    // The years and depths of the selected records, worked out in one pass when first asked after the
+    // records were marked (every analysis window's header shows them).
+    struct TExtremes {
+        int32_t MonsterJaarMin = MissingInteger;
+        int32_t MonsterJaarMax = MissingInteger;
+        double BovenMin = MissingDouble; // as FilterDiepteBovenMMin gives it
+        double OnderMax = MissingDouble;
+    };
+    const TExtremes& Extremes(const char* aMethod) const;
+
     TLoadingEntry LoadEntry(int64_t aStofID, bool aAllowAllPutten) const;
     void Merge(TLoadingEntry& aEntry, int64_t aStofID) const;
     // Lays the loaded records out in columns and numbers their wells and tubes.
@@ -341,4 +352,5 @@ private:
     mutable std::vector<const int64_t*> FPutNetworkBlock;
     mutable std::vector<uint8_t> FPutInNetworks;
     mutable std::map<QString, std::shared_ptr<const void>> FKept;
+    mutable std::optional<TExtremes> FExtremes;
 };

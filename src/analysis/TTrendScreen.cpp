@@ -75,6 +75,12 @@ TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYea
 
 } // namespace
 
+void TRowYears::push_back(const TYearlyValue& aYear) {
+    std::vector<TYearlyValue> years(begin(), end());
+    years.push_back(aYear);
+    *this = TRowYears(std::move(years));
+}
+
 void TTrendScreen::Judge(TScreenRow& aRow, int32_t aLastYear) {
     aRow.DetectYears = 0;
     int32_t inPeriod[3] = {};

@@ -62,35 +62,36 @@ struct TTrendScreenOptions {
 };
 
 // A tube's yearly values in its row: read like a vector, and shared by the copies of the row (each screen
-// of other tubes or another reference copies the rows the store keeps). Adding one gives the row values of
-// its own.
+// of other tubes or another reference copies the rows the store keeps). The rows of a kept screen share
+// one block of values (Pool), so that copying them counts references on one block instead of one per
+// row, each in a place of its own. Adding a value gives the row values of its own.
 class TRowYears {
 public:
-    using const_iterator = std::vector<TYearlyValue>::const_iterator;
+    using const_iterator = const TYearlyValue*;
 
     TRowYears() = default;
     // Not explicit: a row takes the vector YearlyValues gives.
     TRowYears(std::vector<TYearlyValue> aYears)
-        : FYears(std::make_shared<const std::vector<TYearlyValue>>(std::move(aYears))) {}
+        : FSize(aYears.size()), FPool(std::make_shared<const std::vector<TYearlyValue>>(std::move(aYears))) {}
 
-    size_t size() const { return FYears ? FYears->size() : 0; }
-    bool empty() const { return size() == 0; }
-    const TYearlyValue& front() const { return FYears->front(); }
-    const TYearlyValue& back() const { return FYears->back(); }
-    const TYearlyValue& operator[](size_t aIndex) const { return (*FYears)[aIndex]; }
-    const_iterator begin() const { return FYears ? FYears->begin() : const_iterator(); }
-    const_iterator end() const { return FYears ? FYears->end() : const_iterator(); }
-    std::span<const TYearlyValue> Span() const {
-        return FYears ? std::span<const TYearlyValue>(*FYears) : std::span<const TYearlyValue>();
-    }
-    void push_back(const TYearlyValue& aYear) {
-        std::vector<TYearlyValue> years = FYears ? *FYears : std::vector<TYearlyValue>();
-        years.push_back(aYear);
-        FYears = std::make_shared<const std::vector<TYearlyValue>>(std::move(years));
-    }
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    const TYearlyValue& front() const { return begin()[0]; }
+    const TYearlyValue& back() const { return begin()[FSize - 1]; }
+    const TYearlyValue& operator[](size_t aIndex) const { return begin()[aIndex]; }
+    const_iterator begin() const { return FPool ? FPool->data() + FBegin : nullptr; }
+    const_iterator end() const { return begin() + FSize; }
+    std::span<const TYearlyValue> Span() const { return {begin(), FSize}; }
+    void push_back(const TYearlyValue& aYear);
+
+    // The values of aRows moved into one block they share.
+    template <class TRows>
+    static void Pool(TRows& aRows);
 
 private:
-    std::shared_ptr<const std::vector<TYearlyValue>> FYears;
+    size_t FBegin = 0;
+    size_t FSize = 0;
+    std::shared_ptr<const std::vector<TYearlyValue>> FPool;
 };
 
 // The screen of one tube.
@@ -112,6 +113,25 @@ struct TScreenRow {
 
     bool Tested() const { return Shortage == TScreenShortage::ssNone; }
 };
+
+template <class TRows>
+void TRowYears::Pool(TRows& aRows) {
+    size_t count = 0;
+    for (const auto& row : aRows)
+        count += row.Years.size();
+    auto pool = std::make_shared<std::vector<TYearlyValue>>();
+    pool->reserve(count);
+    for (const auto& row : aRows)
+        pool->insert(pool->end(), row.Years.begin(), row.Years.end());
+    const std::shared_ptr<const std::vector<TYearlyValue>> shared = std::move(pool);
+    size_t begin = 0;
+    for (auto& row : aRows) {
+        TRowYears& years = row.Years;
+        years.FPool = shared;
+        years.FBegin = begin;
+        begin += years.FSize;
+    }
+}
 
 struct TTrendScreenResult {
     int32_t LastYear = 0; // 0 without dated results

@@ -252,6 +252,7 @@ std::shared_ptr<const TEntryScreen> EntryScreen(const TMeetWaardenCached& aStore
     if (codes && !KeptCodes(aStore))
         aStore.Keep(cCodesKey, codes);
     Arrange(screen->Input, codes ? *codes : TCodes(), &screen->Rows.Rows);
+    TRowYears::Pool(screen->Rows.Rows);
     for (TScreenTube& tube : screen->Input.Tubes) {
         tube.Results = {};
         tube.Samples = {};
