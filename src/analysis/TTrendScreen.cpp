@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
+#include "TLanguagesManager.h"
 
 #include <algorithm>
 #include <exception>
@@ -38,10 +39,6 @@ TTrendReversal ReversalOf(std::span<const TYearlyValue> aYears) {
         values.push_back(year.Censored ? year.Value / 2 : year.Value);
     }
     return TrendReversal(times, values);
-}
-
-QString Text(const char* aID) {
-    return AnalysisText({TTrendScreen::ClassName, aID});
 }
 
 // One tube's row before the reference and the correction: yearly values, eligibility, flags, test and
@@ -253,6 +250,21 @@ std::map<int64_t, TTrendVerdict> TTrendScreen::WellVerdicts(const TScreenInput& 
             it->second = row.Verdict;
     }
     return wells;
+}
+
+QString TTrendScreen::Text(const char* aID) {
+    // By the address of the ID: the screen asks with literals, each one of a few places.
+    thread_local std::unordered_map<const char*, QString> texts;
+    thread_local int language = -2;
+    const int current = TLanguagesManager::Created() ? TLanguagesManager::GetSingleton().LanguageIndex() : -1;
+    if (current != language) {
+        texts.clear();
+        language = current;
+    }
+    auto [text, added] = texts.try_emplace(aID);
+    if (added)
+        text->second = AnalysisText({ClassName, aID});
+    return text->second;
 }
 
 QString TTrendScreen::VerdictText(TTrendVerdict aVerdict) {

@@ -199,7 +199,9 @@ public:
     static std::map<int64_t, TTrendVerdict> WellVerdicts(const TScreenInput& aInput,
                                                          const TTrendScreenResult& aResult);
 
-    // Texts in the current language.
+    // Texts in the current language. The screen's own text of aID (a literal), looked up once per
+    // language and thread: a grid asks for them in every row.
+    static QString Text(const char* aID);
     static QString VerdictText(TTrendVerdict aVerdict);
     // The verdict with "relevant" and "reversal" where they apply.
     static QString VerdictText(const TScreenRow& aRow);

@@ -6,7 +6,7 @@
 namespace {
 
 QString Text(const char* aID) {
-    return AnalysisText({TTrendScreen::ClassName, aID});
+    return TTrendScreen::Text(aID);
 }
 
 TScreenCell TextCell(const QString& aText) {

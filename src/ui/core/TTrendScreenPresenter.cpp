@@ -45,8 +45,9 @@ void TTrendScreenPresenter::WriteWorkbook(const QString& aFileName) const {
 TVerdictPoints TTrendScreenPresenter::MapPoints(const TScreenInput& aInput,
                                                 const TTrendScreenResult& aResult) {
     // Each well once, in the colour of its most severe verdict (as WellVerdicts gives them, in order of
-    // the wells), at the place its tubes share. The rows of a well's tubes mostly follow each other: the
-    // well is looked up only when it changes.
+    // the wells), at the place its tubes share. The rows of a well's tubes mostly follow each other, and
+    // the screen's rows are by well: a well is looked up only when it changes, and only once the rows
+    // have left the order of the wells.
     struct TWell {
         int64_t PutID;
         TTrendVerdict Verdict;
@@ -54,14 +55,21 @@ TVerdictPoints TTrendScreenPresenter::MapPoints(const TScreenInput& aInput,
     };
     std::vector<TWell> wells;
     std::unordered_map<int64_t, size_t> wellOf;
+    bool inOrder = true;
     size_t current = 0;
     for (const TScreenRow& row : aResult.Rows) {
         const TScreenTube& tube = aInput.Tubes[row.Tube];
         if (wells.empty() || wells[current].PutID != tube.PutID) {
-            const auto [found, added] = wellOf.try_emplace(tube.PutID, wells.size());
-            if (added)
+            if (inOrder && !wells.empty() && tube.PutID < wells.back().PutID) {
+                inOrder = false;
+                for (size_t w = 0; w < wells.size(); ++w)
+                    wellOf.emplace(wells[w].PutID, w);
+            }
+            current = wells.size();
+            if (!inOrder)
+                current = wellOf.try_emplace(tube.PutID, wells.size()).first->second;
+            if (current == wells.size())
                 wells.push_back({tube.PutID, row.Verdict, QPointF(tube.X, tube.Y)});
-            current = found->second;
         }
         wells[current].Verdict = std::min(wells[current].Verdict, row.Verdict);
     }
