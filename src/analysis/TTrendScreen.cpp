@@ -130,8 +130,13 @@ TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t
     std::vector<std::exception_ptr> failures(threads);
     const auto screenRange = [&](size_t aPart) {
         try {
-            for (size_t i = aPart * count / threads; i < (aPart + 1) * count / threads; ++i)
-                result.Rows[i] = ScreenTube(aInput, i, result.LastYear);
+            const std::span<TScreenRow> rows(result.Rows.data() + aPart * count / threads,
+                                             result.Rows.data() + (aPart + 1) * count / threads);
+            for (TScreenRow& row : rows)
+                row = ScreenTube(aInput, static_cast<size_t>(&row - result.Rows.data()), result.LastYear);
+            // The part's yearly values in one block: copies of the rows then count references on a few
+            // blocks instead of one per row.
+            TRowYears::Pool(rows);
         } catch (...) {
             failures[aPart] = std::current_exception();
         }

@@ -62,9 +62,10 @@ struct TTrendScreenOptions {
 };
 
 // A tube's yearly values in its row: read like a vector, and shared by the copies of the row (each screen
-// of other tubes or another reference copies the rows the store keeps). The rows of a kept screen share
-// one block of values (Pool), so that copying them counts references on one block instead of one per
-// row, each in a place of its own. Adding a value gives the row values of its own.
+// of other tubes or another reference copies the rows the store keeps). The rows ScreenTubes makes share
+// a block of values per part screened at once (Pool), so that copying them counts references on a few
+// blocks instead of one per row, each in a place of its own. Adding a value gives the row values of its
+// own.
 class TRowYears {
 public:
     using const_iterator = const TYearlyValue*;

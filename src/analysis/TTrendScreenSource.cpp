@@ -172,8 +172,8 @@ void CollectTubes(const TMeetWaardenCached& aStore, TScreenInput& aInput) {
         SortByYear(each);
 }
 
-// The tubes' numbers and codes; then the tubes by well and tube, and aRows (when given, one per tube in
-// the tubes' order) moved with their tubes.
+// The tubes' numbers and codes; then the tubes by well and tube, and aRows (when given, row k of tube k)
+// moved with their tubes.
 void Arrange(TScreenInput& aInput, const TCodes& aCodes, std::vector<TScreenRow>* aRows) {
     for (TScreenTube& tube : aInput.Tubes) {
         if (const auto nr = aCodes.BuisNrs.find(tube.BuisID); nr != aCodes.BuisNrs.end())
@@ -189,6 +189,8 @@ void Arrange(TScreenInput& aInput, const TCodes& aCodes, std::vector<TScreenRow>
         const TScreenTube& y = aInput.Tubes[b];
         return x.PutID != y.PutID ? x.PutID < y.PutID : x.BuisNr < y.BuisNr;
     });
+    if (std::is_sorted(order.begin(), order.end()))
+        return; // in order already
     std::vector<TScreenTube> tubes;
     tubes.reserve(order.size());
     for (size_t i : order)
@@ -252,7 +254,6 @@ std::shared_ptr<const TEntryScreen> EntryScreen(const TMeetWaardenCached& aStore
     if (codes && !KeptCodes(aStore))
         aStore.Keep(cCodesKey, codes);
     Arrange(screen->Input, codes ? *codes : TCodes(), &screen->Rows.Rows);
-    TRowYears::Pool(screen->Rows.Rows);
     for (TScreenTube& tube : screen->Input.Tubes) {
         tube.Results = {};
         tube.Samples = {};
