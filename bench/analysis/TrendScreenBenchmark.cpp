@@ -54,8 +54,9 @@ void RunTrendScreenBenchmark() {
     for (int round = 0; round < 3; ++round) {
         std::unique_ptr<TMeetWaardenCached> fresh;
         const double a = TimeSeconds([&] { fresh = chosen(); });
-        const double s =
-            TimeSeconds([&] { tubes = ScreenOfStore(*fresh, source, {}, {0, 0.1}).Result.Rows.size(); });
+        const double s = TimeSeconds([&] {
+            tubes = ScreenOfStore(*fresh, source, {}, {0, 0.1}).Result.Rows.size();
+        });
         const double k = TimeSeconds([&] { ScreenOfStore(*fresh, source, {}, {0, 0.1}); });
         apply = std::min(apply, a);
         screen = std::min(screen, s);

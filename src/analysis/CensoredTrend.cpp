@@ -66,7 +66,8 @@ QString TrendShortageText(TTrendShortage aShortage) {
            AnalysisText({"TCensoredTrend", reason});
 }
 
-TTrendResult CensoredTrend(std::span<const TTrendObservation> aSeries, bool aSeasonal, TTrendFigures aFigures) {
+TTrendResult CensoredTrend(std::span<const TTrendObservation> aSeries, bool aSeasonal,
+                           TTrendFigures aFigures) {
     TTrendResult result;
     result.N = static_cast<int32_t>(aSeries.size());
     for (const TTrendObservation& observation : aSeries)

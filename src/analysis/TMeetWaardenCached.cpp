@@ -461,7 +461,8 @@ const TMeetWaardenCached::TExtremes& TMeetWaardenCached::Extremes(const char* aM
                 extremes.MonsterJaarMax = jaar;
         }
         const TMeetWaardenColumns::TSite& site = columns.SiteOf(i);
-        if (!IsMissingDouble(site.FilterDiepteBovenM) && (!boven || site.FilterDiepteBovenM < extremes.BovenMin)) {
+        if (!IsMissingDouble(site.FilterDiepteBovenM) &&
+            (!boven || site.FilterDiepteBovenM < extremes.BovenMin)) {
             extremes.BovenMin = site.FilterDiepteBovenM;
             boven = true;
         }

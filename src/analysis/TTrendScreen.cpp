@@ -171,9 +171,11 @@ void TTrendScreen::Conclude(TTrendScreenResult& aResult, double aReference) {
     for (size_t k = 0; k < tested.size(); ++k)
         aResult.Rows[tested[k]].PAdjusted = adjusted[k];
     for (TScreenRow& row : aResult.Rows) {
-        row.Relevance = !hasReference ? TScreenRelevance::srNoReference
-                        : row.HighestYearly > RelevantFraction * aReference ? TScreenRelevance::srAbove
-                                                                            : TScreenRelevance::srBelow;
+        if (!hasReference)
+            row.Relevance = TScreenRelevance::srNoReference;
+        else
+            row.Relevance = row.HighestYearly > RelevantFraction * aReference ? TScreenRelevance::srAbove
+                                                                              : TScreenRelevance::srBelow;
         row.Verdict = VerdictOf(row);
         row.Relevant = row.Verdict == TTrendVerdict::tvRise && row.Relevance == TScreenRelevance::srAbove;
     }

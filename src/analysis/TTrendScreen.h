@@ -86,8 +86,7 @@ public:
     void push_back(const TYearlyValue& aYear);
 
     // The values of aRows moved into one block they share.
-    template <class TRows>
-    static void Pool(TRows& aRows);
+    template <class TRows> static void Pool(TRows& aRows);
 
 private:
     size_t FBegin = 0;
@@ -115,8 +114,7 @@ struct TScreenRow {
     bool Tested() const { return Shortage == TScreenShortage::ssNone; }
 };
 
-template <class TRows>
-void TRowYears::Pool(TRows& aRows) {
+template <class TRows> void TRowYears::Pool(TRows& aRows) {
     size_t count = 0;
     for (const auto& row : aRows)
         count += row.Years.size();

@@ -210,7 +210,7 @@ TEST(CensoredTrend, ResidualSOfShortAndLongSeriesIsTheCountOfCertainPairs) {
         TTrendSeries series;
         for (size_t i = 0; i < n; ++i) {
             const double time = 2000 + static_cast<double>(random() % (n / 2)); // times repeat
-            const double value = static_cast<double>(random() % 7) / 10;       // values tie
+            const double value = static_cast<double>(random() % 7) / 10;        // values tie
             series.push_back({time, value, random() % 3 == 0, 0});
         }
         for (const double slope : {-0.05, 0.0, 0.1}) {

@@ -287,8 +287,8 @@ TEST_F(SelectionTest, YearsAndDepthsFollowTheMarks) {
     FDB.AddValues(StofB, {{.PutID = 3, .BuisID = 31, .MonsterID = 3, .Jaar = 2001, .Boven = 7, .Onder = 8}});
     const auto extremes = [&] {
         return std::vector<double>{static_cast<double>(FStore.MonsterJaarMin()),
-                                   static_cast<double>(FStore.MonsterJaarMax()), FStore.FilterDiepteBovenMMin(),
-                                   FStore.FilterDiepteOnderMMax()};
+                                   static_cast<double>(FStore.MonsterJaarMax()),
+                                   FStore.FilterDiepteBovenMMin(), FStore.FilterDiepteOnderMMax()};
     };
     Select({StofA});
     FStore.ApplySelection();

@@ -119,7 +119,7 @@ TEST_F(TrendScreenSourceTest, LaterScreensOfAStoreReuseWhatItKept) {
         int32_t LastYear;
     };
     // Network 2 holds well 1 alone, whose latest result is of 2005: its own latest year.
-    const TCase cases[] = {{{}, {0, 0.1}, 2010}, {{2}, {0, 0.5}, 2005}, {{1, 3}, {0, 0}, 2010},
+    const TCase cases[] = {{{}, {0, 0.1}, 2010},     {{2}, {0, 0.5}, 2005},   {{1, 3}, {0, 0}, 2010},
                            {{2}, {2004, 0.1}, 2004}, {{}, {2004, 0.2}, 2004}, {{99}, {0, 0.1}, 0}};
     for (const TCase& c : cases) {
         const TStoreScreen kept = ScreenOfStore(FStore, FDB, c.Networks, c.Options);

@@ -187,12 +187,9 @@ TEST_F(TrendScreenWindowTest, ANetworkWithoutTubesIsATextNotAnEmptyWindow) {
 TEST(TrendScreenMapTest, EachWellOnceAtItsMostSevereVerdictInAnyOrderOfRows) {
     TScreenInput input;
     TTrendScreenResult result;
-    const std::pair<int64_t, TTrendVerdict> tubes[] = {{5, TTrendVerdict::tvNoTrend},
-                                                       {5, TTrendVerdict::tvFall},
-                                                       {7, TTrendVerdict::tvInsufficient},
-                                                       {2, TTrendVerdict::tvFall},
-                                                       {5, TTrendVerdict::tvRise},
-                                                       {9, TTrendVerdict::tvNoTrend}};
+    const std::pair<int64_t, TTrendVerdict> tubes[] = {
+        {5, TTrendVerdict::tvNoTrend}, {5, TTrendVerdict::tvFall}, {7, TTrendVerdict::tvInsufficient},
+        {2, TTrendVerdict::tvFall},    {5, TTrendVerdict::tvRise}, {9, TTrendVerdict::tvNoTrend}};
     for (const auto& [putID, verdict] : tubes) {
         TScreenTube& tube = input.Tubes.emplace_back();
         tube.PutID = putID;

@@ -40,7 +40,7 @@ private:
 
     const TTrendScreenPresenter& FPresenter;
     QStringList FHeaders;
-    std::vector<int> FOrder; // the presenter's row of each row
+    std::vector<int> FOrder;                              // the presenter's row of each row
     mutable std::vector<std::vector<TScreenCell>> FCells; // by the presenter's row; empty until looked at
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
