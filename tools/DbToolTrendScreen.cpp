@@ -87,10 +87,9 @@ size_t WriteTrendScreen(TDACDatabase& aDB, const TTrendScreenLine& aLine, int64_
     store.AddSelectionStof(aStofID);
     store.SetPutTypeSelection(0);
     store.ApplySelection();
-    TTrendScreenResult result;
-    const TScreenInput input = ScreenOfStore(store, source, aLine.FNetworks, aLine.FOptions, result);
-    WriteTrendScreenWorkbook(aOutput, name, input, result);
-    return result.Rows.size();
+    const TStoreScreen screen = ScreenOfStore(store, source, aLine.FNetworks, aLine.FOptions);
+    WriteTrendScreenWorkbook(aOutput, name, *screen.Input, screen.Result);
+    return screen.Result.Rows.size();
 }
 
 class TTrendScreenBatchJob : public TBatchJob {

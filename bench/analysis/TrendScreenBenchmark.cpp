@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -34,35 +35,39 @@ void Choose(TMeetWaardenCached& aStore, int64_t aStofID) {
 
 // The screen of every tube of the largest substance (its input from the store the main window holds and
 // the tubes' codes from the database, the yearly values, the test and slope per tube, the correction and
-// the verdicts) against the store's first ApplySelection of it, in paired rounds; and the window on that
-// screen against the same window on a store of a substance without results (nothing to read or screen).
+// the verdicts) against the store's first ApplySelection of it, in paired rounds: the first screen of a
+// store, which reads the codes and screens every tube, and the screen again, which concludes what the
+// store kept of the first. And the window on that screen against the same window on a store of a
+// substance without results (nothing to read or screen): opened first on a store, and opened again.
 void RunTrendScreenBenchmark() {
     TBenchDemo demo = OpenBenchDemo();
     const int64_t stofID = demo.LargestStofID;
     TDACAnalysisDataSource source(demo.DB.get());
-    TMeetWaardenCached store(&source);
-    Choose(store, stofID);
+    const auto chosen = [&] {
+        auto store = std::make_unique<TMeetWaardenCached>(&source);
+        Choose(*store, stofID);
+        return store;
+    };
     std::vector<double> ratios;
-    double apply = 1e300, screen = 1e300;
+    double apply = 1e300, screen = 1e300, again = 1e300;
     size_t tubes = 0;
     for (int round = 0; round < 3; ++round) {
-        const double a = TimeSeconds([&] {
-            TMeetWaardenCached fresh(&source);
-            Choose(fresh, stofID);
-        });
+        std::unique_ptr<TMeetWaardenCached> fresh;
+        const double a = TimeSeconds([&] { fresh = chosen(); });
         const double s = TimeSeconds([&] {
-            TTrendScreenResult result;
-            ScreenOfStore(store, source, {}, {0, 0.1}, result);
-            tubes = result.Rows.size();
+            tubes = ScreenOfStore(*fresh, source, {}, {0, 0.1}).Result.Rows.size();
         });
+        const double k = TimeSeconds([&] { ScreenOfStore(*fresh, source, {}, {0, 0.1}); });
         apply = std::min(apply, a);
         screen = std::min(screen, s);
+        again = std::min(again, k);
         ratios.push_back(s / a);
     }
     PrintFigure(QStringLiteral("trend_screen_tubes"), static_cast<double>(tubes));
     PrintFigure(QStringLiteral("trend_screen_apply_ms"), apply * 1000.0);
     PrintFigure(QStringLiteral("trend_screen_ms"), screen * 1000.0);
     PrintFigure(QStringLiteral("trend_screen_vs_apply_ratio"), MedianRatio(ratios));
+    PrintFigure(QStringLiteral("trend_screen_again_ms"), again * 1000.0);
 
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "trend_screen: no widget application, the open figures are left out\n");
@@ -73,18 +78,37 @@ void RunTrendScreenBenchmark() {
     full.StofName = QStringLiteral("largest");
     full.Reference = 0.1;
     // The empty window: a substance without results, so that nothing is screened.
-    TMeetWaardenCached emptyStore(&source);
-    Choose(emptyStore, -1);
     TTrendScreenCriteria empty = full;
     empty.StofID = -1;
+    const auto emptyChosen = [&] {
+        auto store = std::make_unique<TMeetWaardenCached>(&source);
+        Choose(*store, -1);
+        return store;
+    };
+    // First opens: each window on a store of its own that has kept nothing yet.
+    std::vector<double> firstRatios;
+    double firstOpen = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        const double e = OpenSeconds(*emptyChosen(), source, empty);
+        const double f = OpenSeconds(*chosen(), source, full);
+        firstOpen = std::min(firstOpen, f);
+        firstRatios.push_back(f / e);
+    }
+    PrintFigure(QStringLiteral("trend_screen_window_open_ms"), firstOpen * 1000.0);
+    PrintFigure(QStringLiteral("trend_screen_window_open_vs_empty_ratio"), MedianRatio(firstRatios));
+    // Later opens on the store the main window holds, after a first.
+    const std::unique_ptr<TMeetWaardenCached> store = chosen();
+    const std::unique_ptr<TMeetWaardenCached> emptyStore = emptyChosen();
+    OpenSeconds(*emptyStore, source, empty);
+    OpenSeconds(*store, source, full);
     std::vector<double> openRatios;
     double fullOpen = 1e300;
     for (int round = 0; round < 5; ++round) {
-        const double e = OpenSeconds(emptyStore, source, empty);
-        const double f = OpenSeconds(store, source, full);
+        const double e = OpenSeconds(*emptyStore, source, empty);
+        const double f = OpenSeconds(*store, source, full);
         fullOpen = std::min(fullOpen, f);
         openRatios.push_back(f / e);
     }
-    PrintFigure(QStringLiteral("trend_screen_window_open_ms"), fullOpen * 1000.0);
-    PrintFigure(QStringLiteral("trend_screen_window_open_vs_empty_ratio"), MedianRatio(openRatios));
+    PrintFigure(QStringLiteral("trend_screen_window_reopen_ms"), fullOpen * 1000.0);
+    PrintFigure(QStringLiteral("trend_screen_window_reopen_vs_empty_ratio"), MedianRatio(openRatios));
 }

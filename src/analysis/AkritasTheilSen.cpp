@@ -1,6 +1,7 @@
 #include "AkritasTheilSen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -31,9 +32,38 @@ private:
     std::vector<int64_t> FTree;
 };
 
+// Up to this many results the pairs are counted one by one, on the stack: the search evaluates S some
+// fifty times per series, and yearly values are a few dozen at most.
+constexpr size_t cPairwiseResults = 64;
+
+// GroupResidualS of a short series: the same count, pair by pair.
+double PairwiseResidualS(const TTrendSeries& aSeries, double aSlope) {
+    const size_t n = aSeries.size();
+    std::array<double, cPairwiseResults> residual;
+    for (size_t i = 0; i < n; ++i)
+        residual[i] = aSeries[i].Value - aSlope * aSeries[i].Time;
+    int64_t s = 0;
+    size_t earlier = 0; // the results before the time of j
+    for (size_t j = 0; j < n; ++j) {
+        if (aSeries[j].Time != aSeries[earlier].Time)
+            earlier = j;
+        const double r = residual[j];
+        if (aSeries[j].Censored) {
+            for (size_t i = 0; i < earlier; ++i)
+                s -= !aSeries[i].Censored && residual[i] > r; // an earlier detect above a later limit
+        } else {
+            for (size_t i = 0; i < earlier; ++i)
+                s += aSeries[i].Censored ? residual[i] < r : (residual[i] < r) - (residual[i] > r);
+        }
+    }
+    return static_cast<double>(s);
+}
+
 // aSeries in time order.
 double GroupResidualS(const TTrendSeries& aSeries, double aSlope) {
     const size_t n = aSeries.size();
+    if (n <= cPairwiseResults)
+        return PairwiseResidualS(aSeries, aSlope);
     std::vector<double> residual(n);
     for (size_t i = 0; i < n; ++i)
         residual[i] = aSeries[i].Value - aSlope * aSeries[i].Time;

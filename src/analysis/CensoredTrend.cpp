@@ -66,7 +66,8 @@ QString TrendShortageText(TTrendShortage aShortage) {
            AnalysisText({"TCensoredTrend", reason});
 }
 
-TTrendResult CensoredTrend(std::span<const TTrendObservation> aSeries, bool aSeasonal) {
+TTrendResult CensoredTrend(std::span<const TTrendObservation> aSeries, bool aSeasonal,
+                           TTrendFigures aFigures) {
     TTrendResult result;
     result.N = static_cast<int32_t>(aSeries.size());
     for (const TTrendObservation& observation : aSeries)
@@ -118,6 +119,8 @@ TTrendResult CensoredTrend(std::span<const TTrendObservation> aSeries, bool aSea
     result.Tau = result.S / pairs;
     result.P = KendallP(result.S, result.VarS);
     result.Slope = AkritasTheilSenSlope(groups);
+    if (aFigures == TTrendFigures::tfTestAndSlope)
+        return result;
 
     std::vector<double> left(series.size()), right(series.size());
     for (size_t i = 0; i < series.size(); ++i) {

@@ -59,8 +59,13 @@ int32_t SeasonOf(const QDate& aDate, TTrendSeasons aSeasons);
 // "insufficient data: <why>" in the current language; empty for tsNone.
 QString TrendShortageText(TTrendShortage aShortage);
 
+// Whether CensoredTrend also places the line: its intercept, a Turnbull median of the residuals, costs
+// as much as the test and the slope together, and a screen of many series shows only those.
+enum class TTrendFigures : uint8_t { tfWithIntercept, tfTestAndSlope };
+
 // The trend test and slope of one series whose results may lie below a limit. Seasonal: the test
 // statistic and its variance are summed over the seasons of the observations (Hirsch, Slack and Smith,
 // 1982), and the slope makes that sum zero. Never throws on data; a shortage says why there are no
-// figures.
-TTrendResult CensoredTrend(std::span<const TTrendObservation> aSeries, bool aSeasonal = false);
+// figures. With tfTestAndSlope the intercept stays 0; every other figure is the same.
+TTrendResult CensoredTrend(std::span<const TTrendObservation> aSeries, bool aSeasonal = false,
+                           TTrendFigures aFigures = TTrendFigures::tfWithIntercept);

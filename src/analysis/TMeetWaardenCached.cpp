@@ -74,6 +74,7 @@ void TMeetWaardenCached::ClearSelections() {
     FStofSelectionID.Clear();
     FSelectionIndex = -1;
     FSelected.Valid = false;
+    FExtremes.reset();
     FPeriodeSelectionSet = false;
     FFilterDiepteSelectionSet = false;
     FMeetnetIDSelectionSet = false;
@@ -205,6 +206,7 @@ void TMeetWaardenCached::ApplySelection() {
 void TMeetWaardenCached::MarkSelected(TCacheEntry& aEntry) const {
     // The lists are valid only once every record has been marked.
     FSelected.Valid = false;
+    FExtremes.reset();
     const bool allPutten = FStofSelectionID.Count() == 1 && FStofSelectionID.Items(0) == AllPuttenStofID;
     const int32_t putType = FPutTypeSelection;
     if (putType != 0 && putType != 1)
@@ -376,6 +378,19 @@ int32_t TMeetWaardenCached::CountByStofSelected(int32_t aFAMeetWaarde1stIndex) c
     return result;
 }
 
+std::shared_ptr<const void> TMeetWaardenCached::Kept(const QString& aKey) const {
+    const auto kept = FKept.find(aKey);
+    return kept == FKept.end() ? nullptr : kept->second;
+}
+
+void TMeetWaardenCached::Keep(const QString& aKey, std::shared_ptr<const void> aValue) const {
+    FKept[aKey] = std::move(aValue);
+}
+
+void TMeetWaardenCached::Forget(const QString& aPrefix) const {
+    std::erase_if(FKept, [&](const auto& aKept) { return aKept.first.startsWith(aPrefix); });
+}
+
 TMeetWaardenView TMeetWaardenCached::Records() const {
     return TMeetWaardenView(Current("Count").Columns);
 }
@@ -412,56 +427,53 @@ size_t TMeetWaardenColumns::MemoryBytes() const {
                sizeof(int32_t);
 }
 
-int32_t TMeetWaardenCached::MonsterJaarMin() const {
-    const TMeetWaardenColumns& columns = Current("MonsterJaarMin").Columns;
-    int32_t result = MissingInteger;
+const TMeetWaardenCached::TExtremes& TMeetWaardenCached::Extremes(const char* aMethod) const {
+    const TMeetWaardenColumns& columns = Current(aMethod).Columns;
+    if (FExtremes)
+        return *FExtremes;
+    TExtremes extremes;
+    bool boven = false;
+    double onderMax = DBL_MIN;
     for (size_t i = 0; i < columns.size(); ++i) {
+        if (!columns.Selected(i))
+            continue;
         const int32_t jaar = columns.MonsterJaar[i];
-        if (columns.Selected(i) && jaar != MissingInteger && (result == MissingInteger || jaar < result))
-            result = jaar;
+        if (jaar != MissingInteger) {
+            if (extremes.MonsterJaarMin == MissingInteger || jaar < extremes.MonsterJaarMin)
+                extremes.MonsterJaarMin = jaar;
+            if (extremes.MonsterJaarMax == MissingInteger || jaar > extremes.MonsterJaarMax)
+                extremes.MonsterJaarMax = jaar;
+        }
+        const TMeetWaardenColumns::TSite& site = columns.SiteOf(i);
+        if (!IsMissingDouble(site.FilterDiepteBovenM) &&
+            (!boven || site.FilterDiepteBovenM < extremes.BovenMin)) {
+            extremes.BovenMin = site.FilterDiepteBovenM;
+            boven = true;
+        }
+        if (!IsMissingDouble(site.FilterDiepteOnderM) && site.FilterDiepteOnderM > onderMax)
+            onderMax = site.FilterDiepteOnderM;
     }
-    return result;
+    // One centimetre below the shallowest filter, in whole centimetres (halves to even).
+    extremes.BovenMin = boven ? std::nearbyint(extremes.BovenMin * 100 - 1) / 100 : MissingDouble;
+    extremes.OnderMax = onderMax == DBL_MIN ? MissingDouble : onderMax;
+    FExtremes = extremes;
+    return *FExtremes;
+}
+
+int32_t TMeetWaardenCached::MonsterJaarMin() const {
+    return Extremes("MonsterJaarMin").MonsterJaarMin;
 }
 
 int32_t TMeetWaardenCached::MonsterJaarMax() const {
-    const TMeetWaardenColumns& columns = Current("MonsterJaarMax").Columns;
-    int32_t result = MissingInteger;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const int32_t jaar = columns.MonsterJaar[i];
-        if (columns.Selected(i) && jaar != MissingInteger && (result == MissingInteger || jaar > result))
-            result = jaar;
-    }
-    return result;
+    return Extremes("MonsterJaarMax").MonsterJaarMax;
 }
 
 double TMeetWaardenCached::FilterDiepteBovenMMin() const {
-    const TMeetWaardenColumns& columns = Current("FilterDiepteBovenMMin").Columns;
-    bool found = false;
-    double minimum = 0;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (!columns.Selected(i))
-            continue;
-        const double boven = columns.SiteOf(i).FilterDiepteBovenM;
-        if (!IsMissingDouble(boven) && (!found || boven < minimum)) {
-            minimum = boven;
-            found = true;
-        }
-    }
-    // One centimetre below the shallowest filter, in whole centimetres (halves to even).
-    return found ? std::nearbyint(minimum * 100 - 1) / 100 : MissingDouble;
+    return Extremes("FilterDiepteBovenMMin").BovenMin;
 }
 
 double TMeetWaardenCached::FilterDiepteOnderMMax() const {
-    const TMeetWaardenColumns& columns = Current("FilterDiepteOnderMMax").Columns;
-    double maximum = DBL_MIN;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (!columns.Selected(i))
-            continue;
-        const double onder = columns.SiteOf(i).FilterDiepteOnderM;
-        if (!IsMissingDouble(onder) && onder > maximum)
-            maximum = onder;
-    }
-    return maximum == DBL_MIN ? MissingDouble : maximum;
+    return Extremes("FilterDiepteOnderMMax").OnderMax;
 }
 
 int32_t TMeetWaardenCached::BeginJaarSelection() const {

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -213,6 +214,16 @@ public:
     // Memory held by the cache, for the benchmarks.
     size_t MemoryBytes() const;
 
+    // What a caller derives from the records of an entry, or reads from the database beside them (codes
+    // and names that do not change while it is open), kept for reuse under a key of the caller's own; a
+    // key for what an entry's records give names the entry (SelectionIndex: entries are never dropped).
+    // The store is made anew for each database connection, so nothing kept outlives the database it came
+    // from. Null when nothing is kept under aKey.
+    std::shared_ptr<const void> Kept(const QString& aKey) const;
+    void Keep(const QString& aKey, std::shared_ptr<const void> aValue) const;
+    // Drops what is kept under every key that starts with aPrefix.
+    void Forget(const QString& aPrefix) const;
+
 private:
     struct TCacheEntry {
         std::vector<int64_t> StofIDs;
@@ -296,6 +307,16 @@ private:
         }
     };
 
+    // The years and depths of the selected records, worked out in one pass when first asked after the
+    // records were marked (every analysis window's header shows them).
+    struct TExtremes {
+        int32_t MonsterJaarMin = MissingInteger;
+        int32_t MonsterJaarMax = MissingInteger;
+        double BovenMin = MissingDouble; // as FilterDiepteBovenMMin gives it
+        double OnderMax = MissingDouble;
+    };
+    const TExtremes& Extremes(const char* aMethod) const;
+
     TLoadingEntry LoadEntry(int64_t aStofID, bool aAllowAllPutten) const;
     void Merge(TLoadingEntry& aEntry, int64_t aStofID) const;
     // Lays the loaded records out in columns and numbers their wells and tubes.
@@ -348,4 +369,6 @@ private:
     mutable std::vector<uint8_t> FHits;
     // Per distinct network list whether it lies in the selected networks.
     mutable std::vector<uint8_t> FListInNetworks;
+    mutable std::map<QString, std::shared_ptr<const void>> FKept;
+    mutable std::optional<TExtremes> FExtremes;
 };

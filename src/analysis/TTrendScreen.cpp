@@ -5,10 +5,12 @@
 #include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
+#include "TLanguagesManager.h"
 
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -20,7 +22,7 @@ int32_t LatestYear(const TScreenInput& aInput) {
     return latest;
 }
 
-TTrendSeries YearlySeries(const std::vector<TYearlyValue>& aYears) {
+TTrendSeries YearlySeries(std::span<const TYearlyValue> aYears) {
     TTrendSeries series;
     series.reserve(aYears.size());
     for (const TYearlyValue& year : aYears)
@@ -30,7 +32,7 @@ TTrendSeries YearlySeries(const std::vector<TYearlyValue>& aYears) {
 
 // The reversal is judged on numbers: a censored year counts as half its level, as its results do in a
 // yearly mean.
-TTrendReversal ReversalOf(const std::vector<TYearlyValue>& aYears) {
+TTrendReversal ReversalOf(std::span<const TYearlyValue> aYears) {
     std::vector<double> times, values;
     for (const TYearlyValue& year : aYears) {
         times.push_back(year.Year);
@@ -39,13 +41,9 @@ TTrendReversal ReversalOf(const std::vector<TYearlyValue>& aYears) {
     return TrendReversal(times, values);
 }
 
-QString Text(const char* aID) {
-    return AnalysisText({TTrendScreen::ClassName, aID});
-}
-
-// One tube's row before the correction: yearly values, eligibility, flags, test and reversal; aReference
-// 0 for none.
-TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYear, double aReference) {
+// One tube's row before the reference and the correction: yearly values, eligibility, flags, test and
+// reversal.
+TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYear) {
     const TScreenTube& tube = aInput.Tubes[aTube];
     TScreenRow row;
     row.Tube = aTube;
@@ -62,14 +60,10 @@ TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYea
     for (const TYearlyValue& year : row.Years)
         if (!year.Censored)
             row.HighestYearly = std::max(row.HighestYearly, year.Value);
-    if (aReference > 0)
-        row.Relevance = row.HighestYearly > TTrendScreen::RelevantFraction * aReference
-                            ? TScreenRelevance::srAbove
-                            : TScreenRelevance::srBelow;
     if (row.Tested()) {
-        row.Trend = CensoredTrend(YearlySeries(row.Years));
+        row.Trend = CensoredTrend(YearlySeries(row.Years.Span()), false, TTrendFigures::tfTestAndSlope);
         if (row.Trend.Valid())
-            row.Reversal = ReversalOf(row.Years);
+            row.Reversal = ReversalOf(row.Years.Span());
         else
             row.Shortage = TScreenShortage::ssTest;
     }
@@ -77,6 +71,12 @@ TScreenRow ScreenTube(const TScreenInput& aInput, size_t aTube, int32_t aLastYea
 }
 
 } // namespace
+
+void TRowYears::push_back(const TYearlyValue& aYear) {
+    std::vector<TYearlyValue> years(begin(), end());
+    years.push_back(aYear);
+    *this = TRowYears(std::move(years));
+}
 
 void TTrendScreen::Judge(TScreenRow& aRow, int32_t aLastYear) {
     aRow.DetectYears = 0;
@@ -110,10 +110,14 @@ TTrendVerdict TTrendScreen::VerdictOf(const TScreenRow& aRow) {
 }
 
 TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrendScreenOptions& aOptions) {
+    TTrendScreenResult result = ScreenTubes(aInput, aOptions.LastYear);
+    Conclude(result, aOptions.Reference);
+    return result;
+}
+
+TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t aLastYear) {
     TTrendScreenResult result;
-    result.LastYear = aOptions.LastYear > 0 ? aOptions.LastYear : LatestYear(aInput);
-    const bool hasReference = aOptions.Reference != MissingDouble && aOptions.Reference > 0;
-    result.Reference = hasReference ? aOptions.Reference : 0;
+    result.LastYear = aLastYear > 0 ? aLastYear : LatestYear(aInput);
     for (const TScreenTube& tube : aInput.Tubes)
         Assert(tube.Samples.size() == tube.Results.size(),
                Format("%s.%s : %s", {ClassName, "Screen", "a result without its sample"}));
@@ -126,8 +130,13 @@ TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrend
     std::vector<std::exception_ptr> failures(threads);
     const auto screenRange = [&](size_t aPart) {
         try {
-            for (size_t i = aPart * count / threads; i < (aPart + 1) * count / threads; ++i)
-                result.Rows[i] = ScreenTube(aInput, i, result.LastYear, result.Reference);
+            const std::span<TScreenRow> rows(result.Rows.data() + aPart * count / threads,
+                                             result.Rows.data() + (aPart + 1) * count / threads);
+            for (TScreenRow& row : rows)
+                row = ScreenTube(aInput, static_cast<size_t>(&row - result.Rows.data()), result.LastYear);
+            // The part's yearly values in one block: copies of the rows then count references on a few
+            // blocks instead of one per row.
+            TRowYears::Pool(rows);
         } catch (...) {
             failures[aPart] = std::current_exception();
         }
@@ -141,21 +150,35 @@ TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrend
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    return result;
+}
+
+void TTrendScreen::Conclude(TTrendScreenResult& aResult, double aReference) {
+    const bool hasReference = aReference != MissingDouble && aReference > 0;
+    aResult.Reference = hasReference ? aReference : 0;
     std::vector<size_t> tested;
     std::vector<double> p;
-    for (size_t i = 0; i < count; ++i)
-        if (result.Rows[i].Tested()) {
+    tested.reserve(aResult.Rows.size());
+    p.reserve(aResult.Rows.size());
+    for (size_t i = 0; i < aResult.Rows.size(); ++i)
+        if (aResult.Rows[i].Tested()) {
             tested.push_back(i);
-            p.push_back(result.Rows[i].Trend.P);
+            p.push_back(aResult.Rows[i].Trend.P);
         }
     const std::vector<double> adjusted = BenjaminiHochberg(p);
+    for (TScreenRow& row : aResult.Rows)
+        row.PAdjusted = 1;
     for (size_t k = 0; k < tested.size(); ++k)
-        result.Rows[tested[k]].PAdjusted = adjusted[k];
-    for (TScreenRow& row : result.Rows) {
+        aResult.Rows[tested[k]].PAdjusted = adjusted[k];
+    for (TScreenRow& row : aResult.Rows) {
+        if (!hasReference)
+            row.Relevance = TScreenRelevance::srNoReference;
+        else
+            row.Relevance = row.HighestYearly > RelevantFraction * aReference ? TScreenRelevance::srAbove
+                                                                              : TScreenRelevance::srBelow;
         row.Verdict = VerdictOf(row);
         row.Relevant = row.Verdict == TTrendVerdict::tvRise && row.Relevance == TScreenRelevance::srAbove;
     }
-    return result;
 }
 
 std::vector<int64_t> TTrendScreen::WithGroups(const std::map<int64_t, int64_t>& aParents,
@@ -181,16 +204,39 @@ std::vector<TNetworkSummary> TTrendScreen::Summary(const TScreenInput& aInput,
     std::map<int64_t, TNetworkSummary> byNetwork;
     for (int64_t id : aInput.ChosenNetworks)
         byNetwork[id].MeetnetID = id;
-    for (const TScreenRow& row : aResult.Rows) {
-        for (int64_t id : WithGroups(aInput.NetworkParents, aInput.Tubes[row.Tube].Networks)) {
-            if (!aInput.ChosenNetworks.empty() && !byNetwork.contains(id))
-                continue;
-            TNetworkSummary& summary = byNetwork[id];
-            summary.MeetnetID = id;
-            ++summary.Tubes;
-            ++summary.Verdicts[static_cast<int>(row.Verdict)];
-            summary.RelevantRises += row.Relevant ? 1 : 0;
-            summary.Reversals += row.Reversal.Reversed ? 1 : 0;
+    // The summaries a tube counts in, worked out once per list of networks: wells share a few lists.
+    struct THash {
+        size_t operator()(const std::vector<int64_t>& aIDs) const {
+            size_t hash = aIDs.size();
+            for (int64_t id : aIDs)
+                hash = hash * 1000003u ^ std::hash<int64_t>()(id);
+            return hash;
+        }
+    };
+    std::unordered_map<std::vector<int64_t>, std::vector<TNetworkSummary*>, THash> countedIn;
+    // Each tube's list lies apart in memory: the lists a few rows ahead are fetched while a row is counted.
+    constexpr size_t cAhead = 8;
+    for (size_t r = 0; r < aResult.Rows.size(); ++r) {
+        if (r + cAhead < aResult.Rows.size())
+            __builtin_prefetch(aInput.Tubes[aResult.Rows[r + cAhead].Tube].Networks.data());
+        const TScreenRow& row = aResult.Rows[r];
+        const std::vector<int64_t>& networks = aInput.Tubes[row.Tube].Networks;
+        auto counted = countedIn.find(networks);
+        if (counted == countedIn.end()) {
+            counted = countedIn.emplace(networks, std::vector<TNetworkSummary*>()).first;
+            for (int64_t id : WithGroups(aInput.NetworkParents, networks)) {
+                if (!aInput.ChosenNetworks.empty() && !byNetwork.contains(id))
+                    continue;
+                TNetworkSummary& summary = byNetwork[id];
+                summary.MeetnetID = id;
+                counted->second.push_back(&summary);
+            }
+        }
+        for (TNetworkSummary* summary : counted->second) {
+            ++summary->Tubes;
+            ++summary->Verdicts[static_cast<int>(row.Verdict)];
+            summary->RelevantRises += row.Relevant ? 1 : 0;
+            summary->Reversals += row.Reversal.Reversed ? 1 : 0;
         }
     }
     std::vector<TNetworkSummary> summaries;
@@ -211,6 +257,21 @@ std::map<int64_t, TTrendVerdict> TTrendScreen::WellVerdicts(const TScreenInput& 
             it->second = row.Verdict;
     }
     return wells;
+}
+
+QString TTrendScreen::Text(const char* aID) {
+    // By the address of the ID: the screen asks with literals, each one of a few places.
+    thread_local std::unordered_map<const char*, QString> texts;
+    thread_local int language = -2;
+    const int current = TLanguagesManager::Created() ? TLanguagesManager::GetSingleton().LanguageIndex() : -1;
+    if (current != language) {
+        texts.clear();
+        language = current;
+    }
+    auto [text, added] = texts.try_emplace(aID);
+    if (added)
+        text->second = AnalysisText({ClassName, aID});
+    return text->second;
 }
 
 QString TTrendScreen::VerdictText(TTrendVerdict aVerdict) {

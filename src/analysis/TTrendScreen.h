@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -60,10 +61,43 @@ struct TTrendScreenOptions {
     double Reference = 0;
 };
 
+// A tube's yearly values in its row: read like a vector, and shared by the copies of the row (each screen
+// of other tubes or another reference copies the rows the store keeps). The rows ScreenTubes makes share
+// a block of values per part screened at once (Pool), so that copying them counts references on a few
+// blocks instead of one per row, each in a place of its own. Adding a value gives the row values of its
+// own.
+class TRowYears {
+public:
+    using const_iterator = const TYearlyValue*;
+
+    TRowYears() = default;
+    // Not explicit: a row takes the vector YearlyValues gives.
+    TRowYears(std::vector<TYearlyValue> aYears)
+        : FSize(aYears.size()), FPool(std::make_shared<const std::vector<TYearlyValue>>(std::move(aYears))) {}
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    const TYearlyValue& front() const { return begin()[0]; }
+    const TYearlyValue& back() const { return begin()[FSize - 1]; }
+    const TYearlyValue& operator[](size_t aIndex) const { return begin()[aIndex]; }
+    const_iterator begin() const { return FPool ? FPool->data() + FBegin : nullptr; }
+    const_iterator end() const { return begin() + FSize; }
+    std::span<const TYearlyValue> Span() const { return {begin(), FSize}; }
+    void push_back(const TYearlyValue& aYear);
+
+    // The values of aRows moved into one block they share.
+    template <class TRows> static void Pool(TRows& aRows);
+
+private:
+    size_t FBegin = 0;
+    size_t FSize = 0;
+    std::shared_ptr<const std::vector<TYearlyValue>> FPool;
+};
+
 // The screen of one tube.
 struct TScreenRow {
     size_t Tube = 0; // index into the input's tubes
-    std::vector<TYearlyValue> Years;
+    TRowYears Years;
     int32_t DetectYears = 0;
     int32_t Dates = 0; // sampled dates (distinct samples) up to the last year
     TScreenShortage Shortage = TScreenShortage::ssNone;
@@ -79,6 +113,24 @@ struct TScreenRow {
 
     bool Tested() const { return Shortage == TScreenShortage::ssNone; }
 };
+
+template <class TRows> void TRowYears::Pool(TRows& aRows) {
+    size_t count = 0;
+    for (const auto& row : aRows)
+        count += row.Years.size();
+    auto pool = std::make_shared<std::vector<TYearlyValue>>();
+    pool->reserve(count);
+    for (const auto& row : aRows)
+        pool->insert(pool->end(), row.Years.begin(), row.Years.end());
+    const std::shared_ptr<const std::vector<TYearlyValue>> shared = std::move(pool);
+    size_t begin = 0;
+    for (auto& row : aRows) {
+        TRowYears& years = row.Years;
+        years.FPool = shared;
+        years.FBegin = begin;
+        begin += years.FSize;
+    }
+}
 
 struct TTrendScreenResult {
     int32_t LastYear = 0; // 0 without dated results
@@ -124,6 +176,14 @@ public:
 
     // Every tube screened; p-values adjusted over the tested tubes. Never throws on data.
     static TTrendScreenResult Screen(const TScreenInput& aInput, const TTrendScreenOptions& aOptions);
+    // Screen in its two steps. What each tube's own results give (yearly values, eligibility, flags,
+    // test, slope and reversal; aLastYear 0 for the latest year of any result), which depends neither on
+    // the other tubes nor on the reference, so that it can be kept and concluded again for another
+    // choice of tubes or reference;
+    static TTrendScreenResult ScreenTubes(const TScreenInput& aInput, int32_t aLastYear);
+    // and the conclusion over the rows there are: the relevance against aReference, the p-values adjusted
+    // over the tested rows, and the verdicts.
+    static void Conclude(TTrendScreenResult& aResult, double aReference);
     // Screens of this many tubes or more are shared among up to MaxThreads threads.
     static constexpr size_t ParallelTubes = 2000;
     static constexpr size_t MaxThreads = 4;
@@ -138,7 +198,9 @@ public:
     static std::map<int64_t, TTrendVerdict> WellVerdicts(const TScreenInput& aInput,
                                                          const TTrendScreenResult& aResult);
 
-    // Texts in the current language.
+    // Texts in the current language. The screen's own text of aID (a literal), looked up once per
+    // language and thread: a grid asks for them in every row.
+    static QString Text(const char* aID);
     static QString VerdictText(TTrendVerdict aVerdict);
     // The verdict with "relevant" and "reversal" where they apply.
     static QString VerdictText(const TScreenRow& aRow);

@@ -16,38 +16,84 @@
 
 namespace {
 
-void LoadNetworks(TAnalysisDataSource& aDB, TScreenInput& aInput) {
-    std::unique_ptr<TAnalysisRowSource> rows = aDB.OpenQuery(TrendScreenNetworksSQL());
-    while (rows->Next()) {
-        aInput.NetworkNames[rows->AsInt64(0)] = rows->IsNull(1) ? QString() : rows->AsString(1).trimmed();
-        if (!rows->IsNull(2))
-            aInput.NetworkParents[rows->AsInt64(0)] = rows->AsInt64(2);
-    }
-}
-
-std::vector<int64_t> SortedNetworks(const TMeetWaarde& aRecord) {
-    std::vector<int64_t> networks = aRecord.MeetnetIDs.GetArray();
-    std::sort(networks.begin(), networks.end());
-    return networks;
-}
-
-// The tube numbers and well codes of the database: two plain reads cost less than their join.
+// What the screen reads of the database beside the records: the networks' names and groups, and the
+// tubes' numbers and the wells' codes. They do not change while the database is open, so each is read
+// once per store (the store lives as long as its connection) and kept with it.
+struct TNetworkFacts {
+    std::map<int64_t, QString> Names;
+    std::map<int64_t, int64_t> Parents;
+};
+// Two plain reads cost less than their join.
 struct TCodes {
     std::unordered_map<int64_t, int32_t> BuisNrs;
     std::unordered_map<int64_t, QString> PutCodes;
 };
 
-TCodes ReadCodes(TAnalysisDataSource& aDB) {
-    TCodes codes;
+const QString cNetworksKey = QStringLiteral("TrendScreen.Networks");
+const QString cCodesKey = QStringLiteral("TrendScreen.Codes");
+
+std::shared_ptr<const TNetworkFacts> Networks(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB) {
+    if (auto kept = std::static_pointer_cast<const TNetworkFacts>(aStore.Kept(cNetworksKey)))
+        return kept;
+    auto facts = std::make_shared<TNetworkFacts>();
+    std::unique_ptr<TAnalysisRowSource> rows = aDB.OpenQuery(TrendScreenNetworksSQL());
+    while (rows->Next()) {
+        facts->Names[rows->AsInt64(0)] = rows->IsNull(1) ? QString() : rows->AsString(1).trimmed();
+        if (!rows->IsNull(2))
+            facts->Parents[rows->AsInt64(0)] = rows->AsInt64(2);
+    }
+    aStore.Keep(cNetworksKey, facts);
+    return facts;
+}
+
+std::shared_ptr<const TCodes> KeptCodes(const TMeetWaardenCached& aStore) {
+    return std::static_pointer_cast<const TCodes>(aStore.Kept(cCodesKey));
+}
+
+std::shared_ptr<const TCodes> ReadCodes(TAnalysisDataSource& aDB) {
+    auto codes = std::make_shared<TCodes>();
     std::unique_ptr<TAnalysisRowSource> rows = aDB.OpenQuery(TrendScreenTubesSQL());
     while (rows->Next())
         if (!rows->IsNull(1))
-            codes.BuisNrs[rows->AsInt64(0)] = static_cast<int32_t>(rows->AsInt64(1));
+            codes->BuisNrs[rows->AsInt64(0)] = static_cast<int32_t>(rows->AsInt64(1));
     rows = aDB.OpenQuery(TrendScreenWellsSQL());
     while (rows->Next())
         if (!rows->IsNull(1))
-            codes.PutCodes[rows->AsInt64(0)] = rows->AsString(1).trimmed();
+            codes->PutCodes[rows->AsInt64(0)] = rows->AsString(1).trimmed();
     return codes;
+}
+
+std::shared_ptr<const TCodes> Codes(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB) {
+    if (auto kept = KeptCodes(aStore))
+        return kept;
+    auto codes = ReadCodes(aDB);
+    aStore.Keep(cCodesKey, codes);
+    return codes;
+}
+
+TScreenInput InputOf(const TNetworkFacts& aNetworks, const std::vector<int64_t>& aChosen) {
+    TScreenInput input;
+    input.NetworkNames = aNetworks.Names;
+    input.NetworkParents = aNetworks.Parents;
+    input.ChosenNetworks = aChosen;
+    return input;
+}
+
+std::vector<int64_t> SortedNetworks(const TMeetnetIDs& aNetworks) {
+    std::vector<int64_t> networks = aNetworks.GetArray();
+    std::sort(networks.begin(), networks.end());
+    return networks;
+}
+
+// Whether a well of aNetworks (sorted) is in a chosen network or in a network of a chosen group.
+bool WellChosen(const TScreenInput& aInput, const std::set<int64_t>& aChosen,
+                const std::vector<int64_t>& aNetworks) {
+    if (aChosen.empty())
+        return true;
+    for (int64_t id : TTrendScreen::WithGroups(aInput.NetworkParents, aNetworks))
+        if (aChosen.contains(id))
+            return true;
+    return false;
 }
 
 // The results by year, each with its sample.
@@ -70,54 +116,167 @@ void SortByYear(TScreenTube& aTube) {
     aTube.Samples = std::move(samples);
 }
 
-// The tubes of the records in the chosen networks, each with its results by year.
+// The tubes of the records in the chosen networks, each with its results by year, from the store's
+// columns: the records of one site share their well, tube and networks, which are looked at once per site.
 void CollectTubes(const TMeetWaardenCached& aStore, TScreenInput& aInput) {
-    std::unordered_map<int64_t, size_t> tubeOfBuis;
-    // Whether a well is in a chosen network or in a network of a chosen group, decided once per well.
+    const TMeetWaardenColumns& columns = aStore.Columns();
     const std::set<int64_t> chosen(aInput.ChosenNetworks.begin(), aInput.ChosenNetworks.end());
+    std::unordered_map<int64_t, size_t> tubeOfBuis;
+    // Whether a well is chosen, decided at its first record.
     std::unordered_map<int64_t, bool> wellChosen;
     std::vector<TScreenTube>& tubes = aInput.Tubes;
-    // The records of one tube mostly follow each other: look up only when the tube changes.
-    int64_t lastBuis = MissingInt64;
-    TScreenTube* tube = nullptr;
-    for (const TMeetWaarde& record : aStore.Records()) {
-        if (record.BuisID == MissingInt64)
-            continue;
-        if (tube == nullptr || record.BuisID != lastBuis) {
-            lastBuis = record.BuisID;
-            tube = nullptr;
-            const auto [well, firstOfWell] = wellChosen.try_emplace(record.PutID, chosen.empty());
-            if (firstOfWell && !chosen.empty())
-                for (int64_t id : TTrendScreen::WithGroups(aInput.NetworkParents, SortedNetworks(record)))
-                    well->second = well->second || chosen.contains(id);
-            if (!well->second)
-                continue;
-            const auto [found, added] = tubeOfBuis.try_emplace(record.BuisID, tubes.size());
-            if (added) {
-                TScreenTube& fresh = tubes.emplace_back();
-                fresh.PutID = record.PutID;
-                fresh.BuisID = record.BuisID;
-                fresh.PutCode = QString::number(record.PutID);
-                fresh.X = record.X_RD == MissingInteger ? 0 : record.X_RD;
-                fresh.Y = record.Y_RD == MissingInteger ? 0 : record.Y_RD;
-                fresh.FilterDiepteBovenM = record.FilterDiepteBovenM;
-                fresh.FilterDiepteOnderM = record.FilterDiepteOnderM;
-                fresh.Networks = SortedNetworks(record);
+    constexpr int64_t cUnseen = -2, cLeftOut = -1;
+    std::vector<int64_t> tubeOfSite(columns.Sites.size(), cUnseen);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const auto siteNr = static_cast<size_t>(columns.Site[i]);
+        int64_t& tubeNr = tubeOfSite[siteNr];
+        if (tubeNr == cUnseen) {
+            const TMeetWaardenColumns::TSite& site = columns.Sites[siteNr];
+            tubeNr = cLeftOut;
+            if (site.BuisID != MissingInt64) {
+                const auto [well, firstOfWell] = wellChosen.try_emplace(site.PutID, true);
+                if (firstOfWell)
+                    well->second = WellChosen(aInput, chosen, SortedNetworks(site.MeetnetIDs));
+                if (well->second) {
+                    const auto [found, added] = tubeOfBuis.try_emplace(site.BuisID, tubes.size());
+                    if (added) {
+                        TScreenTube& fresh = tubes.emplace_back();
+                        fresh.PutID = site.PutID;
+                        fresh.BuisID = site.BuisID;
+                        fresh.PutCode = QString::number(site.PutID);
+                        fresh.X = site.X_RD == MissingInteger ? 0 : site.X_RD;
+                        fresh.Y = site.Y_RD == MissingInteger ? 0 : site.Y_RD;
+                        fresh.FilterDiepteBovenM = site.FilterDiepteBovenM;
+                        fresh.FilterDiepteOnderM = site.FilterDiepteOnderM;
+                        fresh.Networks = SortedNetworks(site.MeetnetIDs);
+                    }
+                    tubeNr = static_cast<int64_t>(found->second);
+                }
             }
-            tube = &tubes[found->second];
         }
-        if (record.ConcentratieType == TConcentratieType::ctUnknown || IsMissingDouble(record.Concentratie))
+        if (tubeNr < 0)
             continue;
-        if (record.MonsterJaar == MissingInteger) {
-            ++tube->Undated;
+        TScreenTube& tube = tubes[static_cast<size_t>(tubeNr)];
+        const TConcentratieType type = columns.ConcentratieType[i];
+        if (type == TConcentratieType::ctUnknown || IsMissingDouble(columns.Concentratie[i]))
+            continue;
+        if (columns.MonsterJaar[i] == MissingInteger) {
+            ++tube.Undated;
             continue;
         }
-        tube->Results.push_back({QDate(record.MonsterJaar, 1, 1), record.Concentratie,
-                                 record.ConcentratieType != TConcentratieType::ctMeasured_V});
-        tube->Samples.push_back(record.MonsterID);
+        tube.Results.push_back({QDate(columns.MonsterJaar[i], 1, 1), columns.Concentratie[i],
+                                type != TConcentratieType::ctMeasured_V});
+        tube.Samples.push_back(columns.MonsterID[i]);
     }
     for (TScreenTube& each : tubes)
         SortByYear(each);
+}
+
+// The tubes' numbers and codes; then the tubes by well and tube, and aRows (when given, row k of tube k)
+// moved with their tubes.
+void Arrange(TScreenInput& aInput, const TCodes& aCodes, std::vector<TScreenRow>* aRows) {
+    for (TScreenTube& tube : aInput.Tubes) {
+        if (const auto nr = aCodes.BuisNrs.find(tube.BuisID); nr != aCodes.BuisNrs.end())
+            tube.BuisNr = nr->second;
+        if (const auto code = aCodes.PutCodes.find(tube.PutID);
+            code != aCodes.PutCodes.end() && !code->second.isEmpty())
+            tube.PutCode = code->second;
+    }
+    std::vector<size_t> order(aInput.Tubes.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const TScreenTube& x = aInput.Tubes[a];
+        const TScreenTube& y = aInput.Tubes[b];
+        return x.PutID != y.PutID ? x.PutID < y.PutID : x.BuisNr < y.BuisNr;
+    });
+    if (std::is_sorted(order.begin(), order.end()))
+        return; // in order already
+    std::vector<TScreenTube> tubes;
+    tubes.reserve(order.size());
+    for (size_t i : order)
+        tubes.push_back(std::move(aInput.Tubes[i]));
+    aInput.Tubes = std::move(tubes);
+    if (aRows) {
+        std::vector<TScreenRow> rows;
+        rows.reserve(order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            rows.push_back(std::move((*aRows)[order[k]]));
+            rows.back().Tube = k;
+        }
+        *aRows = std::move(rows);
+    }
+}
+
+void CheckOneSubstance(const TMeetWaardenCached& aStore) {
+    if (aStore.GetStofSelectionID().size() != 1)
+        throw Exception(AnalysisText({TTrendScreen::ClassName, "OneSubstance"}));
+}
+
+// What each tube of an entry's records gives up to a last year, for every network: the tubes by well and
+// tube (without their results, which the rows have made into yearly values) and ScreenTubes' rows.
+struct TEntryScreen {
+    TScreenInput Input;
+    TTrendScreenResult Rows;
+};
+
+const QString cEntryScreenKeys = QStringLiteral("TrendScreen.Entry");
+
+QString EntryScreenKey(const TMeetWaardenCached& aStore, int32_t aLastYear) {
+    return cEntryScreenKeys + QStringLiteral("%1.Year%2").arg(aStore.SelectionIndex()).arg(aLastYear);
+}
+
+// The entry screen up to aLastYear (0: the latest year of any result), kept with the store. Made once per
+// entry and year: the records are walked and screened while the database reads the codes, when they are
+// not yet kept.
+std::shared_ptr<const TEntryScreen> EntryScreen(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                                                const std::shared_ptr<const TNetworkFacts>& aNetworks,
+                                                int32_t aLastYear) {
+    const QString key = EntryScreenKey(aStore, aLastYear);
+    if (auto kept = std::static_pointer_cast<const TEntryScreen>(aStore.Kept(key)))
+        return kept;
+    auto screen = std::make_shared<TEntryScreen>();
+    screen->Input = InputOf(*aNetworks, {});
+    std::shared_ptr<const TCodes> codes = KeptCodes(aStore);
+    {
+        std::exception_ptr failure;
+        std::jthread walker([&] {
+            try {
+                CollectTubes(aStore, screen->Input);
+                screen->Rows = TTrendScreen::ScreenTubes(screen->Input, aLastYear);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        if (!codes && aStore.Count() > 0)
+            codes = ReadCodes(aDB);
+        walker.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    if (codes && !KeptCodes(aStore))
+        aStore.Keep(cCodesKey, codes);
+    Arrange(screen->Input, codes ? *codes : TCodes(), &screen->Rows.Rows);
+    for (TScreenTube& tube : screen->Input.Tubes) {
+        tube.Results = {};
+        tube.Samples = {};
+    }
+    // One screen is kept, the latest: each holds tens of megabytes on a large substance.
+    aStore.Forget(cEntryScreenKeys);
+    aStore.Keep(key, screen);
+    // Under the year it stands for too, so that asking for that year by its number finds it.
+    if (aLastYear == 0 && screen->Rows.LastYear != 0)
+        aStore.Keep(EntryScreenKey(aStore, screen->Rows.LastYear), screen);
+    return screen;
+}
+
+// The latest year of any result of the chosen tubes: the last of a tube's yearly values, which the entry
+// screen of the latest year of all leaves whole.
+int32_t LatestYear(const TTrendScreenResult& aRows, const std::vector<size_t>& aChosen) {
+    int32_t latest = 0;
+    for (size_t k : aChosen)
+        if (!aRows.Rows[k].Years.empty())
+            latest = std::max(latest, aRows.Rows[k].Years.back().Year);
+    return latest;
 }
 
 } // namespace
@@ -134,80 +293,61 @@ QString TrendScreenNetworksSQL() {
     return QStringLiteral("SELECT MEETNETID, NAAM, HOORTBIJID FROM MEETNET");
 }
 
-namespace {
-
-// The input, and with aOptions its screen (aResult), which is computed while the database reads the codes:
-// the tubes are independent of their numbers and codes until they are put in order by well and tube.
-TScreenInput Load(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
-                  const std::vector<int64_t>& aNetworks, const TTrendScreenOptions* aOptions,
-                  TTrendScreenResult* aResult) {
-    if (aStore.GetStofSelectionID().size() != 1)
-        throw Exception(AnalysisText({TTrendScreen::ClassName, "OneSubstance"}));
-    TScreenInput input;
-    input.ChosenNetworks = aNetworks;
-    LoadNetworks(aDB, input);
-    TTrendScreenResult result;
-    TCodes codes;
-    {
-        // The records are walked (and screened) while the database reads the codes.
-        std::exception_ptr failure;
-        std::jthread walker([&] {
-            try {
-                CollectTubes(aStore, input);
-                if (aOptions)
-                    result = TTrendScreen::Screen(input, *aOptions);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        if (aStore.Count() > 0)
-            codes = ReadCodes(aDB);
-        walker.join();
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-    for (TScreenTube& tube : input.Tubes) {
-        if (const auto nr = codes.BuisNrs.find(tube.BuisID); nr != codes.BuisNrs.end())
-            tube.BuisNr = nr->second;
-        if (const auto code = codes.PutCodes.find(tube.PutID);
-            code != codes.PutCodes.end() && !code->second.isEmpty())
-            tube.PutCode = code->second;
-    }
-    // By well and tube; the rows of the screen, one per tube in the tubes' order, move with their tubes.
-    std::vector<size_t> order(input.Tubes.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const TScreenTube& x = input.Tubes[a];
-        const TScreenTube& y = input.Tubes[b];
-        return x.PutID != y.PutID ? x.PutID < y.PutID : x.BuisNr < y.BuisNr;
-    });
-    std::vector<TScreenTube> tubes;
-    tubes.reserve(order.size());
-    for (size_t i : order)
-        tubes.push_back(std::move(input.Tubes[i]));
-    input.Tubes = std::move(tubes);
-    if (aResult) {
-        std::vector<TScreenRow> rows;
-        rows.reserve(order.size());
-        for (size_t k = 0; k < order.size(); ++k) {
-            rows.push_back(std::move(result.Rows[order[k]]));
-            rows.back().Tube = k;
-        }
-        result.Rows = std::move(rows);
-        *aResult = std::move(result);
-    }
+TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                                  const std::vector<int64_t>& aNetworks) {
+    CheckOneSubstance(aStore);
+    TScreenInput input = InputOf(*Networks(aStore, aDB), aNetworks);
+    CollectTubes(aStore, input);
+    Arrange(input, aStore.Count() > 0 ? *Codes(aStore, aDB) : TCodes(), nullptr);
     return input;
 }
 
-} // namespace
-
-TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
-                                  const std::vector<int64_t>& aNetworks) {
-    return Load(aStore, aDB, aNetworks, nullptr, nullptr);
+// The tubes of the entry screen whose wells are in aNetworks or in a network of a chosen group.
+std::vector<size_t> ChosenTubes(const TScreenInput& aAll, const std::vector<int64_t>& aNetworks) {
+    const std::set<int64_t> wanted(aNetworks.begin(), aNetworks.end());
+    std::unordered_map<int64_t, bool> wellChosen;
+    std::vector<size_t> chosen;
+    for (size_t k = 0; k < aAll.Tubes.size(); ++k) {
+        const TScreenTube& tube = aAll.Tubes[k];
+        const auto [well, first] = wellChosen.try_emplace(tube.PutID, true);
+        if (first)
+            well->second = WellChosen(aAll, wanted, tube.Networks);
+        if (well->second)
+            chosen.push_back(k);
+    }
+    return chosen;
 }
 
-TScreenInput ScreenOfStore(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
-                           const std::vector<int64_t>& aNetworks, const TTrendScreenOptions& aOptions,
-                           TTrendScreenResult& aResult) {
-    return Load(aStore, aDB, aNetworks, &aOptions, &aResult);
+TStoreScreen ScreenOfStore(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                           const std::vector<int64_t>& aNetworks, const TTrendScreenOptions& aOptions) {
+    CheckOneSubstance(aStore);
+    const std::shared_ptr<const TNetworkFacts> networks = Networks(aStore, aDB);
+    std::shared_ptr<const TEntryScreen> entry = EntryScreen(aStore, aDB, networks, aOptions.LastYear);
+    TStoreScreen screen;
+    screen.Result.LastYear = entry->Rows.LastYear;
+    if (aNetworks.empty()) {
+        // Every tube: the entry screen's tubes themselves.
+        screen.Input = std::shared_ptr<const TScreenInput>(entry, &entry->Input);
+        screen.Result.Rows = entry->Rows.Rows;
+    } else {
+        const std::vector<size_t> chosen = ChosenTubes(entry->Input, aNetworks);
+        if (aOptions.LastYear == 0) {
+            // The latest year of the chosen tubes, which can lie before the latest of all. The entry
+            // screens of every year hold the same tubes in the same order.
+            screen.Result.LastYear = LatestYear(entry->Rows, chosen);
+            if (screen.Result.LastYear != 0 && screen.Result.LastYear != entry->Rows.LastYear)
+                entry = EntryScreen(aStore, aDB, networks, screen.Result.LastYear);
+        }
+        auto input = std::make_shared<TScreenInput>(InputOf(*networks, aNetworks));
+        input->Tubes.reserve(chosen.size());
+        screen.Result.Rows.reserve(chosen.size());
+        for (size_t k : chosen) {
+            input->Tubes.push_back(entry->Input.Tubes[k]);
+            screen.Result.Rows.push_back(entry->Rows.Rows[k]);
+            screen.Result.Rows.back().Tube = input->Tubes.size() - 1;
+        }
+        screen.Input = std::move(input);
+    }
+    TTrendScreen::Conclude(screen.Result, aOptions.Reference);
+    return screen;
 }

@@ -3,10 +3,12 @@
 #include "AnalysisTexts.h"
 #include "Format.h"
 
+#include <cmath>
+
 namespace {
 
 QString Text(const char* aID) {
-    return AnalysisText({TTrendScreen::ClassName, aID});
+    return TTrendScreen::Text(aID);
 }
 
 TScreenCell TextCell(const QString& aText) {
@@ -14,6 +16,9 @@ TScreenCell TextCell(const QString& aText) {
 }
 
 TScreenCell NumberCell(double aValue) {
+    // Most are whole numbers (tube numbers, years, counts, S), which "%g" writes as their digits.
+    if (aValue == std::trunc(aValue) && std::fabs(aValue) < 1e15)
+        return {QString::number(static_cast<long long>(aValue)), aValue, true};
     return {Format("%g", {aValue}), aValue, true};
 }
 

@@ -202,6 +202,40 @@ TEST(CensoredTrend, HandMadeSeries) {
     EXPECT_NEAR(withTie.Slope, TheilSenMedian(tied), 1e-6);
 }
 
+// The S of the residuals counted from its definition, pair by pair: short series are counted so, long
+// ones through ranks; both must give it, with ties in time and in residual and with limits.
+TEST(CensoredTrend, ResidualSOfShortAndLongSeriesIsTheCountOfCertainPairs) {
+    std::mt19937 random(28);
+    for (const size_t n : {size_t{12}, size_t{64}, size_t{65}, size_t{150}}) {
+        TTrendSeries series;
+        for (size_t i = 0; i < n; ++i) {
+            const double time = 2000 + static_cast<double>(random() % (n / 2)); // times repeat
+            const double value = static_cast<double>(random() % 7) / 10;        // values tie
+            series.push_back({time, value, random() % 3 == 0, 0});
+        }
+        for (const double slope : {-0.05, 0.0, 0.1}) {
+            double expected = 0;
+            for (const TTrendObservation& a : series)
+                for (const TTrendObservation& b : series) {
+                    if (!(a.Time < b.Time))
+                        continue;
+                    const double ra = a.Value - slope * a.Time, rb = b.Value - slope * b.Time;
+                    // A limit is "below": its pair counts only where the order is certain.
+                    if (a.Censored && b.Censored)
+                        continue;
+                    if (a.Censored)
+                        expected += ra < rb ? 1 : 0;
+                    else if (b.Censored)
+                        expected -= ra > rb ? 1 : 0;
+                    else
+                        expected += (ra < rb) - (ra > rb);
+                }
+            const std::vector<TTrendSeries> groups = {series};
+            EXPECT_EQ(ResidualS(groups, slope), expected) << n << " " << slope;
+        }
+    }
+}
+
 TEST(CensoredTrend, ShortagesAreReasonsNotNumbers) {
     struct Case {
         TTrendSeries Series;

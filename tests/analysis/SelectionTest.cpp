@@ -279,6 +279,28 @@ TEST_F(SelectionTest, PreconditionsAndSetterErrors) {
     EXPECT_EQ(FStore.FilterDiepteEndSelection(), 3);
 }
 
+// The years and depths of the selected records follow each marking: of another selection of one entry,
+// and of another entry.
+TEST_F(SelectionTest, YearsAndDepthsFollowTheMarks) {
+    FDB.AddValues(StofA, {{.PutID = 1, .BuisID = 11, .MonsterID = 1, .Jaar = 2010, .Boven = 1, .Onder = 2},
+                          {.PutID = 2, .BuisID = 21, .MonsterID = 2, .Jaar = 2012, .Boven = 5, .Onder = 6}});
+    FDB.AddValues(StofB, {{.PutID = 3, .BuisID = 31, .MonsterID = 3, .Jaar = 2001, .Boven = 7, .Onder = 8}});
+    const auto extremes = [&] {
+        return std::vector<double>{static_cast<double>(FStore.MonsterJaarMin()),
+                                   static_cast<double>(FStore.MonsterJaarMax()),
+                                   FStore.FilterDiepteBovenMMin(), FStore.FilterDiepteOnderMMax()};
+    };
+    Select({StofA});
+    FStore.ApplySelection();
+    EXPECT_EQ(extremes(), (std::vector<double>{2010, 2012, 0.99, 6}));
+    FStore.SetSelectionFilterDiepte(4, 7);
+    FStore.ApplySelection();
+    EXPECT_EQ(extremes(), (std::vector<double>{2012, 2012, 4.99, 6}));
+    Select({StofB});
+    FStore.ApplySelection();
+    EXPECT_EQ(extremes(), (std::vector<double>{2001, 2001, 6.99, 8}));
+}
+
 TEST_F(SelectionTest, ReadingBeforeApplyRaisesNotQueryOpened) {
     for (const auto& [name, call] : std::vector<std::pair<const char*, std::function<void()>>>{
              {"Count", [&] { FStore.Count(); }},

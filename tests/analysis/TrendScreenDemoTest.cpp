@@ -27,8 +27,9 @@ TEST_P(TrendScreenDemoTest, ThePlantedTubesGetTheirVerdicts) {
     const TTrendScreenResult screen = TTrendScreen::Screen(input, options);
     ASSERT_GT(screen.Rows.size(), 6u);
     // What the window and the command screen, while the codes are read, is the screen of the input.
-    TTrendScreenResult shown;
-    const TScreenInput shownInput = ScreenOfStore(store, source, {}, options, shown);
+    const TStoreScreen shownScreen = ScreenOfStore(store, source, {}, options);
+    const TScreenInput& shownInput = *shownScreen.Input;
+    const TTrendScreenResult& shown = shownScreen.Result;
     ASSERT_EQ(shown.Rows.size(), screen.Rows.size());
     EXPECT_EQ(shown.LastYear, screen.LastYear);
     for (size_t i = 0; i < screen.Rows.size(); ++i) {

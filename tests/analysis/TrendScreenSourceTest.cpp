@@ -105,6 +105,59 @@ TEST_F(TrendScreenSourceTest, TubesOfTheStoreInTheChosenNetworksAndTheirGroups) 
     }
 }
 
+// The codes and names are read once per store, and what each tube gives once per entry and last year: a
+// later screen of any networks or reference opens no query and is the screen of its own input.
+TEST_F(TrendScreenSourceTest, LaterScreensOfAStoreReuseWhatItKept) {
+    const auto opened = [&](const QString& aSQL) { return FDB.Queries.count(aSQL); };
+    const TStoreScreen first = ScreenOfStore(FStore, FDB, {}, {0, 0.1});
+    for (const QString& sql : {TrendScreenTubesSQL(), TrendScreenWellsSQL(), TrendScreenNetworksSQL()})
+        EXPECT_EQ(opened(sql), 1) << sql.toStdString();
+    const qsizetype queries = FDB.Queries.size();
+    struct TCase {
+        std::vector<int64_t> Networks;
+        TTrendScreenOptions Options;
+        int32_t LastYear;
+    };
+    // Network 2 holds well 1 alone, whose latest result is of 2005: its own latest year.
+    const TCase cases[] = {{{}, {0, 0.1}, 2010},     {{2}, {0, 0.5}, 2005},   {{1, 3}, {0, 0}, 2010},
+                           {{2}, {2004, 0.1}, 2004}, {{}, {2004, 0.2}, 2004}, {{99}, {0, 0.1}, 0}};
+    for (const TCase& c : cases) {
+        const TStoreScreen kept = ScreenOfStore(FStore, FDB, c.Networks, c.Options);
+        const TScreenInput input = LoadTrendScreenInput(FStore, FDB, c.Networks);
+        const TTrendScreenResult screen = TTrendScreen::Screen(input, c.Options);
+        EXPECT_EQ(kept.Result.LastYear, c.LastYear);
+        EXPECT_EQ(kept.Result.LastYear, screen.LastYear);
+        EXPECT_EQ(kept.Result.Reference, screen.Reference);
+        ASSERT_EQ(kept.Result.Rows.size(), screen.Rows.size());
+        ASSERT_EQ(kept.Input->Tubes.size(), input.Tubes.size());
+        EXPECT_EQ(kept.Input->ChosenNetworks, c.Networks);
+        for (size_t i = 0; i < screen.Rows.size(); ++i) {
+            const TScreenRow &a = kept.Result.Rows[i], &b = screen.Rows[i];
+            EXPECT_EQ(a.Tube, i);
+            EXPECT_EQ(kept.Input->Tubes[a.Tube].BuisID, input.Tubes[b.Tube].BuisID);
+            EXPECT_EQ(kept.Input->Tubes[a.Tube].PutCode, input.Tubes[b.Tube].PutCode);
+            EXPECT_EQ(a.Years.size(), b.Years.size());
+            EXPECT_EQ(a.Dates, b.Dates);
+            EXPECT_EQ(a.Shortage, b.Shortage);
+            EXPECT_EQ(a.Trend.S, b.Trend.S);
+            EXPECT_EQ(a.Trend.P, b.Trend.P);
+            EXPECT_EQ(a.Trend.Slope, b.Trend.Slope);
+            EXPECT_EQ(a.PAdjusted, b.PAdjusted);
+            EXPECT_EQ(a.Relevance, b.Relevance);
+            EXPECT_EQ(a.Verdict, b.Verdict);
+        }
+    }
+    EXPECT_EQ(FDB.Queries.size(), queries);
+    // A store of its own (as a new connection makes) reads them again.
+    TMeetWaardenCached other(&FDB);
+    other.AddSelectionStof(1);
+    other.SetPutTypeSelection(0);
+    other.ApplySelection();
+    ScreenOfStore(other, FDB, {}, {});
+    EXPECT_EQ(opened(TrendScreenTubesSQL()), 2);
+    EXPECT_EQ(opened(TrendScreenNetworksSQL()), 2);
+}
+
 TEST_F(TrendScreenSourceTest, AStoreOfTwoSubstancesIsRefused) {
     FStore.AddSelectionStof(3);
     FStore.ApplySelection();

@@ -320,9 +320,10 @@ TEST(TrendScreenTest, FiguresAreTheKernelsOnTheYearlyValues) {
         ++tested;
         const TTrendResult kernel = CensoredTrend(byHand[row.Tube]);
         ASSERT_TRUE(kernel.Valid());
-        EXPECT_DOUBLE_EQ(row.Trend.S, kernel.S);
-        EXPECT_DOUBLE_EQ(row.Trend.P, kernel.P);
-        EXPECT_DOUBLE_EQ(row.Trend.Slope, kernel.Slope);
+        // To the bit: the screen leaves out only the line's intercept.
+        EXPECT_EQ(row.Trend.S, kernel.S);
+        EXPECT_EQ(row.Trend.P, kernel.P);
+        EXPECT_EQ(row.Trend.Slope, kernel.Slope);
     }
     EXPECT_GT(tested, 20);
 }

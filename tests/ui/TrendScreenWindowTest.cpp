@@ -182,4 +182,33 @@ TEST_F(TrendScreenWindowTest, ANetworkWithoutTubesIsATextNotAnEmptyWindow) {
     EXPECT_EQ(GridCell(form.grdNetworks(), 0, 8), QStringLiteral("geen buizen met meetresultaten"));
 }
 
+// Each well once on the map, in the set of its most severe verdict and in order of the wells, whatever
+// the order of the rows.
+TEST(TrendScreenMapTest, EachWellOnceAtItsMostSevereVerdictInAnyOrderOfRows) {
+    TScreenInput input;
+    TTrendScreenResult result;
+    const std::pair<int64_t, TTrendVerdict> tubes[] = {
+        {5, TTrendVerdict::tvNoTrend}, {5, TTrendVerdict::tvFall}, {7, TTrendVerdict::tvInsufficient},
+        {2, TTrendVerdict::tvFall},    {5, TTrendVerdict::tvRise}, {9, TTrendVerdict::tvNoTrend}};
+    for (const auto& [putID, verdict] : tubes) {
+        TScreenTube& tube = input.Tubes.emplace_back();
+        tube.PutID = putID;
+        tube.X = static_cast<double>(putID);
+        TScreenRow& row = result.Rows.emplace_back();
+        row.Tube = input.Tubes.size() - 1;
+        row.Verdict = verdict;
+    }
+    const TVerdictPoints points = TTrendScreenPresenter::MapPoints(input, result);
+    const auto xs = [&](TTrendVerdict aVerdict) {
+        std::vector<double> x;
+        for (const QPointF& point : points[static_cast<size_t>(aVerdict)])
+            x.push_back(point.x());
+        return x;
+    };
+    EXPECT_EQ(xs(TTrendVerdict::tvRise), std::vector<double>{5});
+    EXPECT_EQ(xs(TTrendVerdict::tvFall), std::vector<double>{2});
+    EXPECT_EQ(xs(TTrendVerdict::tvNoTrend), std::vector<double>{9});
+    EXPECT_EQ(xs(TTrendVerdict::tvInsufficient), std::vector<double>{7});
+}
+
 } // namespace

@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -36,6 +38,9 @@ constexpr int cRowHeight = 18;
 constexpr int cMapWidth = 330;
 constexpr int cWidestColumn = 170;
 constexpr int cMeasuredRows = 200;
+// The longest texts of a column that are measured: in a proportional font a slightly shorter text can be
+// the wider.
+constexpr int cMeasuredCells = 4;
 constexpr int cPointSize = 3;
 // By verdict, the most severe first: rise, no trend, fall, insufficient data (hollow).
 const QColor cVerdictColours[cTrendVerdictCount] = {QColor(220, 0, 0), QColor(120, 120, 120),
@@ -45,14 +50,37 @@ QString Text(const char* aID) {
     return AnalysisText({TfrmTrendScreen::ClassName, aID});
 }
 
-// The widths from the first rows: measuring thousands of rows would cost more than filling them. Long
-// texts (the networks of a well, the flags) are cut at a width; their tooltips hold them whole.
+// The widths from the first rows: measuring thousands of rows would cost more than filling them. Of each
+// column only the longest texts among them are measured, as resizeColumnToContents measures a cell: a
+// delegate's measure of a cell costs far more than the cell's text. Long texts (the networks of a well, the
+// flags) are cut at a width; their tooltips hold them whole.
 void FitColumns(QTableView* aGrid) {
-    aGrid->horizontalHeader()->setResizeContentsPrecision(cMeasuredRows);
-    aGrid->resizeColumnsToContents();
+    const QAbstractItemModel& model = *aGrid->model();
+    const int rows = std::min(model.rowCount(), cMeasuredRows);
     const int widest = DesignPixels(aGrid, cWidestColumn);
-    for (int column = 0; column < aGrid->model()->columnCount(); ++column)
-        aGrid->setColumnWidth(column, std::min(aGrid->columnWidth(column), widest));
+    const int gridLine = aGrid->showGrid() ? 1 : 0;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        // The rows of the longest distinct texts, the longest first.
+        std::array<std::pair<QString, int>, cMeasuredCells> longest;
+        longest.fill({QString(), -1});
+        for (int row = 0; row < rows; ++row) {
+            std::pair<QString, int> candidate{model.index(row, column).data().toString(), row};
+            for (auto& kept : longest) {
+                if (kept.second >= 0 && candidate.first == kept.first)
+                    break;
+                if (kept.second < 0 || candidate.first.size() > kept.first.size())
+                    std::swap(candidate, kept);
+                if (candidate.second < 0)
+                    break;
+            }
+        }
+        QHeaderView& header = *aGrid->horizontalHeader();
+        int width = header.isHidden() ? 0 : header.sectionSizeHint(column);
+        for (const auto& [text, row] : longest)
+            if (row >= 0)
+                width = std::max(width, aGrid->sizeHintForIndex(model.index(row, column)).width() + gridLine);
+        aGrid->setColumnWidth(column, std::min(width, widest));
+    }
 }
 
 // The networks: a few lines.

@@ -11,6 +11,7 @@ TTrendScreenTubesModel::TTrendScreenTubesModel(const TTrendScreenPresenter& aPre
 void TTrendScreenTubesModel::Reload() {
     beginResetModel();
     FHeaders = TTrendScreenPresenter::TubeHeaders();
+    FCells.assign(static_cast<size_t>(FPresenter.TubeRows()), {});
     Arrange();
     endResetModel();
 }
@@ -34,7 +35,7 @@ QVariant TTrendScreenTubesModel::data(const QModelIndex& aIndex, int aRole) cons
     if (aRole != Qt::DisplayRole && aRole != Qt::ToolTipRole && aRole != Qt::TextAlignmentRole &&
         aRole != NumberRole)
         return {};
-    const TScreenCell cell = FPresenter.TubeCell(tube, aIndex.column());
+    const TScreenCell& cell = CellsOf(tube)[static_cast<size_t>(aIndex.column())];
     switch (aRole) {
     case Qt::DisplayRole:
         return cell.Text;
@@ -76,6 +77,16 @@ void TTrendScreenTubesModel::sort(int aColumn, Qt::SortOrder aOrder) {
                               before[i].column()));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged();
+}
+
+const std::vector<TScreenCell>& TTrendScreenTubesModel::CellsOf(int aTube) const {
+    std::vector<TScreenCell>& cells = FCells[static_cast<size_t>(aTube)];
+    if (cells.empty()) {
+        cells.reserve(static_cast<size_t>(FHeaders.size()));
+        for (int column = 0; column < FHeaders.size(); ++column)
+            cells.push_back(FPresenter.TubeCell(aTube, column));
+    }
+    return cells;
 }
 
 void TTrendScreenTubesModel::Arrange() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TrendScreenTable.h"
+
 #include <QAbstractTableModel>
 
 #include <cstdint>
@@ -32,10 +34,14 @@ public:
 
 private:
     void Arrange();
+    // The cells of a presenter's row, made at the first look at one of them: a grid asks a cell for its
+    // text, its alignment and its number in turn.
+    const std::vector<TScreenCell>& CellsOf(int aTube) const;
 
     const TTrendScreenPresenter& FPresenter;
     QStringList FHeaders;
-    std::vector<int> FOrder; // the presenter's row of each row
+    std::vector<int> FOrder;                              // the presenter's row of each row
+    mutable std::vector<std::vector<TScreenCell>> FCells; // by the presenter's row; empty until looked at
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };

@@ -3,7 +3,9 @@
 #include "TTrendScreenSource.h"
 #include "TrendScreenWorkbook.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
                                  const TTrendScreenCriteria& aCriteria) {
@@ -11,23 +13,25 @@ void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisData
     TTrendScreenOptions options;
     options.LastYear = aCriteria.LastYear;
     options.Reference = aCriteria.Reference;
-    FInput = ScreenOfStore(aStore, aSource, aCriteria.MeetnetIDs, options, FResult);
+    TStoreScreen screen = ScreenOfStore(aStore, aSource, aCriteria.MeetnetIDs, options);
+    FInput = std::move(screen.Input);
+    FResult = std::move(screen.Result);
     Show();
 }
 
 void TTrendScreenPresenter::Show() {
     FView.ShowTubes();
-    FView.ShowNetworks(TrendScreenSummaryTable(TTrendScreen::Summary(FInput, FResult)));
-    FView.ShowMap(MapPoints(FInput, FResult));
+    FView.ShowNetworks(TrendScreenSummaryTable(TTrendScreen::Summary(*FInput, FResult)));
+    FView.ShowMap(MapPoints(*FInput, FResult));
     FView.ShowMessage(Criteria());
 }
 
 TScreenCell TTrendScreenPresenter::TubeCell(int aRow, int aColumn) const {
-    return TrendScreenTubeCell(FInput, FResult.Rows.at(static_cast<size_t>(aRow)), aColumn);
+    return TrendScreenTubeCell(*FInput, FResult.Rows.at(static_cast<size_t>(aRow)), aColumn);
 }
 
 int64_t TTrendScreenPresenter::PutIDOfTube(int aRow) const {
-    return FInput.Tubes[FResult.Rows.at(static_cast<size_t>(aRow)).Tube].PutID;
+    return FInput->Tubes[FResult.Rows.at(static_cast<size_t>(aRow)).Tube].PutID;
 }
 
 QString TTrendScreenPresenter::Criteria() const {
@@ -35,16 +39,45 @@ QString TTrendScreenPresenter::Criteria() const {
 }
 
 void TTrendScreenPresenter::WriteWorkbook(const QString& aFileName) const {
-    WriteTrendScreenWorkbook(aFileName, FCriteria.StofName, FInput, FResult);
+    WriteTrendScreenWorkbook(aFileName, FCriteria.StofName, *FInput, FResult);
 }
 
 TVerdictPoints TTrendScreenPresenter::MapPoints(const TScreenInput& aInput,
                                                 const TTrendScreenResult& aResult) {
-    std::map<int64_t, QPointF> places;
-    for (const TScreenTube& tube : aInput.Tubes)
-        places.try_emplace(tube.PutID, tube.X, tube.Y);
+    // Each well once, in the colour of its most severe verdict (as WellVerdicts gives them, in order of
+    // the wells), at the place its tubes share. The rows of a well's tubes mostly follow each other, and
+    // the screen's rows are by well: a well is looked up only when it changes, and only once the rows
+    // have left the order of the wells.
+    struct TWell {
+        int64_t PutID;
+        TTrendVerdict Verdict;
+        QPointF Place;
+    };
+    std::vector<TWell> wells;
+    std::unordered_map<int64_t, size_t> wellOf;
+    bool inOrder = true;
+    size_t current = 0;
+    for (const TScreenRow& row : aResult.Rows) {
+        const TScreenTube& tube = aInput.Tubes[row.Tube];
+        if (wells.empty() || wells[current].PutID != tube.PutID) {
+            if (inOrder && !wells.empty() && tube.PutID < wells.back().PutID) {
+                inOrder = false;
+                for (size_t w = 0; w < wells.size(); ++w)
+                    wellOf.emplace(wells[w].PutID, w);
+            }
+            current = wells.size();
+            if (!inOrder)
+                current = wellOf.try_emplace(tube.PutID, wells.size()).first->second;
+            if (current == wells.size())
+                wells.push_back({tube.PutID, row.Verdict, QPointF(tube.X, tube.Y)});
+        }
+        wells[current].Verdict = std::min(wells[current].Verdict, row.Verdict);
+    }
+    const auto byWell = [](const TWell& a, const TWell& b) { return a.PutID < b.PutID; };
+    if (!std::is_sorted(wells.begin(), wells.end(), byWell))
+        std::sort(wells.begin(), wells.end(), byWell);
     TVerdictPoints points;
-    for (const auto& [putID, verdict] : TTrendScreen::WellVerdicts(aInput, aResult))
-        points[static_cast<size_t>(verdict)].push_back(places.at(putID));
+    for (const TWell& well : wells)
+        points[static_cast<size_t>(well.Verdict)].push_back(well.Place);
     return points;
 }

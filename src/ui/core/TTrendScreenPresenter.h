@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TAnalysisDataSource;
@@ -52,7 +53,7 @@ public:
     // The texts again in the current language, from the figures already computed.
     void Show();
 
-    const TScreenInput& Input() const { return FInput; }
+    const TScreenInput& Input() const { return *FInput; }
     const TTrendScreenResult& Result() const { return FResult; }
     QString Criteria() const;
     // The grid of the tubes in the current language, in the screen's order (by well and tube).
@@ -69,6 +70,7 @@ public:
 private:
     ITrendScreenView& FView;
     TTrendScreenCriteria FCriteria;
-    TScreenInput FInput;
+    // Shared with what the store keeps of the screen.
+    std::shared_ptr<const TScreenInput> FInput = std::make_shared<TScreenInput>();
     TTrendScreenResult FResult;
 };
