@@ -188,6 +188,58 @@ size_t TPuttenList::CopySelectedValues(const TMeetWaardenColumns& aColumns, TPut
     return k;
 }
 
+namespace {
+
+// The store's runs of a site that hold a selected record, as runs of the selected records: run k
+// (from 1) ends after aRuns.End[k] selected records, at site aRuns.Site[k]; consecutive runs of one
+// site (with an unselected run between them) become one. Returns the number of runs. Without a branch
+// per run: whether a run holds a selected record is as good as random.
+[[gnu::always_inline]] inline size_t SelectedRunsOf(const TMeetWaardenColumns& aColumns,
+                                                    TPuttenList::TSiteRunSlots aRuns) {
+    const uint64_t* const words = aColumns.SelectedBits.data();
+    const size_t wordCount = aColumns.SelectedBits.size();
+    size_t run = 0;
+    size_t word = 0;
+    size_t before = 0; // selected records in the words before `word`
+    size_t last = 0;   // selected records before the current store run
+    int32_t site = -1; // of the last run found
+    for (size_t r = 0; r < aColumns.RunEnd.size(); ++r) {
+        const size_t end = static_cast<size_t>(aColumns.RunEnd[r]);
+        for (; word < end / 64; ++word)
+            before += static_cast<size_t>(std::popcount(words[word]));
+        const uint64_t rest = (uint64_t{1} << (end % 64)) - 1;
+        const size_t k =
+            before + (word < wordCount ? static_cast<size_t>(std::popcount(words[word] & rest)) : 0);
+        const int32_t runSite = aColumns.RunSite[r];
+        const bool found = k != last;
+        run += found && runSite != site ? 1 : 0;
+        site = found ? runSite : site;
+        aRuns.Site[run] = site;
+        aRuns.End[run] = found ? k : aRuns.End[run];
+        last = k;
+    }
+    return run;
+}
+
+size_t SelectedRuns(const TMeetWaardenColumns& aColumns, TPuttenList::TSiteRunSlots aRuns) {
+    return SelectedRunsOf(aColumns, aRuns);
+}
+
+#if defined(__x86_64__)
+// The same with the processor's own bit count, which the basic instruction set lacks.
+__attribute__((target("popcnt"))) size_t SelectedRunsPopcnt(const TMeetWaardenColumns& aColumns,
+                                                            TPuttenList::TSiteRunSlots aRuns) {
+    return SelectedRunsOf(aColumns, aRuns);
+}
+
+bool HasPopcnt() {
+    static const bool has = __builtin_cpu_supports("popcnt");
+    return has;
+}
+#endif
+
+} // namespace
+
 TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected) {
     // Room for the eight values a block of records may write past the last.
     FMeetresultaten = AllocateValues(aSelected + 8);
@@ -198,26 +250,13 @@ TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColum
     runs.Site = std::make_unique_for_overwrite<int32_t[]>(storeRuns + 1);
     runs.End = std::make_unique_for_overwrite<size_t[]>(storeRuns + 1);
     runs.End[0] = 0;
-    const uint64_t* const words = aColumns.SelectedBits.data();
-    size_t run = 0;
-    size_t word = 0;
-    size_t before = 0; // selected records in the words before `word`
-    for (size_t r = 0; r < storeRuns; ++r) {
-        const size_t end = static_cast<size_t>(aColumns.RunEnd[r]);
-        for (; word < end / 64; ++word)
-            before += static_cast<size_t>(std::popcount(words[word]));
-        const size_t rest = end % 64;
-        const size_t k =
-            before +
-            (rest == 0 ? 0 : static_cast<size_t>(std::popcount(words[word] & ((uint64_t{1} << rest) - 1))));
-        if (k == runs.End[run])
-            continue;
-        const int32_t site = aColumns.RunSite[r];
-        if (run == 0 || runs.Site[run] != site)
-            ++run;
-        runs.Site[run] = site;
-        runs.End[run] = k;
-    }
+    runs.Site[0] = -1;
+    const TSiteRunSlots slots{runs.Site.get(), runs.End.get()};
+#if defined(__x86_64__)
+    const size_t run = HasPopcnt() ? SelectedRunsPopcnt(aColumns, slots) : SelectedRuns(aColumns, slots);
+#else
+    const size_t run = SelectedRuns(aColumns, slots);
+#endif
     runs.Count = run;
     Assert(runs.End[run] == FMeetresultatenCount && FMeetresultatenCount == aSelected,
            Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));

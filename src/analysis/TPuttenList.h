@@ -66,6 +66,12 @@ public:
     static size_t CopySelectedValues(const TMeetWaardenColumns& aColumns, TPutMeetresultaat* aOut,
                                      bool aWide = true);
 
+    // Where the runs of the selected records are written while they are found.
+    struct TSiteRunSlots {
+        int32_t* Site;
+        size_t* End;
+    };
+
 private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
     // The runs of selected records at one site, in record order.
