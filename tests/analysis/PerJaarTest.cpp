@@ -46,12 +46,17 @@ std::vector<Value> MixedValues() {
         v.TypeBron = i % 31 == 0 ? 1 : 0;
         values.push_back(v);
     }
+    // Springs, not selected, in years far from the selected ones.
+    values.push_back({.PutID = 90, .BuisID = 900, .MonsterID = 1001, .TypeBron = 1, .Jaar = 1950});
+    values.push_back({.PutID = 91, .BuisID = 910, .MonsterID = 1002, .TypeBron = 1, .Jaar = 2040});
     return values;
 }
 
 TEST_F(PerJaarTest, EveryFigureEqualsTheStoresYearOperation) {
     Load(MixedValues());
     const TMeetWaardenPerJaar perJaar(FStore);
+    // The whole selection first: its percentiles must leave the years' values as they were.
+    const std::vector<double> wholeFirst = perJaar.FreqPercMeasured({50.0, 90.0});
     EXPECT_EQ(perJaar.JaarMin(), FStore.MonsterJaarMin());
     EXPECT_EQ(perJaar.JaarMax(), FStore.MonsterJaarMax());
     const std::vector<TConcentratieTypes> sets = {
@@ -88,6 +93,7 @@ TEST_F(PerJaarTest, EveryFigureEqualsTheStoresYearOperation) {
     const std::vector<double> percentiles = perJaar.FreqPercMeasured({50.0, 90.0});
     EXPECT_EQ(percentiles[0], FStore.FreqPercSelectedByConcentrationType({ctMeasured_V}, 50.0));
     EXPECT_EQ(percentiles[1], FStore.FreqPercSelectedByConcentrationType({ctMeasured_V}, 90.0));
+    EXPECT_EQ(wholeFirst, percentiles);
 }
 
 TEST_F(PerJaarTest, SelectionWithoutDatedRecordsHasNoYears) {
