@@ -9,6 +9,7 @@
 #include "TAggregator.h"
 #include "TAnalysisDataSource.h"
 #include "TFileWriter.h"
+#include "TFreqPercentile.h"
 #include "TMeetWaarden.h"
 
 #include <algorithm>
@@ -433,6 +434,21 @@ int32_t TMeetWaardenCached::MonsterJaarMax() const {
     return result;
 }
 
+namespace {
+
+// One centimetre below the shallowest filter, in whole centimetres (halves to even).
+double FilterDiepteBovenMMinOf(bool aFound, double aMinimum) {
+    return aFound ? std::nearbyint(aMinimum * 100 - 1) / 100 : MissingDouble;
+}
+
+// The deepest filter's bottom; the search starts at the smallest positive normal double, so a result
+// still there means none.
+double FilterDiepteOnderMMaxOf(double aMaximum) {
+    return aMaximum == DBL_MIN ? MissingDouble : aMaximum;
+}
+
+} // namespace
+
 double TMeetWaardenCached::FilterDiepteBovenMMin() const {
     const TMeetWaardenColumns& columns = Current("FilterDiepteBovenMMin").Columns;
     bool found = false;
@@ -446,8 +462,7 @@ double TMeetWaardenCached::FilterDiepteBovenMMin() const {
             found = true;
         }
     }
-    // One centimetre below the shallowest filter, in whole centimetres (halves to even).
-    return found ? std::nearbyint(minimum * 100 - 1) / 100 : MissingDouble;
+    return FilterDiepteBovenMMinOf(found, minimum);
 }
 
 double TMeetWaardenCached::FilterDiepteOnderMMax() const {
@@ -460,7 +475,83 @@ double TMeetWaardenCached::FilterDiepteOnderMMax() const {
         if (!IsMissingDouble(onder) && onder > maximum)
             maximum = onder;
     }
-    return maximum == DBL_MIN ? MissingDouble : maximum;
+    return FilterDiepteOnderMMaxOf(maximum);
+}
+
+TMeetWaardenCached::TSelectionBounds TMeetWaardenCached::SelectionBounds() const {
+    TSelectionBounds bounds{FBeginJaarSelection, FEindJaarSelection, FFilterDiepteBeginSelection,
+                            FFilterDiepteEndSelection};
+    const bool years = !FPeriodeSelectionSet;
+    const bool depths = !FFilterDiepteSelectionSet;
+    if (!years && !depths)
+        return bounds;
+    // The error names the operation the separate calls would have raised it in first.
+    const TCacheEntry& entry = Current(years ? "MonsterJaarMin" : "FilterDiepteBovenMMin");
+    const TMeetWaardenColumns& columns = entry.Columns;
+    const uint64_t* marks = columns.SelectedBits.data();
+    // The years four records at a time, without branches (which records are marked follows no
+    // pattern). MissingInteger is the smallest int32_t: it never raises the maximum.
+    int32_t jaarLow = INT32_MAX;
+    int32_t jaarHigh = MissingInteger;
+    if (years) {
+        const int32_t* jaren = columns.MonsterJaar.data();
+        const size_t n = columns.size();
+        const auto marked = [marks](size_t i) { return ((marks[i >> 6] >> (i & 63)) & 1u) != 0; };
+        const auto low = [&](size_t i) {
+            return marked(i) && jaren[i] != MissingInteger ? jaren[i] : INT32_MAX;
+        };
+        const auto high = [&](size_t i) { return marked(i) ? jaren[i] : MissingInteger; };
+        int32_t low1 = INT32_MAX, low2 = INT32_MAX, low3 = INT32_MAX;
+        int32_t high1 = MissingInteger, high2 = MissingInteger, high3 = MissingInteger;
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            jaarLow = std::min(jaarLow, low(i));
+            low1 = std::min(low1, low(i + 1));
+            low2 = std::min(low2, low(i + 2));
+            low3 = std::min(low3, low(i + 3));
+            jaarHigh = std::max(jaarHigh, high(i));
+            high1 = std::max(high1, high(i + 1));
+            high2 = std::max(high2, high(i + 2));
+            high3 = std::max(high3, high(i + 3));
+        }
+        for (; i < n; ++i) {
+            jaarLow = std::min(jaarLow, low(i));
+            jaarHigh = std::max(jaarHigh, high(i));
+        }
+        jaarLow = std::min({jaarLow, low1, low2, low3});
+        jaarHigh = std::max({jaarHigh, high1, high2, high3});
+    }
+    // The depths once per run of records at one site that holds a marked record.
+    bool bovenFound = false;
+    double bovenMinimum = 0;
+    double onderMaximum = DBL_MIN;
+    if (depths) {
+        size_t begin = 0;
+        for (size_t r = 0; r < entry.RunEnd.size(); ++r) {
+            const size_t end = static_cast<size_t>(entry.RunEnd[r]);
+            if (AnyMarked(marks, begin, end)) {
+                const TMeetWaardenColumns::TSite& site = columns.Sites[static_cast<size_t>(entry.RunSite[r])];
+                const double boven = site.FilterDiepteBovenM;
+                if (!IsMissingDouble(boven) && (!bovenFound || boven < bovenMinimum)) {
+                    bovenMinimum = boven;
+                    bovenFound = true;
+                }
+                const double onder = site.FilterDiepteOnderM;
+                if (!IsMissingDouble(onder) && onder > onderMaximum)
+                    onderMaximum = onder;
+            }
+            begin = end;
+        }
+    }
+    if (years) {
+        bounds.BeginJaar = jaarLow == INT32_MAX ? MissingInteger : jaarLow;
+        bounds.EindJaar = jaarHigh;
+    }
+    if (depths) {
+        bounds.FilterDiepteBegin = FilterDiepteBovenMMinOf(bovenFound, bovenMinimum);
+        bounds.FilterDiepteEnd = FilterDiepteOnderMMaxOf(onderMaximum);
+    }
+    return bounds;
 }
 
 int32_t TMeetWaardenCached::BeginJaarSelection() const {
@@ -1049,6 +1140,80 @@ double TMeetWaardenCached::FreqPercSelectedByConcentrationType(
         "FreqPercSelectedByConcentrationType", measured, aFreqPerc, [&](const TSelectedWaarde& aWaarde) {
             return IsWithin(aWaarde, aReferenceValue, SingleEpsilon, arrValueRelationship);
         });
+}
+
+std::array<TMeetWaardenCached::TCategoryFigures, 5>
+TMeetWaardenCached::CategoryFigures(double aReferenceValue) const {
+    const char* method = "CategoryFigures";
+    const TSelectedFacts& facts = SelectedFacts(method);
+    std::array<TCategoryFigures, 5> result;
+    // The extremes start where the separate operations start theirs, so that a result still there
+    // means no value.
+    const auto minimumOf = [](double aMinimum) { return aMinimum == DBL_MAX ? MissingDouble : aMinimum; };
+    const auto maximumOf = [](double aMaximum) { return aMaximum == DBL_MIN ? MissingDouble : aMaximum; };
+    const TConcentratieType belowLimit[3] = {ctBelowDetection_D, ctBelowquantification_Q, ctBelowReporting_R};
+    for (size_t c = 0; c < 3; ++c) {
+        double minimum = DBL_MAX;
+        double maximum = DBL_MIN;
+        for (const TSelectedWaarde& waarde : facts.ByType(TypeIndex(belowLimit[c]))) {
+            minimum = waarde.Concentratie < minimum ? waarde.Concentratie : minimum;
+            maximum = waarde.Concentratie > maximum ? waarde.Concentratie : maximum;
+        }
+        result[c].Count = facts.Size[TypeIndex(belowLimit[c])];
+        result[c].Min = minimumOf(minimum);
+        result[c].Max = maximumOf(maximum);
+    }
+
+    // The measured values split in one pass: those at or below the reference from the front of the
+    // buffer, those above from its back. Which side a value takes follows no pattern, so the pass
+    // decides it without branches.
+    const TSelectedRange measured = facts.ByType(TypeIndex(ctMeasured_V));
+    const size_t n = measured.size();
+    FValuesBuffer.resize(n);
+    double* front = FValuesBuffer.data();
+    double* back = front + n;
+    size_t below = 0;
+    size_t above = 0;
+    int32_t counts[2] = {0, 0};
+    double minima[2] = {DBL_MAX, DBL_MAX};
+    double maxima[2] = {DBL_MIN, DBL_MIN};
+    for (const TSelectedWaarde& waarde : measured) {
+        const double value = waarde.Concentratie;
+        ++counts[CompareValue(value, aReferenceValue, ReferenceEpsilon) == GreaterThanValue ? 1 : 0];
+        const size_t side = CompareValue(value, aReferenceValue, SingleEpsilon) == GreaterThanValue ? 1 : 0;
+        minima[side] = value < minima[side] ? value : minima[side];
+        maxima[side] = value > maxima[side] ? value : maxima[side];
+        double* place = side != 0 ? back - 1 - above : front + below;
+        *place = value;
+        below += 1 - side;
+        above += side;
+    }
+    const std::span<double> sides[2] = {std::span<double>(front, below),
+                                        std::span<double>(back - above, above)};
+    for (size_t k = 0; k < 2; ++k) {
+        TCategoryFigures& figures = result[3 + k];
+        figures.Count = counts[k];
+        figures.Min = minimumOf(minima[k]);
+        figures.Max = maximumOf(maxima[k]);
+        // The aggregator's percentiles: over the values other than MissingDouble, both from one
+        // selection.
+        const std::span<double> values = sides[k];
+        const size_t present =
+            static_cast<size_t>(std::remove_if(values.begin(), values.end(),
+                                               [](double aValue) { return IsMissingDouble(aValue); }) -
+                                values.begin());
+        if (present == 1) {
+            figures.P50 = figures.P90 = values.front();
+        } else if (present > 1) {
+            // The fractions as the aggregator makes them from the percentages.
+            const double fractions[2] = {50.0 * 0.01, 90.0 * 0.01};
+            double percentiles[2];
+            TFreqPercentile::UnitWeightPercentilesOf(values.first(present), fractions, percentiles);
+            figures.P50 = percentiles[0];
+            figures.P90 = percentiles[1];
+        }
+    }
+    return result;
 }
 
 TFrequencyWaardes TMeetWaardenCached::CalculateCumFrequency() const {
