@@ -404,6 +404,45 @@ TMeetWaarde TMeetWaardenColumns::Record(size_t aIndex) const {
     return record;
 }
 
+void TMeetWaardenColumns::YearBounds(int32_t& aLow, int32_t& aHigh) const {
+    const int32_t* jaren = MonsterJaar.data();
+    const size_t n = size();
+    // Four minima and maxima side by side, which do not wait for each other. MissingInteger is the
+    // smallest int32_t, so it never raises a maximum.
+    const auto dated = [](int32_t aJaar) { return aJaar == MissingInteger ? INT32_MAX : aJaar; };
+    int32_t low = INT32_MAX, low1 = INT32_MAX, low2 = INT32_MAX, low3 = INT32_MAX;
+    int32_t high = MissingInteger, high1 = MissingInteger, high2 = MissingInteger, high3 = MissingInteger;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        low = std::min(low, dated(jaren[i]));
+        low1 = std::min(low1, dated(jaren[i + 1]));
+        low2 = std::min(low2, dated(jaren[i + 2]));
+        low3 = std::min(low3, dated(jaren[i + 3]));
+        high = std::max(high, jaren[i]);
+        high1 = std::max(high1, jaren[i + 1]);
+        high2 = std::max(high2, jaren[i + 2]);
+        high3 = std::max(high3, jaren[i + 3]);
+    }
+    for (; i < n; ++i) {
+        low = std::min(low, dated(jaren[i]));
+        high = std::max(high, jaren[i]);
+    }
+    low = std::min({low, low1, low2, low3});
+    high = std::max({high, high1, high2, high3});
+    constexpr int64_t WideRange = 1 << 16;
+    if (high != MissingInteger && int64_t(high) - low >= WideRange) {
+        low = INT32_MAX;
+        high = MissingInteger;
+        for (i = 0; i < n; ++i)
+            if (Selected(i) && jaren[i] != MissingInteger) {
+                low = std::min(low, jaren[i]);
+                high = std::max(high, jaren[i]);
+            }
+    }
+    aLow = high == MissingInteger ? MissingInteger : low;
+    aHigh = high;
+}
+
 size_t TMeetWaardenColumns::MemoryBytes() const {
     return Concentratie.capacity() * sizeof(double) + MonsterID.capacity() * sizeof(int64_t) +
            MonsterJaar.capacity() * sizeof(int32_t) + Site.capacity() * sizeof(int32_t) +
@@ -983,46 +1022,44 @@ TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaren() const {
     const char* method = "CountSelectedByMeetnetGroepPerJaar";
     const TCacheEntry& entry = Current(method);
     const std::unordered_map<int64_t, int64_t> parents = ReadMeetnetParents(*FDBNotOwned, method);
-    // The range of years first, so that the counts of a year are found by index.
     const TMeetWaardenColumns& columns = entry.Columns;
+    std::map<int32_t, TMeetnetGroepCounts> result;
     int32_t jaarMin = MissingInteger;
     int32_t jaarMax = MissingInteger;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const int32_t jaar = columns.MonsterJaar[i];
-        if (!columns.Selected(i) || jaar == MissingInteger)
-            continue;
-        if (jaarMin == MissingInteger || jaar < jaarMin)
-            jaarMin = jaar;
-        if (jaarMax == MissingInteger || jaar > jaarMax)
-            jaarMax = jaar;
-    }
-    std::map<int32_t, TMeetnetGroepCounts> result;
+    columns.YearBounds(jaarMin, jaarMax);
     if (jaarMin == MissingInteger)
         return result;
     std::vector<TMeetnetGroepCounts> perJaar(static_cast<size_t>(int64_t(jaarMax) - jaarMin + 1));
-    // Records of one well share their network list: count its groups once per run of the same list.
-    const int64_t* lastBlock = nullptr;
-    bool haveLast = false;
-    TMeetnetGroepCounts lastCounts;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const int32_t jaar = columns.MonsterJaar[i];
-        if (!columns.Selected(i) || jaar == MissingInteger)
-            continue;
-        const TMeetnetIDs meetnetIDs = columns.SiteOf(i).MeetnetIDs;
-        if (!haveLast || meetnetIDs.Block() != lastBlock) {
-            lastCounts = {};
-            for (int64_t meetnetID : meetnetIDs) {
-                if (IsWaterbedrijfMeetnet(parents, meetnetID, method))
-                    ++lastCounts.Waterbedrijven;
-                else
-                    ++lastCounts.Overige;
+    // The groups of each distinct network list, counted when a counted record first has it; the
+    // records of a run share their site and so their list.
+    std::vector<TMeetnetGroepCounts> listCounts(entry.NetworkLists.size());
+    std::vector<uint8_t> listCounted(entry.NetworkLists.size(), 0);
+    const uint64_t* marks = columns.SelectedBits.data();
+    const int32_t* jaren = columns.MonsterJaar.data();
+    size_t begin = 0;
+    for (size_t r = 0; r < entry.RunEnd.size(); ++r) {
+        const size_t end = static_cast<size_t>(entry.RunEnd[r]);
+        const size_t list = static_cast<size_t>(entry.SiteNetworkList[static_cast<size_t>(entry.RunSite[r])]);
+        for (size_t i = begin; i < end; ++i) {
+            const int32_t jaar = jaren[i];
+            if (((marks[i >> 6] >> (i & 63)) & 1u) == 0 || jaar == MissingInteger)
+                continue;
+            if (listCounted[list] == 0) {
+                TMeetnetGroepCounts counts;
+                for (int64_t meetnetID : entry.NetworkLists[list]) {
+                    if (IsWaterbedrijfMeetnet(parents, meetnetID, method))
+                        ++counts.Waterbedrijven;
+                    else
+                        ++counts.Overige;
+                }
+                listCounts[list] = counts;
+                listCounted[list] = 1;
             }
-            lastBlock = meetnetIDs.Block();
-            haveLast = true;
+            TMeetnetGroepCounts& counts = perJaar[static_cast<size_t>(jaar - jaarMin)];
+            counts.Waterbedrijven += listCounts[list].Waterbedrijven;
+            counts.Overige += listCounts[list].Overige;
         }
-        TMeetnetGroepCounts& counts = perJaar[static_cast<size_t>(jaar - jaarMin)];
-        counts.Waterbedrijven += lastCounts.Waterbedrijven;
-        counts.Overige += lastCounts.Overige;
+        begin = end;
     }
     for (size_t i = 0; i < perJaar.size(); ++i)
         if (perJaar[i].Waterbedrijven + perJaar[i].Overige > 0)

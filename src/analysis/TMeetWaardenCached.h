@@ -64,6 +64,10 @@ struct TMeetWaardenColumns {
     const TSite& SiteOf(size_t aIndex) const { return Sites[static_cast<size_t>(Site[aIndex])]; }
     // The record as the loader gave it, with its selection mark.
     TMeetWaarde Record(size_t aIndex) const;
+    // For tables by year: a range [aLow, aHigh] that holds the year of every selected record with a
+    // year. The years of all records, found without looking at the marks; should a stray year make that
+    // range too wide for a table, the years of the selected records. MissingInteger twice when none.
+    void YearBounds(int32_t& aLow, int32_t& aHigh) const;
     size_t MemoryBytes() const;
 };
 

@@ -21,45 +21,10 @@ TMeetWaardenPerJaar::TMeetWaardenPerJaar(const TMeetWaardenCached& aStore) {
     const TMeetWaardenColumns& columns = aStore.Columns();
     const size_t n = columns.size();
     const int32_t* jaren = columns.MonsterJaar.data();
-    // The years of all records bound those of the selected ones, and a pass without the marks costs
-    // little (four minima and maxima side by side, which do not wait for each other); the selected
-    // years' range comes from the buckets that fill. MissingInteger is the smallest int32_t, so it never
-    // raises a maximum.
-    int32_t low = INT32_MAX;
+    // The selected years' range comes from the buckets that fill.
+    int32_t low = MissingInteger;
     int32_t high = MissingInteger;
-    {
-        const auto dated = [](int32_t aJaar) { return aJaar == MissingInteger ? INT32_MAX : aJaar; };
-        int32_t low1 = INT32_MAX, low2 = INT32_MAX, low3 = INT32_MAX;
-        int32_t high1 = MissingInteger, high2 = MissingInteger, high3 = MissingInteger;
-        size_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-            low = std::min(low, dated(jaren[i]));
-            low1 = std::min(low1, dated(jaren[i + 1]));
-            low2 = std::min(low2, dated(jaren[i + 2]));
-            low3 = std::min(low3, dated(jaren[i + 3]));
-            high = std::max(high, jaren[i]);
-            high1 = std::max(high1, jaren[i + 1]);
-            high2 = std::max(high2, jaren[i + 2]);
-            high3 = std::max(high3, jaren[i + 3]);
-        }
-        for (; i < n; ++i) {
-            low = std::min(low, dated(jaren[i]));
-            high = std::max(high, jaren[i]);
-        }
-        low = std::min({low, low1, low2, low3});
-        high = std::max({high, high1, high2, high3});
-    }
-    // Records of a stray far year leave the range to the selected records.
-    constexpr int64_t WideRange = 1 << 16;
-    if (high != MissingInteger && int64_t(high) - low >= WideRange) {
-        low = INT32_MAX;
-        high = MissingInteger;
-        for (size_t i = 0; i < n; ++i)
-            if (columns.Selected(i) && jaren[i] != MissingInteger) {
-                low = std::min(low, jaren[i]);
-                high = std::max(high, jaren[i]);
-            }
-    }
+    columns.YearBounds(low, high);
     // Bucket b holds the year low + b; the last one the records without a year.
     const size_t years = high == MissingInteger ? 0 : static_cast<size_t>(int64_t(high) - low + 1);
     const size_t undated = years;
@@ -84,7 +49,9 @@ TMeetWaardenPerJaar::TMeetWaardenPerJaar(const TMeetWaardenCached& aStore) {
     for (size_t i = 0; i < n; ++i) {
         const auto selected = static_cast<int32_t>((marks[i >> 6] >> (i & 63)) & 1u);
         const int32_t jaar = jaren[i];
-        const size_t bucket = jaar == MissingInteger ? undated : static_cast<size_t>(int64_t(jaar) - low);
+        // Only a record that is not selected can lie outside the range.
+        const bool inRange = jaar != MissingInteger && jaar >= low && jaar <= high;
+        const size_t bucket = inRange ? static_cast<size_t>(int64_t(jaar) - low) : undated;
         const TConcentratieType type = types[i];
         const double value = concentraties[i];
         const int32_t isMeasured = selected & static_cast<int32_t>(type == TConcentratieType::ctMeasured_V);
