@@ -913,13 +913,6 @@ int32_t TMeetWaardenCached::CountSelectedBuizenByConcentrationType(
     });
 }
 
-std::span<const int32_t>
-TMeetWaardenCached::SelectedRecordNumbers(TConcentratieType aConcentrationType) const {
-    const TSelectedFacts& facts = SelectedFacts("SelectedRecordNumbers");
-    const size_t type = TypeIndex(aConcentrationType);
-    return {facts.Storage[type].data(), static_cast<size_t>(facts.Size[type])};
-}
-
 int32_t TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType aConcentrationType) const {
     const TSelectedFacts& facts = SelectedFacts("CountSelectedByConcentrationType");
     return facts.Size[TypeIndex(aConcentrationType)];

@@ -201,10 +201,6 @@ public:
     };
     std::map<int32_t, TMeetnetGroepCounts> CountSelectedByMeetnetGroepPerJaren() const;
 
-    // The numbers of the selected records of one type in the current entry, in record order, for
-    // callers that gather per type what the store's operations do not give.
-    std::span<const int32_t> SelectedRecordNumbers(TConcentratieType aConcentrationType) const;
-
     // Extremes and percentiles; MissingDouble when no value qualifies.
     double MinSelectedByConcentrationType(TConcentratieType aConcentrationType) const;
     double MinSelectedByConcentrationType(TConcentratieType aConcentrationType, double aReferenceValue,

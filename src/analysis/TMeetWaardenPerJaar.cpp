@@ -8,7 +8,6 @@
 #include <bit>
 #include <cfloat>
 #include <climits>
-#include <memory>
 
 namespace {
 
@@ -20,6 +19,7 @@ constexpr size_t TypeIndex(TConcentratieType aType) {
 
 TMeetWaardenPerJaar::TMeetWaardenPerJaar(const TMeetWaardenCached& aStore) {
     const TMeetWaardenColumns& columns = aStore.Columns();
+    const size_t n = columns.size();
     const int32_t* jaren = columns.MonsterJaar.data();
     // The selected years' range comes from the buckets that fill.
     int32_t low = MissingInteger;
@@ -37,41 +37,32 @@ TMeetWaardenPerJaar::TMeetWaardenPerJaar(const TMeetWaardenCached& aStore) {
     constexpr size_t Row = 8;
     constexpr size_t Tables = 4;
     std::vector<int32_t> counts(Tables * buckets * Row, 0);
-    const auto bucketOf = [&](int32_t aJaar) {
-        return aJaar == MissingInteger ? undated : static_cast<size_t>(int64_t(aJaar) - low);
-    };
-    const double* concentraties = columns.Concentratie.data();
-    // The selected records type by type, from the store's lists of them. The measured values with their
-    // bucket in record order, then moved into place by bucket; each is written and kept only when it
-    // is not MissingDouble, without a branch on it.
-    const std::span<const int32_t> measuredNrs =
-        aStore.SelectedRecordNumbers(TConcentratieType::ctMeasured_V);
-    const auto measured = std::make_unique_for_overwrite<double[]>(measuredNrs.size() + 1);
-    const auto measuredBucket = std::make_unique_for_overwrite<uint32_t[]>(measuredNrs.size() + 1);
+    // The measured values with their bucket, in record order, then moved into place by bucket. Every
+    // record is written and only the wanted ones kept: which records those are follows no pattern a
+    // branch could guess.
+    std::vector<double> measured(n + 1);
+    std::vector<uint32_t> measuredBucket(n + 1);
     size_t kept = 0;
-    for (size_t type = 0; type < 5; ++type) {
-        const auto concentratieType = static_cast<TConcentratieType>(type);
-        const std::span<const int32_t> nrs = concentratieType == TConcentratieType::ctMeasured_V
-                                                 ? measuredNrs
-                                                 : aStore.SelectedRecordNumbers(concentratieType);
-        if (concentratieType != TConcentratieType::ctMeasured_V) {
-            for (size_t k = 0; k < nrs.size(); ++k)
-                ++counts[((k & (Tables - 1)) * buckets + bucketOf(jaren[nrs[k]])) * Row + type];
-            continue;
-        }
-        for (size_t k = 0; k < nrs.size(); ++k) {
-            const size_t i = static_cast<size_t>(nrs[k]);
-            const size_t bucket = bucketOf(jaren[i]);
-            const double value = concentraties[i];
-            const int32_t isMissing = IsMissingDouble(value) ? 1 : 0;
-            int32_t* row = &counts[((k & (Tables - 1)) * buckets + bucket) * Row];
-            ++row[type];
-            row[Values] += 1 - isMissing;
-            row[Missing] += isMissing;
-            measured[kept] = value;
-            measuredBucket[kept] = static_cast<uint32_t>(bucket);
-            kept += static_cast<size_t>(1 - isMissing);
-        }
+    const uint64_t* marks = columns.SelectedBits.data();
+    const TConcentratieType* types = columns.ConcentratieType.data();
+    const double* concentraties = columns.Concentratie.data();
+    for (size_t i = 0; i < n; ++i) {
+        const auto selected = static_cast<int32_t>((marks[i >> 6] >> (i & 63)) & 1u);
+        const int32_t jaar = jaren[i];
+        // Only a record that is not selected can lie outside the range.
+        const bool inRange = jaar != MissingInteger && jaar >= low && jaar <= high;
+        const size_t bucket = inRange ? static_cast<size_t>(int64_t(jaar) - low) : undated;
+        const TConcentratieType type = types[i];
+        const double value = concentraties[i];
+        const int32_t isMeasured = selected & static_cast<int32_t>(type == TConcentratieType::ctMeasured_V);
+        const int32_t isMissing = static_cast<int32_t>(IsMissingDouble(value));
+        int32_t* row = &counts[((i & (Tables - 1)) * buckets + bucket) * Row];
+        row[TypeIndex(type)] += selected;
+        row[Values] += isMeasured & (1 - isMissing);
+        row[Missing] += isMeasured & isMissing;
+        measured[kept] = value;
+        measuredBucket[kept] = static_cast<uint32_t>(bucket);
+        kept += static_cast<size_t>(isMeasured & (1 - isMissing));
     }
     // The four tables added up into the buckets, and the places of their values.
     std::vector<TBucket> all(buckets);
