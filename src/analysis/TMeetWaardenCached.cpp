@@ -528,34 +528,39 @@ TMeetWaardenCached::TSelectionBounds TMeetWaardenCached::SelectionBounds() const
     const TCacheEntry& entry = Current(years ? "MonsterJaarMin" : "FilterDiepteBovenMMin");
     const TMeetWaardenColumns& columns = entry.Columns;
     const uint64_t* marks = columns.SelectedBits.data();
-    // The years four records at a time, without branches (which records are marked follows no
-    // pattern). MissingInteger is the smallest int32_t: it never raises the maximum.
+    // The years word by word of the marks: a word of 64 marked records (most are, as records of one
+    // tube lie together) four at a time without looking at the marks, others record by record.
+    // MissingInteger is the smallest int32_t: it never raises the maximum.
     int32_t jaarLow = INT32_MAX;
     int32_t jaarHigh = MissingInteger;
     if (years) {
         const int32_t* jaren = columns.MonsterJaar.data();
         const size_t n = columns.size();
-        const auto marked = [marks](size_t i) { return ((marks[i >> 6] >> (i & 63)) & 1u) != 0; };
-        const auto low = [&](size_t i) {
-            return marked(i) && jaren[i] != MissingInteger ? jaren[i] : INT32_MAX;
-        };
-        const auto high = [&](size_t i) { return marked(i) ? jaren[i] : MissingInteger; };
+        const auto dated = [](int32_t aJaar) { return aJaar == MissingInteger ? INT32_MAX : aJaar; };
         int32_t low1 = INT32_MAX, low2 = INT32_MAX, low3 = INT32_MAX;
         int32_t high1 = MissingInteger, high2 = MissingInteger, high3 = MissingInteger;
-        size_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-            jaarLow = std::min(jaarLow, low(i));
-            low1 = std::min(low1, low(i + 1));
-            low2 = std::min(low2, low(i + 2));
-            low3 = std::min(low3, low(i + 3));
-            jaarHigh = std::max(jaarHigh, high(i));
-            high1 = std::max(high1, high(i + 1));
-            high2 = std::max(high2, high(i + 2));
-            high3 = std::max(high3, high(i + 3));
-        }
-        for (; i < n; ++i) {
-            jaarLow = std::min(jaarLow, low(i));
-            jaarHigh = std::max(jaarHigh, high(i));
+        for (size_t word = 0; word < columns.SelectedBits.size(); ++word) {
+            const uint64_t bits = marks[word];
+            const size_t first = word * 64;
+            if (bits == ~uint64_t{0} && first + 64 <= n) {
+                const int32_t* j = jaren + first;
+                for (size_t i = 0; i < 64; i += 4) {
+                    jaarLow = std::min(jaarLow, dated(j[i]));
+                    low1 = std::min(low1, dated(j[i + 1]));
+                    low2 = std::min(low2, dated(j[i + 2]));
+                    low3 = std::min(low3, dated(j[i + 3]));
+                    jaarHigh = std::max(jaarHigh, j[i]);
+                    high1 = std::max(high1, j[i + 1]);
+                    high2 = std::max(high2, j[i + 2]);
+                    high3 = std::max(high3, j[i + 3]);
+                }
+                continue;
+            }
+            for (uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+                const int32_t jaar = jaren[first + static_cast<size_t>(std::countr_zero(rest))];
+                jaarLow = std::min(jaarLow, dated(jaar));
+                jaarHigh = std::max(jaarHigh, jaar);
+            }
         }
         jaarLow = std::min({jaarLow, low1, low2, low3});
         jaarHigh = std::max({jaarHigh, high1, high2, high3});
