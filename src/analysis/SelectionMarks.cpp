@@ -203,15 +203,7 @@ void FlagMarkedRuns(const TSelectionMarksInput& aInput, const uint64_t* aBits) {
     for (size_t r = 0; r < aInput.Runs; ++r) {
         const size_t end = static_cast<size_t>(aInput.RunEnd[r]);
         const size_t site = static_cast<size_t>(aInput.RunSite[r]);
-        const size_t first = begin >> 6;
-        const size_t last = (end - 1) >> 6;
-        const uint64_t head = ~uint64_t{0} << (begin & 63);
-        const uint64_t tail = ~uint64_t{0} >> (63 - ((end - 1) & 63));
-        uint64_t any = aBits[first] & head & (first == last ? tail : ~uint64_t{0});
-        any |= first == last ? 0 : aBits[last] & tail;
-        for (size_t word = first + 1; word < last; ++word)
-            any |= aBits[word];
-        const uint8_t hit = any != 0 ? 1 : 0;
+        const uint8_t hit = AnyMarked(aBits, begin, end) ? 1 : 0;
         const int32_t buis = aInput.SiteBuisNr[site];
         putHit[aInput.SitePutNr[site]] |= hit;
         buisHit[buis < 0 ? noBuis : buis] |= hit;

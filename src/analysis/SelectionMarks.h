@@ -33,6 +33,19 @@ struct TSelectionMarksInput {
 // once per run, and the years four records at a time), else record by record.
 void MarkSelection(const TSelectionMarksInput& aInput, uint64_t* aBits);
 
+// Whether a record in [aBegin, aEnd) is marked, aBegin < aEnd: a look at the words of the range.
+inline bool AnyMarked(const uint64_t* aBits, size_t aBegin, size_t aEnd) {
+    const size_t first = aBegin >> 6;
+    const size_t last = (aEnd - 1) >> 6;
+    const uint64_t head = ~uint64_t{0} << (aBegin & 63);
+    const uint64_t tail = ~uint64_t{0} >> (63 - ((aEnd - 1) & 63));
+    uint64_t any = aBits[first] & head & (first == last ? tail : ~uint64_t{0});
+    any |= first == last ? 0 : aBits[last] & tail;
+    for (size_t word = first + 1; word < last; ++word)
+        any |= aBits[word];
+    return any != 0;
+}
+
 // The flags of Hits from marks already made: one look at the marks per run.
 void FlagMarkedRuns(const TSelectionMarksInput& aInput, const uint64_t* aBits);
 

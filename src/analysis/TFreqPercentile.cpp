@@ -3,15 +3,61 @@
 #include "Exception.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 namespace {
 
+// std::nth_element's result for the doubles of [aFirst, aLast): aNth holds the value a sort puts there,
+// none before it is larger and none after it smaller. Which side of the pivot a value takes is as good
+// as random, so the partitions move every value without branching on it (a selection that branches
+// mispredicts about every other value); the pivot is a median of three, and should the ranges shrink
+// too slowly the standard selection finishes the work.
+void SelectNth(double* aFirst, double* aNth, double* aLast) {
+    size_t low = 0;
+    size_t high = static_cast<size_t>(aLast - aFirst);
+    const size_t k = static_cast<size_t>(aNth - aFirst);
+    int rounds = 2 * static_cast<int>(std::bit_width(high)) + 8;
+    while (high - low > 32) {
+        if (--rounds < 0)
+            break;
+        double* const a = aFirst;
+        const double x = a[low];
+        const double y = a[low + (high - low) / 2];
+        const double z = a[high - 1];
+        const double pivot = std::max(std::min(x, y), std::min(std::max(x, y), z));
+        // The values below the pivot to the front of the range.
+        size_t less = low;
+        for (size_t i = low; i < high; ++i) {
+            const double v = a[i];
+            a[i] = a[less];
+            a[less] = v;
+            less += v < pivot ? 1 : 0;
+        }
+        if (k < less) {
+            high = less;
+            continue;
+        }
+        // Then the values equal to it; the pivot itself is among them, so the range always shrinks.
+        size_t equal = less;
+        for (size_t i = less; i < high; ++i) {
+            const double v = a[i];
+            a[i] = a[equal];
+            a[equal] = v;
+            equal += v <= pivot ? 1 : 0;
+        }
+        if (k < equal)
+            return;
+        low = equal;
+    }
+    std::nth_element(aFirst + low, aNth, aFirst + high);
+}
+
 // The aIndex-th smallest of aValues (counted from 0) and the one after it, by a full selection.
 std::pair<double, double> SelectedPair(std::span<double> aValues, size_t aIndex) {
-    const auto kth = aValues.begin() + static_cast<std::ptrdiff_t>(aIndex);
-    std::nth_element(aValues.begin(), kth, aValues.end());
-    return {*kth, *std::min_element(kth + 1, aValues.end())};
+    double* const kth = aValues.data() + aIndex;
+    SelectNth(aValues.data(), kth, aValues.data() + aValues.size());
+    return {*kth, *std::min_element(kth + 1, aValues.data() + aValues.size())};
 }
 
 } // namespace
@@ -217,8 +263,8 @@ void TFreqPercentile::UnitWeightPercentilesOf(std::span<double> aQuantities,
         } else {
             const auto kth = aQuantities.begin() + static_cast<std::ptrdiff_t>(index);
             if (index >= from) {
-                std::nth_element(aQuantities.begin() + static_cast<std::ptrdiff_t>(from), kth,
-                                 aQuantities.end());
+                SelectNth(aQuantities.data() + from, aQuantities.data() + index,
+                          aQuantities.data() + aQuantities.size());
                 from = index + 1;
             }
             pair = {*kth, *std::min_element(kth + 1, aQuantities.end())};

@@ -9,6 +9,7 @@
 #include "TAggregator.h"
 #include "TAnalysisDataSource.h"
 #include "TFileWriter.h"
+#include "TFreqPercentile.h"
 #include "TMeetWaarden.h"
 
 #include <algorithm>
@@ -418,6 +419,45 @@ TMeetWaarde TMeetWaardenColumns::Record(size_t aIndex) const {
     return record;
 }
 
+void TMeetWaardenColumns::YearBounds(int32_t& aLow, int32_t& aHigh) const {
+    const int32_t* jaren = MonsterJaar.data();
+    const size_t n = size();
+    // Four minima and maxima side by side, which do not wait for each other. MissingInteger is the
+    // smallest int32_t, so it never raises a maximum.
+    const auto dated = [](int32_t aJaar) { return aJaar == MissingInteger ? INT32_MAX : aJaar; };
+    int32_t low = INT32_MAX, low1 = INT32_MAX, low2 = INT32_MAX, low3 = INT32_MAX;
+    int32_t high = MissingInteger, high1 = MissingInteger, high2 = MissingInteger, high3 = MissingInteger;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        low = std::min(low, dated(jaren[i]));
+        low1 = std::min(low1, dated(jaren[i + 1]));
+        low2 = std::min(low2, dated(jaren[i + 2]));
+        low3 = std::min(low3, dated(jaren[i + 3]));
+        high = std::max(high, jaren[i]);
+        high1 = std::max(high1, jaren[i + 1]);
+        high2 = std::max(high2, jaren[i + 2]);
+        high3 = std::max(high3, jaren[i + 3]);
+    }
+    for (; i < n; ++i) {
+        low = std::min(low, dated(jaren[i]));
+        high = std::max(high, jaren[i]);
+    }
+    low = std::min({low, low1, low2, low3});
+    high = std::max({high, high1, high2, high3});
+    constexpr int64_t WideRange = 1 << 16;
+    if (high != MissingInteger && int64_t(high) - low >= WideRange) {
+        low = INT32_MAX;
+        high = MissingInteger;
+        for (i = 0; i < n; ++i)
+            if (Selected(i) && jaren[i] != MissingInteger) {
+                low = std::min(low, jaren[i]);
+                high = std::max(high, jaren[i]);
+            }
+    }
+    aLow = high == MissingInteger ? MissingInteger : low;
+    aHigh = high;
+}
+
 size_t TMeetWaardenColumns::MemoryBytes() const {
     return Concentratie.capacity() * sizeof(double) + MonsterID.capacity() * sizeof(int64_t) +
            MonsterJaar.capacity() * sizeof(int32_t) + Site.capacity() * sizeof(int32_t) +
@@ -427,35 +467,88 @@ size_t TMeetWaardenColumns::MemoryBytes() const {
                sizeof(int32_t);
 }
 
+namespace {
+
+// One centimetre below the shallowest filter, in whole centimetres (halves to even).
+double FilterDiepteBovenMMinOf(bool aFound, double aMinimum) {
+    return aFound ? std::nearbyint(aMinimum * 100 - 1) / 100 : MissingDouble;
+}
+
+// The deepest filter's bottom; the search starts at the smallest positive normal double, so a result
+// still there means none.
+double FilterDiepteOnderMMaxOf(double aMaximum) {
+    return aMaximum == DBL_MIN ? MissingDouble : aMaximum;
+}
+
+} // namespace
+
 const TMeetWaardenCached::TExtremes& TMeetWaardenCached::Extremes(const char* aMethod) const {
     const TMeetWaardenColumns& columns = Current(aMethod).Columns;
     if (FExtremes)
         return *FExtremes;
-    TExtremes extremes;
-    bool boven = false;
-    double onderMax = DBL_MIN;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (!columns.Selected(i))
-            continue;
-        const int32_t jaar = columns.MonsterJaar[i];
-        if (jaar != MissingInteger) {
-            if (extremes.MonsterJaarMin == MissingInteger || jaar < extremes.MonsterJaarMin)
-                extremes.MonsterJaarMin = jaar;
-            if (extremes.MonsterJaarMax == MissingInteger || jaar > extremes.MonsterJaarMax)
-                extremes.MonsterJaarMax = jaar;
+    const uint64_t* marks = columns.SelectedBits.data();
+    // The years word by word of the marks: a word of 64 marked records (most are, as records of one
+    // tube lie together) four at a time without looking at the marks, others record by record.
+    // MissingInteger is the smallest int32_t: it never raises the maximum.
+    int32_t jaarLow = INT32_MAX;
+    int32_t jaarHigh = MissingInteger;
+    {
+        const int32_t* jaren = columns.MonsterJaar.data();
+        const size_t n = columns.size();
+        const auto dated = [](int32_t aJaar) { return aJaar == MissingInteger ? INT32_MAX : aJaar; };
+        int32_t low1 = INT32_MAX, low2 = INT32_MAX, low3 = INT32_MAX;
+        int32_t high1 = MissingInteger, high2 = MissingInteger, high3 = MissingInteger;
+        for (size_t word = 0; word < columns.SelectedBits.size(); ++word) {
+            const uint64_t bits = marks[word];
+            const size_t first = word * 64;
+            if (bits == ~uint64_t{0} && first + 64 <= n) {
+                const int32_t* j = jaren + first;
+                for (size_t i = 0; i < 64; i += 4) {
+                    jaarLow = std::min(jaarLow, dated(j[i]));
+                    low1 = std::min(low1, dated(j[i + 1]));
+                    low2 = std::min(low2, dated(j[i + 2]));
+                    low3 = std::min(low3, dated(j[i + 3]));
+                    jaarHigh = std::max(jaarHigh, j[i]);
+                    high1 = std::max(high1, j[i + 1]);
+                    high2 = std::max(high2, j[i + 2]);
+                    high3 = std::max(high3, j[i + 3]);
+                }
+                continue;
+            }
+            for (uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+                const int32_t jaar = jaren[first + static_cast<size_t>(std::countr_zero(rest))];
+                jaarLow = std::min(jaarLow, dated(jaar));
+                jaarHigh = std::max(jaarHigh, jaar);
+            }
         }
-        const TMeetWaardenColumns::TSite& site = columns.SiteOf(i);
-        if (!IsMissingDouble(site.FilterDiepteBovenM) &&
-            (!boven || site.FilterDiepteBovenM < extremes.BovenMin)) {
-            extremes.BovenMin = site.FilterDiepteBovenM;
-            boven = true;
-        }
-        if (!IsMissingDouble(site.FilterDiepteOnderM) && site.FilterDiepteOnderM > onderMax)
-            onderMax = site.FilterDiepteOnderM;
+        jaarLow = std::min({jaarLow, low1, low2, low3});
+        jaarHigh = std::max({jaarHigh, high1, high2, high3});
     }
-    // One centimetre below the shallowest filter, in whole centimetres (halves to even).
-    extremes.BovenMin = boven ? std::nearbyint(extremes.BovenMin * 100 - 1) / 100 : MissingDouble;
-    extremes.OnderMax = onderMax == DBL_MIN ? MissingDouble : onderMax;
+    // The depths once per run of records at one site that holds a marked record.
+    bool bovenFound = false;
+    double bovenMinimum = 0;
+    double onderMaximum = DBL_MIN;
+    size_t begin = 0;
+    for (size_t r = 0; r < columns.RunEnd.size(); ++r) {
+        const size_t end = static_cast<size_t>(columns.RunEnd[r]);
+        if (AnyMarked(marks, begin, end)) {
+            const TMeetWaardenColumns::TSite& site = columns.Sites[static_cast<size_t>(columns.RunSite[r])];
+            const double boven = site.FilterDiepteBovenM;
+            if (!IsMissingDouble(boven) && (!bovenFound || boven < bovenMinimum)) {
+                bovenMinimum = boven;
+                bovenFound = true;
+            }
+            const double onder = site.FilterDiepteOnderM;
+            if (!IsMissingDouble(onder) && onder > onderMaximum)
+                onderMaximum = onder;
+        }
+        begin = end;
+    }
+    TExtremes extremes;
+    extremes.MonsterJaarMin = jaarLow == INT32_MAX ? MissingInteger : jaarLow;
+    extremes.MonsterJaarMax = jaarHigh;
+    extremes.BovenMin = FilterDiepteBovenMMinOf(bovenFound, bovenMinimum);
+    extremes.OnderMax = FilterDiepteOnderMMaxOf(onderMaximum);
     FExtremes = extremes;
     return *FExtremes;
 }
@@ -474,6 +567,26 @@ double TMeetWaardenCached::FilterDiepteBovenMMin() const {
 
 double TMeetWaardenCached::FilterDiepteOnderMMax() const {
     return Extremes("FilterDiepteOnderMMax").OnderMax;
+}
+
+TMeetWaardenCached::TSelectionBounds TMeetWaardenCached::SelectionBounds() const {
+    TSelectionBounds bounds{FBeginJaarSelection, FEindJaarSelection, FFilterDiepteBeginSelection,
+                            FFilterDiepteEndSelection};
+    const bool years = !FPeriodeSelectionSet;
+    const bool depths = !FFilterDiepteSelectionSet;
+    if (!years && !depths)
+        return bounds;
+    // The error names the operation the separate calls would have raised it in first.
+    const TExtremes& extremes = Extremes(years ? "MonsterJaarMin" : "FilterDiepteBovenMMin");
+    if (years) {
+        bounds.BeginJaar = extremes.MonsterJaarMin;
+        bounds.EindJaar = extremes.MonsterJaarMax;
+    }
+    if (depths) {
+        bounds.FilterDiepteBegin = extremes.BovenMin;
+        bounds.FilterDiepteEnd = extremes.OnderMax;
+    }
+    return bounds;
 }
 
 int32_t TMeetWaardenCached::BeginJaarSelection() const {
@@ -510,9 +623,7 @@ size_t TMeetWaardenCached::MemoryBytes() const {
     std::vector<const TMeetnetIDsTable*> tables;
     for (const TCacheEntry& entry : FEntries) {
         result += sizeof(entry) + entry.StofIDs.capacity() * sizeof(int64_t) + entry.Columns.MemoryBytes() +
-                  entry.SitePutType.capacity() *
-                      sizeof(int32_t) +
-                  entry.SiteDepthKnown.capacity() +
+                  entry.SitePutType.capacity() * sizeof(int32_t) + entry.SiteDepthKnown.capacity() +
                   (entry.SiteDiepteBoven.capacity() + entry.SiteDiepteOnder.capacity()) * sizeof(double) +
                   entry.NetworkLists.capacity() * sizeof(TMeetnetIDs) +
                   entry.SiteNetworkList.capacity() * sizeof(int32_t);
@@ -901,46 +1012,45 @@ TMeetWaardenCached::CountSelectedByMeetnetGroepPerJaren() const {
     const char* method = "CountSelectedByMeetnetGroepPerJaar";
     const TCacheEntry& entry = Current(method);
     const std::unordered_map<int64_t, int64_t> parents = ReadMeetnetParents(*FDBNotOwned, method);
-    // The range of years first, so that the counts of a year are found by index.
     const TMeetWaardenColumns& columns = entry.Columns;
+    std::map<int32_t, TMeetnetGroepCounts> result;
     int32_t jaarMin = MissingInteger;
     int32_t jaarMax = MissingInteger;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const int32_t jaar = columns.MonsterJaar[i];
-        if (!columns.Selected(i) || jaar == MissingInteger)
-            continue;
-        if (jaarMin == MissingInteger || jaar < jaarMin)
-            jaarMin = jaar;
-        if (jaarMax == MissingInteger || jaar > jaarMax)
-            jaarMax = jaar;
-    }
-    std::map<int32_t, TMeetnetGroepCounts> result;
+    columns.YearBounds(jaarMin, jaarMax);
     if (jaarMin == MissingInteger)
         return result;
     std::vector<TMeetnetGroepCounts> perJaar(static_cast<size_t>(int64_t(jaarMax) - jaarMin + 1));
-    // Records of one well share their network list: count its groups once per run of the same list.
-    const int64_t* lastBlock = nullptr;
-    bool haveLast = false;
-    TMeetnetGroepCounts lastCounts;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const int32_t jaar = columns.MonsterJaar[i];
-        if (!columns.Selected(i) || jaar == MissingInteger)
-            continue;
-        const TMeetnetIDs meetnetIDs = columns.SiteOf(i).MeetnetIDs;
-        if (!haveLast || meetnetIDs.Block() != lastBlock) {
-            lastCounts = {};
-            for (int64_t meetnetID : meetnetIDs) {
-                if (IsWaterbedrijfMeetnet(parents, meetnetID, method))
-                    ++lastCounts.Waterbedrijven;
-                else
-                    ++lastCounts.Overige;
+    // The groups of each distinct network list, counted when a counted record first has it; the
+    // records of a run share their site and so their list.
+    std::vector<TMeetnetGroepCounts> listCounts(entry.NetworkLists.size());
+    std::vector<uint8_t> listCounted(entry.NetworkLists.size(), 0);
+    const uint64_t* marks = columns.SelectedBits.data();
+    const int32_t* jaren = columns.MonsterJaar.data();
+    size_t begin = 0;
+    for (size_t r = 0; r < entry.Columns.RunEnd.size(); ++r) {
+        const size_t end = static_cast<size_t>(entry.Columns.RunEnd[r]);
+        const size_t list =
+            static_cast<size_t>(entry.SiteNetworkList[static_cast<size_t>(entry.Columns.RunSite[r])]);
+        for (size_t i = begin; i < end; ++i) {
+            const int32_t jaar = jaren[i];
+            if (((marks[i >> 6] >> (i & 63)) & 1u) == 0 || jaar == MissingInteger)
+                continue;
+            if (listCounted[list] == 0) {
+                TMeetnetGroepCounts counts;
+                for (int64_t meetnetID : entry.NetworkLists[list]) {
+                    if (IsWaterbedrijfMeetnet(parents, meetnetID, method))
+                        ++counts.Waterbedrijven;
+                    else
+                        ++counts.Overige;
+                }
+                listCounts[list] = counts;
+                listCounted[list] = 1;
             }
-            lastBlock = meetnetIDs.Block();
-            haveLast = true;
+            TMeetnetGroepCounts& counts = perJaar[static_cast<size_t>(jaar - jaarMin)];
+            counts.Waterbedrijven += listCounts[list].Waterbedrijven;
+            counts.Overige += listCounts[list].Overige;
         }
-        TMeetnetGroepCounts& counts = perJaar[static_cast<size_t>(jaar - jaarMin)];
-        counts.Waterbedrijven += lastCounts.Waterbedrijven;
-        counts.Overige += lastCounts.Overige;
+        begin = end;
     }
     for (size_t i = 0; i < perJaar.size(); ++i)
         if (perJaar[i].Waterbedrijven + perJaar[i].Overige > 0)
@@ -1058,6 +1168,80 @@ double TMeetWaardenCached::FreqPercSelectedByConcentrationType(
         "FreqPercSelectedByConcentrationType", measured, aFreqPerc, [&](const TSelectedWaarde& aWaarde) {
             return IsWithin(aWaarde, aReferenceValue, SingleEpsilon, arrValueRelationship);
         });
+}
+
+std::array<TMeetWaardenCached::TCategoryFigures, 5>
+TMeetWaardenCached::CategoryFigures(double aReferenceValue) const {
+    const char* method = "CategoryFigures";
+    const TSelectedFacts& facts = SelectedFacts(method);
+    std::array<TCategoryFigures, 5> result;
+    // The extremes start where the separate operations start theirs, so that a result still there
+    // means no value.
+    const auto minimumOf = [](double aMinimum) { return aMinimum == DBL_MAX ? MissingDouble : aMinimum; };
+    const auto maximumOf = [](double aMaximum) { return aMaximum == DBL_MIN ? MissingDouble : aMaximum; };
+    const TConcentratieType belowLimit[3] = {ctBelowDetection_D, ctBelowquantification_Q, ctBelowReporting_R};
+    for (size_t c = 0; c < 3; ++c) {
+        double minimum = DBL_MAX;
+        double maximum = DBL_MIN;
+        for (const TSelectedWaarde& waarde : facts.ByType(TypeIndex(belowLimit[c]))) {
+            minimum = waarde.Concentratie < minimum ? waarde.Concentratie : minimum;
+            maximum = waarde.Concentratie > maximum ? waarde.Concentratie : maximum;
+        }
+        result[c].Count = facts.Size[TypeIndex(belowLimit[c])];
+        result[c].Min = minimumOf(minimum);
+        result[c].Max = maximumOf(maximum);
+    }
+
+    // The measured values split in one pass: those at or below the reference from the front of the
+    // buffer, those above from its back. Which side a value takes follows no pattern, so the pass
+    // decides it without branches.
+    const TSelectedRange measured = facts.ByType(TypeIndex(ctMeasured_V));
+    const size_t n = measured.size();
+    FValuesBuffer.resize(n);
+    double* front = FValuesBuffer.data();
+    double* back = front + n;
+    size_t below = 0;
+    size_t above = 0;
+    int32_t counts[2] = {0, 0};
+    double minima[2] = {DBL_MAX, DBL_MAX};
+    double maxima[2] = {DBL_MIN, DBL_MIN};
+    for (const TSelectedWaarde& waarde : measured) {
+        const double value = waarde.Concentratie;
+        ++counts[CompareValue(value, aReferenceValue, ReferenceEpsilon) == GreaterThanValue ? 1 : 0];
+        const size_t side = CompareValue(value, aReferenceValue, SingleEpsilon) == GreaterThanValue ? 1 : 0;
+        minima[side] = value < minima[side] ? value : minima[side];
+        maxima[side] = value > maxima[side] ? value : maxima[side];
+        double* place = side != 0 ? back - 1 - above : front + below;
+        *place = value;
+        below += 1 - side;
+        above += side;
+    }
+    const std::span<double> sides[2] = {std::span<double>(front, below),
+                                        std::span<double>(back - above, above)};
+    for (size_t k = 0; k < 2; ++k) {
+        TCategoryFigures& figures = result[3 + k];
+        figures.Count = counts[k];
+        figures.Min = minimumOf(minima[k]);
+        figures.Max = maximumOf(maxima[k]);
+        // The aggregator's percentiles: over the values other than MissingDouble, both from one
+        // selection.
+        const std::span<double> values = sides[k];
+        const size_t present =
+            static_cast<size_t>(std::remove_if(values.begin(), values.end(),
+                                               [](double aValue) { return IsMissingDouble(aValue); }) -
+                                values.begin());
+        if (present == 1) {
+            figures.P50 = figures.P90 = values.front();
+        } else if (present > 1) {
+            // The fractions as the aggregator makes them from the percentages.
+            const double fractions[2] = {50.0 * 0.01, 90.0 * 0.01};
+            double percentiles[2];
+            TFreqPercentile::UnitWeightPercentilesOf(values.first(present), fractions, percentiles);
+            figures.P50 = percentiles[0];
+            figures.P90 = percentiles[1];
+        }
+    }
+    return result;
 }
 
 TFrequencyWaardes TMeetWaardenCached::CalculateCumFrequency() const {

@@ -69,6 +69,10 @@ struct TMeetWaardenColumns {
     const TSite& SiteOf(size_t aIndex) const { return Sites[static_cast<size_t>(Site[aIndex])]; }
     // The record as the loader gave it, with its selection mark.
     TMeetWaarde Record(size_t aIndex) const;
+    // For tables by year: a range [aLow, aHigh] that holds the year of every selected record with a
+    // year. The years of all records, found without looking at the marks; should a stray year make that
+    // range too wide for a table, the years of the selected records. MissingInteger twice when none.
+    void YearBounds(int32_t& aLow, int32_t& aHigh) const;
     size_t MemoryBytes() const;
 };
 
@@ -141,6 +145,16 @@ public:
     double FilterDiepteBeginSelection() const;
     double FilterDiepteEndSelection() const;
     QString MeetnetSelection() const { return FMeetnetIDSelectionAsString; }
+    // BeginJaarSelection, EindJaarSelection, FilterDiepteBeginSelection and FilterDiepteEndSelection
+    // together: what the criteria leave open comes from one pass over the selected records instead of
+    // one pass each.
+    struct TSelectionBounds {
+        int32_t BeginJaar;
+        int32_t EindJaar;
+        double FilterDiepteBegin;
+        double FilterDiepteEnd;
+    };
+    TSelectionBounds SelectionBounds() const;
     QString CaptionStoffen() const;
 
     // Records of the cache.
@@ -207,6 +221,23 @@ public:
     double FreqPercSelectedByConcentrationType(TConcentratieTypes aConcentrationTypes, double aFreqPerc,
                                                double aReferenceValue,
                                                const TValueRelationships& arrValueRelationship) const;
+
+    // The figures of one category of selected results; MissingDouble where no value qualifies.
+    struct TCategoryFigures {
+        int32_t Count = 0;
+        double Min = MissingDouble;
+        double Max = MissingDouble;
+        double P50 = MissingDouble;
+        double P90 = MissingDouble;
+    };
+    // The categories of the descriptive statistics from one pass over each type's selected records
+    // instead of one pass per figure: [0..2] the below-limit types D, Q and R (count, minimum, maximum),
+    // [3] and [4] the measured values at or below and above aReferenceValue. Each figure equals the
+    // operation of the same meaning: the counts compared within ReferenceEpsilon as
+    // CountSelectedByConcentrationType, the extremes and percentiles within SingleEpsilon as
+    // MinSelectedByConcentrationType, MaxSelectedByConcentrationType and
+    // FreqPercSelectedByConcentrationType with the relationships {<, =} and {>}.
+    std::array<TCategoryFigures, 5> CategoryFigures(double aReferenceValue) const;
 
     TFrequencyWaardes CalculateCumFrequency() const;
     int32_t SaveSelectedToCSVFile(const QString& aFilePath) const;

@@ -68,6 +68,9 @@ int RowPixels(const QWidget* aGrid, int aDesignHeight, const QFont& aFont) {
 
 void FitGridColumns(QTableWidget* aGrid, const std::vector<int>& aDesignWidths, bool aFitCells) {
     const QFont headerFont = aGrid->horizontalHeader()->font();
+    QFont gridBold = aGrid->font();
+    gridBold.setBold(true);
+    const qsizetype widestBoldLetter = QFontMetrics(gridBold).maxWidth();
     for (int column = 0; column < aGrid->columnCount(); ++column) {
         const int design = column < static_cast<int>(aDesignWidths.size()) ? aDesignWidths[column] : 64;
         if (design < 0) {
@@ -81,11 +84,17 @@ void FitGridColumns(QTableWidget* aGrid, const std::vector<int>& aDesignWidths, 
             // A cell spanning several columns has their room together.
             if (const QTableWidgetItem* item = aGrid->item(row, column);
                 item && aGrid->columnSpan(row, column) == 1) {
-                const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : aGrid->font();
-                QFont bold = font;
+                const QString text = item->text();
+                const bool ownFont = item->data(Qt::FontRole).isValid();
+                // Most cells are short beside their column: no letter of the grid's font is wider than
+                // its widest, so such a text fits without being measured.
+                if (!ownFont && !text.contains(QLatin1Char('\t')) &&
+                    text.size() * widestBoldLetter + TextPadding <= width)
+                    continue;
+                QFont bold = ownFont ? item->font() : aGrid->font();
                 // A cell may turn bold when it becomes the current one.
                 bold.setBold(true);
-                width = std::max(width, TextWidth(bold, item->text()) + TextPadding);
+                width = std::max(width, TextWidth(bold, text) + TextPadding);
             }
         aGrid->setColumnWidth(column, width);
     }

@@ -46,12 +46,34 @@ std::vector<Value> MixedValues() {
         v.TypeBron = i % 31 == 0 ? 1 : 0;
         values.push_back(v);
     }
+    // Springs, not selected, in years far from the selected ones.
+    values.push_back({.PutID = 90, .BuisID = 900, .MonsterID = 1001, .TypeBron = 1, .Jaar = 1950});
+    values.push_back({.PutID = 91, .BuisID = 910, .MonsterID = 1002, .TypeBron = 1, .Jaar = 2040});
     return values;
 }
 
-TEST_F(PerJaarTest, EveryFigureEqualsTheStoresYearOperation) {
-    Load(MixedValues());
+// The same with a stray year no table could span.
+std::vector<Value> MixedValuesWithAStrayYear() {
+    std::vector<Value> values = MixedValues();
+    values.push_back({.PutID = 92, .BuisID = 920, .MonsterID = 1003, .TypeBron = 1, .Jaar = 200000});
+    return values;
+}
+
+class PerJaarMixedTest : public PerJaarTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PerJaarMixedTest, EveryFigureEqualsTheStoresYearOperation) {
+    FDB.Tables[MeetnetSQL] = {{"MEETNETID", "HOORTBIJID"}, {{4, QVariant()}, {40, 4}, {2, QVariant()}}};
+    for (int64_t put = 1; put <= 17; ++put) {
+        FDB.AddMeetnet(put, put % 3 == 0 ? 40 : 2);
+        if (put % 4 == 0)
+            FDB.AddMeetnet(put, 4);
+    }
+    Load(GetParam() ? MixedValuesWithAStrayYear() : MixedValues());
+    const std::map<int32_t, TMeetWaardenCached::TMeetnetGroepCounts> groups =
+        FStore.CountSelectedByMeetnetGroepPerJaren();
     const TMeetWaardenPerJaar perJaar(FStore);
+    // The whole selection first: its percentiles must leave the years' values as they were.
+    const std::vector<double> wholeFirst = perJaar.FreqPercMeasured({50.0, 90.0});
     EXPECT_EQ(perJaar.JaarMin(), FStore.MonsterJaarMin());
     EXPECT_EQ(perJaar.JaarMax(), FStore.MonsterJaarMax());
     const std::vector<TConcentratieTypes> sets = {
@@ -76,6 +98,11 @@ TEST_F(PerJaarTest, EveryFigureEqualsTheStoresYearOperation) {
                               FStore.CountSelectedByConcentrationTypeYear(set, year, reference, relation));
         }
         EXPECT_EQ(perJaar.MaxMeasured(year), FStore.MaxSelectedByConcentrationType({ctMeasured_V}, year));
+        const auto group = groups.find(year);
+        EXPECT_EQ(group == groups.end() ? 0 : group->second.Waterbedrijven,
+                  FStore.CountSelectedByMeetnetGroepPerJaar(true, year));
+        EXPECT_EQ(group == groups.end() ? 0 : group->second.Overige,
+                  FStore.CountSelectedByMeetnetGroepPerJaar(false, year));
         const std::vector<double> percentiles = perJaar.FreqPercMeasured({0.0, 50.0, 90.0, 100.0}, year);
         for (size_t i = 0; i < percentiles.size(); ++i)
             EXPECT_EQ(percentiles[i], FStore.FreqPercSelectedByConcentrationType(
@@ -88,7 +115,13 @@ TEST_F(PerJaarTest, EveryFigureEqualsTheStoresYearOperation) {
     const std::vector<double> percentiles = perJaar.FreqPercMeasured({50.0, 90.0});
     EXPECT_EQ(percentiles[0], FStore.FreqPercSelectedByConcentrationType({ctMeasured_V}, 50.0));
     EXPECT_EQ(percentiles[1], FStore.FreqPercSelectedByConcentrationType({ctMeasured_V}, 90.0));
+    EXPECT_EQ(wholeFirst, percentiles);
 }
+
+INSTANTIATE_TEST_SUITE_P(Years, PerJaarMixedTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& aInfo) {
+                             return aInfo.param ? std::string("WithAStrayYear") : std::string("Plain");
+                         });
 
 TEST_F(PerJaarTest, SelectionWithoutDatedRecordsHasNoYears) {
     Load({{.PutID = 1, .BuisID = 11, .MonsterID = 1, .Jaar = QVariant()}});

@@ -326,6 +326,37 @@ TEST(SelectionFastPathTest, EveryFigureEqualsThePlainComputation) {
             }
         }
 
+        // The figures gathered in one pass equal the operations' own, bit for bit.
+        const TMeetWaardenCached::TSelectionBounds bounds = store.SelectionBounds();
+        EXPECT_EQ(bounds.BeginJaar, store.BeginJaarSelection());
+        EXPECT_EQ(bounds.EindJaar, store.EindJaarSelection());
+        EXPECT_TRUE(SameBits(bounds.FilterDiepteBegin, store.FilterDiepteBeginSelection()));
+        EXPECT_TRUE(SameBits(bounds.FilterDiepteEnd, store.FilterDiepteEndSelection()));
+        for (double ref : refs) {
+            const std::array<TMeetWaardenCached::TCategoryFigures, 5> categories = store.CategoryFigures(ref);
+            const TConcentratieType belowLimit[3] = {ctBelowDetection_D, ctBelowquantification_Q,
+                                                     ctBelowReporting_R};
+            for (size_t c = 0; c < 3; ++c) {
+                EXPECT_EQ(categories[c].Count, store.CountSelectedByConcentrationType(belowLimit[c]));
+                EXPECT_TRUE(SameBits(categories[c].Min, store.MinSelectedByConcentrationType(belowLimit[c])));
+                EXPECT_TRUE(
+                    SameBits(categories[c].Max, store.MaxSelectedByConcentrationType({belowLimit[c]})));
+            }
+            const TValueRelationships sides[2] = {{LessThanValue, EqualsValue}, {GreaterThanValue}};
+            for (size_t k = 0; k < 2; ++k) {
+                const TMeetWaardenCached::TCategoryFigures& side = categories[3 + k];
+                EXPECT_EQ(side.Count, store.CountSelectedByConcentrationType(ctMeasured_V, ref, sides[k]));
+                EXPECT_TRUE(
+                    SameBits(side.Min, store.MinSelectedByConcentrationType(ctMeasured_V, ref, sides[k])));
+                EXPECT_TRUE(
+                    SameBits(side.Max, store.MaxSelectedByConcentrationType({ctMeasured_V}, ref, sides[k])));
+                EXPECT_TRUE(SameBits(side.P50, store.FreqPercSelectedByConcentrationType({ctMeasured_V}, 50.0,
+                                                                                         ref, sides[k])));
+                EXPECT_TRUE(SameBits(side.P90, store.FreqPercSelectedByConcentrationType({ctMeasured_V}, 90.0,
+                                                                                         ref, sides[k])));
+            }
+        }
+
         const TFrequencyWaardes curve = store.CalculateCumFrequency();
         std::vector<double> measured;
         for (const TMeetWaarde& r : store.Records())

@@ -354,6 +354,23 @@ TEST_F(SelectionTest, RangesOfTheSelectedRecords) {
     EXPECT_EQ(FStore.EindJaarSelection(), 2012);
     EXPECT_EQ(FStore.FilterDiepteBeginSelection(), 2.49);
     EXPECT_EQ(FStore.FilterDiepteEndSelection(), 7.25);
+    // All four from one pass, as the separate calls give them; set criteria are given back as set.
+    const auto expectBounds = [](const TMeetWaardenCached& aStore) {
+        const TMeetWaardenCached::TSelectionBounds bounds = aStore.SelectionBounds();
+        EXPECT_EQ(bounds.BeginJaar, aStore.BeginJaarSelection());
+        EXPECT_EQ(bounds.EindJaar, aStore.EindJaarSelection());
+        EXPECT_EQ(bounds.FilterDiepteBegin, aStore.FilterDiepteBeginSelection());
+        EXPECT_EQ(bounds.FilterDiepteEnd, aStore.FilterDiepteEndSelection());
+    };
+    expectBounds(FStore);
+    FStore.SetSelectionPeriode(2000, 2015);
+    FStore.ApplySelection();
+    expectBounds(FStore);
+    EXPECT_EQ(FStore.SelectionBounds().BeginJaar, 2000);
+    FStore.SetSelectionFilterDiepte(3, 8);
+    FStore.ApplySelection();
+    expectBounds(FStore);
+    EXPECT_EQ(FStore.SelectionBounds().FilterDiepteBegin, 3);
 
     MemoryDataSource db;
     db.AddValues(StofA,
@@ -371,10 +388,14 @@ TEST_F(SelectionTest, RangesOfTheSelectedRecords) {
     EXPECT_EQ(store.FilterDiepteBovenMMin(), 9.99);
     EXPECT_TRUE(IsMissingDouble(store.FilterDiepteOnderMMax())); // 0 is never a maximum
     EXPECT_EQ(store.MonsterJaarMin(), MissingInteger);
+    expectBounds(store);
 
     store.SetPutTypeSelection(1);
     store.ApplySelection();
     EXPECT_TRUE(IsMissingDouble(store.FilterDiepteBovenMMin()));
+    expectBounds(store);
+    TMeetWaardenCached unapplied(&db);
+    EXPECT_EQ(ExceptionMessage([&] { unapplied.SelectionBounds(); }), NotQueryOpened("MonsterJaarMin"));
 }
 
 TEST_F(SelectionTest, CaptionJoinsSubstanceNames) {

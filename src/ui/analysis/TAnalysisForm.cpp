@@ -216,7 +216,38 @@ void TAnalysisForm::FormActivate() {
         ShowError(e);
     }
     GrowToContent(this);
+    // What filling a grid left for the event loop to lay out (its rows, a scroll bar that appears, the
+    // layouts around them) is laid out now: the window then paints once, complete, instead of painting
+    // and repainting what moved.
+    if (const QList<QAbstractItemView*> views = findChildren<QAbstractItemView*>(); !views.isEmpty()) {
+        for (QAbstractItemView* view : views)
+            view->doItemsLayout();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     Q_EMIT ContentReady();
+}
+
+void TAnalysisForm::GrowToGridRows(QTableWidget* aGrid) {
+    if (minimumHeight() != maximumHeight())
+        return;
+    if (layout())
+        layout()->activate();
+    const int extra = GridFullHeight(aGrid) - aGrid->height();
+    if (extra <= 0)
+        return;
+    const QScreen* current = screen();
+    const int room = current ? current->availableGeometry().height() - TitleBarRoom : height() + extra;
+    const int wanted = std::min(height() + extra, room);
+    if (wanted <= height())
+        return;
+    setFixedHeight(wanted);
+    // The window was placed for its smaller size: its bottom stays on the screen.
+    if (current) {
+        const QRect available = current->availableGeometry();
+        const int below = frameGeometry().bottom() - available.bottom();
+        if (below > 0)
+            move(x(), std::max(available.top(), y() - below));
+    }
 }
 
 void TAnalysisForm::FillHeader() {
@@ -236,14 +267,13 @@ void TAnalysisForm::FillHeader() {
         if (auto* titel3 = findChild<QLabel*>(QStringLiteral("pnlTitel3")))
             titel3->setText(ReferentieText(refText, refWaarde));
     }
-    FpnlSelectie->SetFittingText(FpnlSelectie->edtPeriode(),
-                                 PeriodeText(selection.BeginJaarSelection(), selection.EindJaarSelection()));
+    const TMeetWaardenCached::TSelectionBounds bounds = selection.SelectionBounds();
+    FpnlSelectie->SetFittingText(FpnlSelectie->edtPeriode(), PeriodeText(bounds.BeginJaar, bounds.EindJaar));
     FpnlSelectie->SetFittingText(FpnlSelectie->edtTypeMeetlocatie(),
                                  TypeMeetlocatieText(selection.PutTypeSelection()));
-    FpnlSelectie->SetFittingText(
-        FpnlSelectie->edtFilterdiepte(),
-        FilterdiepteText(selection.PutTypeSelection(), selection.FilterDiepteBeginSelection(),
-                         selection.FilterDiepteEndSelection(), FClassName, FInternalErrorGuid));
+    FpnlSelectie->SetFittingText(FpnlSelectie->edtFilterdiepte(),
+                                 FilterdiepteText(selection.PutTypeSelection(), bounds.FilterDiepteBegin,
+                                                  bounds.FilterDiepteEnd, FClassName, FInternalErrorGuid));
     FpnlSelectie->memMeetnetten()->setPlainText(selection.MeetnetSelection());
     FpnlSelectie->lblFooter()->setText(AnalysisFooterText());
 }

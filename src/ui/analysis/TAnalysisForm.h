@@ -100,6 +100,9 @@ protected:
     // chart removes those first and calls this.
     virtual void RetranslateContent();
 
+    // A grid window of fixed size grows in height, within the screen, until aGrid shows every row
+    // without scrolling; a window that fits already keeps its size.
+    void GrowToGridRows(QTableWidget* aGrid);
     // The chart of a chart window, or nullptr for a grid window.
     QChart* Chart() const;
     // Shows a failure in an error box; the window stays open.

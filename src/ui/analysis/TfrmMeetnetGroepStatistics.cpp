@@ -50,6 +50,7 @@ void TfrmMeetnetGroepStatistics::FillContent() {
     header.setPointSize(10);
     ui->grid->horizontalHeader()->setFont(header);
     ShowYearGrid(ui->grid, MeetnetGroepStatisticsFigures(*MeetWaardenCached()), {85, 205, 205, 105});
+    GrowToGridRows(ui->grid);
 }
 
 void TfrmMeetnetGroepStatistics::actExportSummaryDataExecute() {

@@ -39,6 +39,7 @@ void TfrmStatisticsPerJaar::FillContent() {
     ShowYearGrid(ui->grid, figures, {75, 150, 150, 150, 140, 140, 140});
     if (figures.ShowFootnote)
         ui->lblOnvoldoendeGegevens->setVisible(true);
+    GrowToGridRows(ui->grid);
 }
 
 void TfrmStatisticsPerJaar::PrepareCapture(bool aCapturing) {

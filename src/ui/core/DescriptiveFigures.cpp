@@ -32,53 +32,30 @@ TDescriptiveStatisticsTable DescriptiveStatisticsTable(const TMeetWaardenCached&
     for (int column = 1; column < DescriptiveColumnCount; ++column)
         cells[0][column] = labels[column - 1];
     const auto stat = [](double aValue) { return FormatStatValue(aValue, 2, QString()); };
-    const TValueRelationships* relationships[2] = {&RelationshipsLessOrEqual, &RelationshipsGreater};
+    // D, Q and R, then the measured values at or below and above the reference: one pass for all.
+    const std::array<TMeetWaardenCached::TCategoryFigures, 5> categories =
+        aSelection.CategoryFigures(aRefWaarde);
 
-    // Counts.
     cells[1][0] = RowLabel("RowAantalPerCategorie", "Number of results");
-    for (int i = 0; i < 3; ++i)
-        cells[1][i + 1] = QString::number(aSelection.CountSelectedByConcentrationType(BelowLimitTypes[i]));
-    int32_t n[2];
-    for (int k = 0; k < 2; ++k) {
-        n[k] = aSelection.CountSelectedByConcentrationType(ctMeasured_V, aRefWaarde, *relationships[k]);
-        cells[1][4 + k] = QString::number(n[k]);
-    }
-
-    // Minimum.
     cells[2][0] = RowLabel("RowMinPerCategorie", "Minimum (µg/L)");
-    for (int i = 0; i < 3; ++i)
-        cells[2][i + 1] = stat(aSelection.MinSelectedByConcentrationType(BelowLimitTypes[i]));
-    for (int k = 0; k < 2; ++k)
-        cells[2][4 + k] =
-            stat(aSelection.MinSelectedByConcentrationType(ctMeasured_V, aRefWaarde, *relationships[k]));
-
-    // Maximum.
     cells[3][0] = RowLabel("RowMaxPerCategorie", "Maximum (µg/L)");
-    for (int i = 0; i < 3; ++i)
-        cells[3][i + 1] =
-            stat(aSelection.MaxSelectedByConcentrationType(TConcentratieTypes{BelowLimitTypes[i]}));
-    double max[2];
-    for (int k = 0; k < 2; ++k) {
-        max[k] = aSelection.MaxSelectedByConcentrationType(MeasuredTypes, aRefWaarde, *relationships[k]);
-        cells[3][4 + k] = stat(max[k]);
+    for (int c = 0; c < 5; ++c) {
+        const TMeetWaardenCached::TCategoryFigures& category = categories[static_cast<size_t>(c)];
+        cells[1][c + 1] = QString::number(category.Count);
+        cells[2][c + 1] = stat(category.Min);
+        cells[3][c + 1] = stat(category.Max);
     }
 
-    // P50, only from enough values.
+    // P50, only from enough values; P90, or "*" where it does not rest on enough values.
     cells[4][0] = RowLabel("RowP50PerCategorie", "Median, P50 (µg/L)");
-    for (int k = 0; k < 2; ++k)
-        if (n[k] >= MinValuesForPercentile)
-            cells[4][4 + k] = stat(aSelection.FreqPercSelectedByConcentrationType(
-                MeasuredTypes, MedianPercentile, aRefWaarde, *relationships[k]));
-
-    // P90, or "*" where it does not rest on enough values.
     cells[5][0] = RowLabel("RowP90PerCategorie", "90th percentile, P90 (µg/L)");
     for (int k = 0; k < 2; ++k) {
+        const TMeetWaardenCached::TCategoryFigures& measured = categories[static_cast<size_t>(3 + k)];
         QString text = QStringLiteral("*");
-        if (n[k] >= MinValuesForPercentile) {
-            const double p = aSelection.FreqPercSelectedByConcentrationType(MeasuredTypes, UpperPercentile,
-                                                                            aRefWaarde, *relationships[k]);
-            if (IsP90Meaningful(p, max[k], n[k]))
-                text = stat(p);
+        if (measured.Count >= MinValuesForPercentile) {
+            cells[4][4 + k] = stat(measured.P50);
+            if (IsP90Meaningful(measured.P90, measured.Max, measured.Count))
+                text = stat(measured.P90);
         }
         if (text == QLatin1String("*"))
             table.ShowFootnote = true;
