@@ -419,31 +419,41 @@ TMeetWaarde TMeetWaardenColumns::Record(size_t aIndex) const {
     return record;
 }
 
+namespace {
+
+// The least and the greatest year of the years added, four side by side, which do not wait for each
+// other; a missing year is neither. MissingInteger is the smallest int32_t, so it never raises a maximum.
+struct TYearLanes {
+    std::array<int32_t, 4> Low{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    std::array<int32_t, 4> High{MissingInteger, MissingInteger, MissingInteger, MissingInteger};
+    static int32_t Dated(int32_t aJaar) { return aJaar == MissingInteger ? INT32_MAX : aJaar; }
+    void AddFour(const int32_t* aJaren) {
+        for (size_t lane = 0; lane < 4; ++lane) {
+            Low[lane] = std::min(Low[lane], Dated(aJaren[lane]));
+            High[lane] = std::max(High[lane], aJaren[lane]);
+        }
+    }
+    void Add(int32_t aJaar) {
+        Low[0] = std::min(Low[0], Dated(aJaar));
+        High[0] = std::max(High[0], aJaar);
+    }
+    int32_t Lowest() const { return std::min({Low[0], Low[1], Low[2], Low[3]}); }
+    int32_t Highest() const { return std::max({High[0], High[1], High[2], High[3]}); }
+};
+
+} // namespace
+
 void TMeetWaardenColumns::YearBounds(int32_t& aLow, int32_t& aHigh) const {
     const int32_t* jaren = MonsterJaar.data();
     const size_t n = size();
-    // Four minima and maxima side by side, which do not wait for each other. MissingInteger is the
-    // smallest int32_t, so it never raises a maximum.
-    const auto dated = [](int32_t aJaar) { return aJaar == MissingInteger ? INT32_MAX : aJaar; };
-    int32_t low = INT32_MAX, low1 = INT32_MAX, low2 = INT32_MAX, low3 = INT32_MAX;
-    int32_t high = MissingInteger, high1 = MissingInteger, high2 = MissingInteger, high3 = MissingInteger;
+    TYearLanes lanes;
     size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        low = std::min(low, dated(jaren[i]));
-        low1 = std::min(low1, dated(jaren[i + 1]));
-        low2 = std::min(low2, dated(jaren[i + 2]));
-        low3 = std::min(low3, dated(jaren[i + 3]));
-        high = std::max(high, jaren[i]);
-        high1 = std::max(high1, jaren[i + 1]);
-        high2 = std::max(high2, jaren[i + 2]);
-        high3 = std::max(high3, jaren[i + 3]);
-    }
-    for (; i < n; ++i) {
-        low = std::min(low, dated(jaren[i]));
-        high = std::max(high, jaren[i]);
-    }
-    low = std::min({low, low1, low2, low3});
-    high = std::max({high, high1, high2, high3});
+    for (; i + 4 <= n; i += 4)
+        lanes.AddFour(jaren + i);
+    for (; i < n; ++i)
+        lanes.Add(jaren[i]);
+    int32_t low = lanes.Lowest();
+    int32_t high = lanes.Highest();
     constexpr int64_t WideRange = 1 << 16;
     if (high != MissingInteger && int64_t(high) - low >= WideRange) {
         low = INT32_MAX;
@@ -489,41 +499,24 @@ const TMeetWaardenCached::TExtremes& TMeetWaardenCached::Extremes(const char* aM
     const uint64_t* marks = columns.SelectedBits.data();
     // The years word by word of the marks: a word of 64 marked records (most are, as records of one
     // tube lie together) four at a time without looking at the marks, others record by record.
-    // MissingInteger is the smallest int32_t: it never raises the maximum.
-    int32_t jaarLow = INT32_MAX;
-    int32_t jaarHigh = MissingInteger;
+    TYearLanes lanes;
     {
         const int32_t* jaren = columns.MonsterJaar.data();
         const size_t n = columns.size();
-        const auto dated = [](int32_t aJaar) { return aJaar == MissingInteger ? INT32_MAX : aJaar; };
-        int32_t low1 = INT32_MAX, low2 = INT32_MAX, low3 = INT32_MAX;
-        int32_t high1 = MissingInteger, high2 = MissingInteger, high3 = MissingInteger;
         for (size_t word = 0; word < columns.SelectedBits.size(); ++word) {
             const uint64_t bits = marks[word];
             const size_t first = word * 64;
             if (bits == ~uint64_t{0} && first + 64 <= n) {
-                const int32_t* j = jaren + first;
-                for (size_t i = 0; i < 64; i += 4) {
-                    jaarLow = std::min(jaarLow, dated(j[i]));
-                    low1 = std::min(low1, dated(j[i + 1]));
-                    low2 = std::min(low2, dated(j[i + 2]));
-                    low3 = std::min(low3, dated(j[i + 3]));
-                    jaarHigh = std::max(jaarHigh, j[i]);
-                    high1 = std::max(high1, j[i + 1]);
-                    high2 = std::max(high2, j[i + 2]);
-                    high3 = std::max(high3, j[i + 3]);
-                }
+                for (size_t i = 0; i < 64; i += 4)
+                    lanes.AddFour(jaren + first + i);
                 continue;
             }
-            for (uint64_t rest = bits; rest != 0; rest &= rest - 1) {
-                const int32_t jaar = jaren[first + static_cast<size_t>(std::countr_zero(rest))];
-                jaarLow = std::min(jaarLow, dated(jaar));
-                jaarHigh = std::max(jaarHigh, jaar);
-            }
+            for (uint64_t rest = bits; rest != 0; rest &= rest - 1)
+                lanes.Add(jaren[first + static_cast<size_t>(std::countr_zero(rest))]);
         }
-        jaarLow = std::min({jaarLow, low1, low2, low3});
-        jaarHigh = std::max({jaarHigh, high1, high2, high3});
     }
+    const int32_t jaarLow = lanes.Lowest();
+    const int32_t jaarHigh = lanes.Highest();
     // The depths once per run of records at one site that holds a marked record.
     bool bovenFound = false;
     double bovenMinimum = 0;
