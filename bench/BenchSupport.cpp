@@ -127,6 +127,17 @@ double OpenFormSeconds(TAnalysisForm& aForm) {
     return seconds;
 }
 
+TBenchLanguages::TBenchLanguages() {
+    TLanguagesManager::CreateSingleton(QStringLiteral("Orvalis\\freatica-bench"),
+                                       QStringLiteral(FREATICA_RESOURCES_DIR "/Freatica_Languages.txt"));
+    TLanguagesManager& languages = TLanguagesManager::GetSingleton();
+    languages.SetLanguage(languages.GetLanguageByIndex(0));
+}
+
+TBenchLanguages::~TBenchLanguages() {
+    TLanguagesManager::DestroySingleton();
+}
+
 TBenchSession::TBenchSession(const QString& aPath, const QString& aLanguage) {
     TVersionInfo::CreateSingleton();
     TDACDatabaseConnection::CreateSingleton();

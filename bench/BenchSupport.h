@@ -53,6 +53,15 @@ public:
 private:
     TDACDatabase* FDB = nullptr;
 };
+// The language file in its first language for the life of the object, so that windows show their
+// own texts (and widths) as the program shows them.
+class TBenchLanguages {
+public:
+    TBenchLanguages();
+    ~TBenchLanguages();
+    TBenchLanguages(const TBenchLanguages&) = delete;
+    TBenchLanguages& operator=(const TBenchLanguages&) = delete;
+};
 // Seconds from showing aForm to its content, offscreen; the window is closed afterwards.
 double OpenFormSeconds(TAnalysisForm& aForm);
 // Seconds that aAction takes by the steady clock.

@@ -24,6 +24,7 @@
 #include <memory>
 
 void RunAnalysisWindowsBenchmark() {
+    const TBenchLanguages languages;
     TLargestSubstanceSelection selection;
     TMeetWaardenCached& store = *selection.Store;
     PrintFigure(QStringLiteral("analysis_windows_records"), store.Count());

@@ -7,6 +7,7 @@
 // largest substance, against one ApplySelection of the same selection, and the window's opening as the
 // other analysis windows measure it.
 void RunCensoredStatsBenchmark() {
+    const TBenchLanguages languages;
     TLargestSubstanceSelection selection;
     TMeetWaardenCached& store = *selection.Store;
     PrintFigure(QStringLiteral("censored_stats_selected_records"), store.CountSelected());

@@ -57,6 +57,7 @@ template <class TForm> void PrintOpenFigures(const char* aName, TMeetWaardenCach
 // year) against one ApplySelection of it, and their windows opened offscreen against the same windows
 // on a selection without values.
 void RunPerJaarWindowsBenchmark() {
+    const TBenchLanguages languages;
     TBenchDemo demo = OpenBenchDemo();
     std::unique_ptr<TDACDatabase>& db = demo.DB;
     const int64_t stofID = demo.LargestStofID;

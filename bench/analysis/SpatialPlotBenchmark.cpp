@@ -77,6 +77,7 @@ double WindowRatio(TMeetWaardenCached& aStore, TPuttenList& aWells, TPuttenList&
 } // namespace
 
 void RunSpatialWindowsBenchmark() {
+    const TBenchLanguages languages;
     auto db = std::make_unique<TDACDatabase>();
     db->Connect(dtDBXFirebirdEmbedded, QString(),
                 DemoDatabaseOf(BenchDemoValues("FREATICA_BENCH_DEMO_VALUES")), QStringLiteral("SYSDBA"),

@@ -40,6 +40,7 @@ void Choose(TMeetWaardenCached& aStore, int64_t aStofID) {
 // store kept of the first. And the window on that screen against the same window on a store of a
 // substance without results (nothing to read or screen): opened first on a store, and opened again.
 void RunTrendScreenBenchmark() {
+    const TBenchLanguages languages;
     TBenchDemo demo = OpenBenchDemo();
     const int64_t stofID = demo.LargestStofID;
     TDACAnalysisDataSource source(demo.DB.get());

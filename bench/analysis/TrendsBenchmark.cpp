@@ -47,6 +47,7 @@ double OpenSeconds(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSourc
 // store's first ApplySelection of it (which loads it too); the kernel on one tube of 1 000 results; and
 // the time-series window on the well with the most results against the same window on a well without.
 void RunTrendsBenchmark() {
+    const TBenchLanguages languages;
     TBenchDemo demo = OpenBenchDemo();
     std::unique_ptr<TDACDatabase>& db = demo.DB;
     const int64_t stofID = demo.LargestStofID;
