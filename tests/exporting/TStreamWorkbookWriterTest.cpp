@@ -1,0 +1,125 @@
+#include "TStreamWorkbookWriter.h"
+
+#include "Exception.h"
+#include "TestSupport.h"
+#include "WorkbookReadBack.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
+namespace {
+
+using TFill = std::function<void(TCheckedWorkbook&)>;
+
+class StreamWorkbookWriterTest : public TempDirTest {
+protected:
+    // The same cells through both writers; the streamed workbook must hold libxlsxwriter's parts.
+    void ExpectSameParts(const QString& aName, const TFill& aFill) {
+        const QString library = Path(aName + QStringLiteral("_library.xlsx"));
+        const QString streamed = Path(aName + QStringLiteral("_streamed.xlsx"));
+        {
+            TWorkbookWriter writer(library);
+            aFill(writer);
+            writer.Close();
+        }
+        {
+            TStreamWorkbookWriter writer(streamed);
+            aFill(writer);
+            writer.Close();
+        }
+        const QMap<QString, QString> expected = PartDigests(library);
+        EXPECT_FALSE(expected.isEmpty());
+        const QMap<QString, QString> got = PartDigests(streamed);
+        EXPECT_EQ(got.keys(), expected.keys()) << aName.toStdString();
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            EXPECT_EQ(got.value(it.key()), it.value())
+                << aName.toStdString() << " " << it.key().toStdString();
+    }
+};
+
+TEST_F(StreamWorkbookWriterTest, CellsOfEveryKindGiveLibxlsxwritersParts) {
+    ExpectSameParts(QStringLiteral("kinds"), [](TCheckedWorkbook& aBook) {
+        aBook.AddSheet();
+        aBook.WriteText(1, 1, QStringLiteral("plain"));
+        aBook.WriteText(1, 2, QStringLiteral("a&b<c>\"d' "));
+        aBook.WriteText(1, 3, QStringLiteral(" lead"));
+        aBook.WriteText(1, 4, QStringLiteral("tab\tand\nline\rreturn\x01\x1f"));
+        aBook.WriteText(1, 5, QStringLiteral("\tlead tab"));
+        aBook.WriteText(1, 6, QStringLiteral("grüße, ĳs, 水"));
+        aBook.WriteText(1, 28, QStringLiteral("column AB"));
+        aBook.WriteText(2, 703, QStringLiteral("column AAA"), TCheckedWorkbook::csBold);
+        aBook.WriteDate(3, 2, QDate(2020, 1, 2));
+        aBook.WriteText(3, 3, QString(), TCheckedWorkbook::csBold); // a blank with its format
+        aBook.WriteText(3, 4, QString());                           // nothing
+        const double numbers[] = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.5,
+                                  0.1,
+                                  1e-5,
+                                  1e-4,
+                                  123456789012345678.0,
+                                  1e15,
+                                  1e16,
+                                  9999999999999998.0,
+                                  1.0 / 3.0,
+                                  2.0 / 3.0,
+                                  5e-324,
+                                  1e300,
+                                  std::numeric_limits<double>::max(),
+                                  -2.5e-310,
+                                  1234567.125};
+        int row = 4;
+        for (const double number : numbers)
+            aBook.WriteNumber(row++, 1, number);
+        aBook.WriteInteger(row++, 2, int64_t(1) << 53);
+        for (const QDate& date : {QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1900, 3, 1),
+                                  QDate(2000, 2, 29), QDate(9999, 12, 31)})
+            aBook.WriteDate(row++, 3, date);
+        aBook.WriteNumber(TCheckedWorkbook::MaxRows, 3, 7.0);
+        aBook.AddSheet(); // left empty
+        aBook.AddSheet(QStringLiteral("Named & <quoted> \""));
+        aBook.WriteNumber(5, 5, 1.0);
+    });
+    // The formats take their index from their first cell.
+    ExpectSameParts(QStringLiteral("bold_first"), [](TCheckedWorkbook& aBook) {
+        aBook.AddSheet();
+        aBook.WriteText(2, 1, QStringLiteral("bold"), TCheckedWorkbook::csBold);
+        aBook.WriteDate(2, 2, QDate(2001, 5, 6));
+    });
+    ExpectSameParts(QStringLiteral("no_format"), [](TCheckedWorkbook& aBook) {
+        aBook.AddSheet();
+        aBook.WriteText(7, 9, QStringLiteral("one cell"));
+    });
+    ExpectSameParts(QStringLiteral("no_sheet"), [](TCheckedWorkbook&) {});
+}
+
+// Numbers of every size and precision are printed as libxlsxwriter prints them.
+TEST_F(StreamWorkbookWriterTest, RandomNumbersGiveLibxlsxwritersDigits) {
+    std::mt19937_64 random(20270104);
+    std::vector<double> numbers;
+    while (numbers.size() < 60000) {
+        uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            numbers.push_back(value);
+        // Short decimals as measurements have them, at many scales.
+        numbers.push_back(double(random() % 100000) * std::pow(10.0, int(random() % 40) - 20));
+    }
+    ExpectSameParts(QStringLiteral("random"), [&](TCheckedWorkbook& aBook) {
+        aBook.AddSheet();
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            aBook.WriteNumber(int(i / 20) + 1, int(i % 20) + 1, numbers[i]);
+    });
+}
+
+} // namespace
