@@ -123,3 +123,57 @@ TEST_F(StreamWorkbookWriterTest, RandomNumbersGiveLibxlsxwritersDigits) {
 }
 
 } // namespace
+
+namespace {
+
+// The container is read by others than our own check: Python's zipfile (which checks each part's CRC)
+// and openpyxl read the cells back.
+TEST_F(StreamWorkbookWriterTest, TheWorkbookReadsBackWithItsCellsAndSheets) {
+    const QString path = Path(QStringLiteral("read.xlsx"));
+    TStreamWorkbookWriter writer(path);
+    writer.AddSheet();
+    writer.WriteText(1, 1, QStringLiteral("Code"), TCheckedWorkbook::csBold);
+    writer.WriteNumber(1, 2, 0.125);
+    writer.WriteDate(2, 3, QDate(2021, 3, 9));
+    for (int row = 3; row <= 30000; ++row)
+        writer.WriteInteger(row, 1, row);
+    writer.AddSheet();
+    writer.WriteText(4, 2, QStringLiteral("µg/L ë"));
+    EXPECT_EQ(writer.SheetCount(), 2);
+    EXPECT_EQ(writer.CurrentRow(), 4);
+    writer.Close();
+    EXPECT_TRUE(IsFinishedWorkbook(path));
+    const TReadWorkbook book = ReadWorkbook(path);
+    EXPECT_EQ(book.Sheets, (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}));
+    const QString first = QStringLiteral("Sheet1");
+    EXPECT_TRUE(book.At(first, 1, 1).Bold);
+    EXPECT_EQ(book.At(first, 1, 2).Value, QStringLiteral("0.125"));
+    EXPECT_EQ(book.At(first, 2, 3).Value, QStringLiteral("2021-03-09"));
+    EXPECT_EQ(book.At(first, 2, 3).Format, QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(book.At(first, 30000, 1).Value, QStringLiteral("30000"));
+    EXPECT_EQ(book.LastRow(first), 30000);
+    EXPECT_EQ(book.At(QStringLiteral("Sheet2"), 4, 2).Value, QStringLiteral("µg/L ë"));
+}
+
+// The cells of a row are written as they come, so they must come in order of columns; the sheet
+// names follow the library's rules.
+TEST_F(StreamWorkbookWriterTest, CellsOutOfOrderAndInvalidSheetNamesRaise) {
+    TStreamWorkbookWriter writer(Path(QStringLiteral("order.xlsx")));
+    writer.AddSheet(QStringLiteral("Data"));
+    for (const QString& name : {QStringLiteral("data"), QStringLiteral("a[b]"), QStringLiteral("'quoted'"),
+                                QString(32, QLatin1Char('x'))})
+        EXPECT_THROW(writer.AddSheet(name), Exception) << name.toStdString();
+    EXPECT_EQ(writer.SheetCount(), 1);
+    writer.WriteText(5, 2, QStringLiteral("x"));
+    EXPECT_THROW(writer.WriteText(5, 1, QStringLiteral("earlier column")), Exception);
+    EXPECT_THROW(writer.WriteNumber(5, 2, 1.0), Exception);
+    EXPECT_THROW(writer.WriteText(4, 3, QStringLiteral("behind")), Exception);
+    EXPECT_THROW(writer.WriteNumber(6, 1, std::nan("")), Exception);
+    EXPECT_THROW(writer.WriteText(6, 1, QString(32768, QLatin1Char('x'))), Exception);
+    writer.WriteText(5, 3, QStringLiteral("later column"));
+    writer.WriteText(6, 1, QString(32767, QChar(0x00EB))); // the longest text, in characters
+    writer.Close();
+    EXPECT_TRUE(IsFinishedWorkbook(Path(QStringLiteral("order.xlsx"))));
+}
+
+} // namespace
