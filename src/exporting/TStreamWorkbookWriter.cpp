@@ -134,7 +134,7 @@ std::string XlsxNumberText(double aValue) {
 // are more than 65 535 parts.
 class TStreamWorkbookWriter::TZip {
 public:
-    explicit TZip(const QString& aFileName) {
+    TZip(const QString& aFileName, uint64_t aZip64From) : FZip64From(aZip64From) {
         FFile = ::open(QFile::encodeName(aFileName).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (FFile < 0)
             Raise(QString::fromLocal8Bit(std::strerror(errno)));
@@ -316,6 +316,16 @@ private:
         } while (FStream.avail_out == 0 || (aFlush == Z_FINISH && result != Z_STREAM_END));
     }
 
+    bool Big(uint64_t aValue) const { return aValue >= FZip64From; }
+
+    // The sizes in a local header, whose fields for them say "in the zip64 field".
+    void AppendLocalZip64(std::string& aHeader) const {
+        Put16(aHeader, 1);
+        Put16(aHeader, 16);
+        Put64(aHeader, FEntry.Size);
+        Put64(aHeader, FEntry.CompressedSize);
+    }
+
     // The local header of FEntry up to its extra fields, of which there are aExtraSize bytes.
     std::string LocalHeader(bool aZip64, uint64_t aExtraSize) const {
         std::string header;
@@ -351,15 +361,12 @@ private:
         const uint64_t storedSize = aHead.empty() ? 0 : 5 + aHead.size();
         FEntry.CompressedSize = storedSize + bodyCompressed;
 
-        const bool zip64 = FEntry.Size >= cMax32 || FEntry.CompressedSize >= cMax32;
+        const bool zip64 = Big(FEntry.Size) || Big(FEntry.CompressedSize);
         const uint64_t extraSize = FRoomSize - 30 - FEntry.Name.size() - storedSize;
         std::string header = LocalHeader(zip64, extraSize);
         uint64_t padding = extraSize;
         if (zip64) {
-            Put16(header, 1);
-            Put16(header, 16);
-            Put64(header, FEntry.Size);
-            Put64(header, FEntry.CompressedSize);
+            AppendLocalZip64(header);
             padding -= 20;
         }
         Put16(header, cPaddingTag);
@@ -395,7 +402,11 @@ private:
             Raise(QStringLiteral("Cannot deflate the workbook."));
         data.resize(data.size() - stream.avail_out);
         FEntry.CompressedSize = data.size();
-        Write(LocalHeader(false, 0));
+        const bool zip64 = Big(FEntry.Size) || Big(FEntry.CompressedSize);
+        std::string header = LocalHeader(zip64, zip64 ? 20 : 0);
+        if (zip64)
+            AppendLocalZip64(header);
+        Write(header);
         Write(data);
         FEntries.push_back(FEntry);
     }
@@ -405,11 +416,11 @@ private:
         std::string dir;
         for (const TEntry& entry : FEntries) {
             std::string extra;
-            if (entry.Size >= cMax32)
+            if (Big(entry.Size))
                 Put64(extra, entry.Size);
-            if (entry.CompressedSize >= cMax32)
+            if (Big(entry.CompressedSize))
                 Put64(extra, entry.CompressedSize);
-            if (entry.Offset >= cMax32)
+            if (Big(entry.Offset))
                 Put64(extra, entry.Offset);
             const bool zip64 = !extra.empty();
             Put32(dir, 0x02014b50u);
@@ -420,15 +431,15 @@ private:
             Put16(dir, 0);
             Put16(dir, 0x0021);
             Put32(dir, entry.Crc);
-            Put32(dir, entry.CompressedSize >= cMax32 ? cMax32 : uint32_t(entry.CompressedSize));
-            Put32(dir, entry.Size >= cMax32 ? cMax32 : uint32_t(entry.Size));
+            Put32(dir, Big(entry.CompressedSize) ? cMax32 : uint32_t(entry.CompressedSize));
+            Put32(dir, Big(entry.Size) ? cMax32 : uint32_t(entry.Size));
             Put16(dir, uint32_t(entry.Name.size()));
             Put16(dir, zip64 ? uint32_t(4 + extra.size()) : 0);
             Put16(dir, 0);              // comment
             Put16(dir, 0);              // disk
             Put16(dir, 0);              // internal attributes
             Put32(dir, 0100644u << 16); // a plain file, rw-r--r--
-            Put32(dir, entry.Offset >= cMax32 ? cMax32 : uint32_t(entry.Offset));
+            Put32(dir, Big(entry.Offset) ? cMax32 : uint32_t(entry.Offset));
             dir += entry.Name;
             if (zip64) {
                 Put16(dir, 1);
@@ -444,7 +455,8 @@ private:
         const uint64_t size = FPosition - start;
         const uint64_t count = FEntries.size();
         std::string end;
-        if (count >= 0xFFFF || size >= cMax32 || start >= cMax32) {
+        const bool manyEntries = count >= std::min<uint64_t>(0xFFFF, FZip64From);
+        if (manyEntries || Big(size) || Big(start)) {
             const uint64_t zip64End = FPosition;
             Put32(end, 0x06064b50u);
             Put64(end, 44);
@@ -464,14 +476,15 @@ private:
         Put32(end, 0x06054b50u);
         Put16(end, 0);
         Put16(end, 0);
-        Put16(end, count >= 0xFFFF ? 0xFFFF : uint32_t(count));
-        Put16(end, count >= 0xFFFF ? 0xFFFF : uint32_t(count));
-        Put32(end, size >= cMax32 ? cMax32 : uint32_t(size));
-        Put32(end, start >= cMax32 ? cMax32 : uint32_t(start));
+        Put16(end, manyEntries ? 0xFFFF : uint32_t(count));
+        Put16(end, manyEntries ? 0xFFFF : uint32_t(count));
+        Put32(end, Big(size) ? cMax32 : uint32_t(size));
+        Put32(end, Big(start) ? cMax32 : uint32_t(start));
         Put16(end, 0);
         Write(end);
     }
 
+    const uint64_t FZip64From;
     int FFile = -1;
     std::thread FThread;
     std::mutex FMutex;
@@ -495,10 +508,10 @@ private:
 
 // ---- the workbook ----
 
-TStreamWorkbookWriter::TStreamWorkbookWriter(const QString& aFileName)
+TStreamWorkbookWriter::TStreamWorkbookWriter(const QString& aFileName, uint64_t aZip64From)
     : FFileName(aFileName), FTempFileName(CreateTempFileBeside(aFileName)) {
     try {
-        FZip = std::make_unique<TZip>(FTempFileName);
+        FZip = std::make_unique<TZip>(FTempFileName, aZip64From);
     } catch (...) {
         QFile::remove(FTempFileName);
         throw;

@@ -21,7 +21,10 @@
 // write error) raise at the next cell or at Close().
 class TStreamWorkbookWriter : public TCheckedWorkbook {
 public:
-    explicit TStreamWorkbookWriter(const QString& aFileName);
+    // Sizes, offsets and counts from aZip64From up get zip64 records; a lower limit than the format's
+    // lets a small file show them.
+    static constexpr uint64_t cZip64From = 0xFFFFFFFFu;
+    explicit TStreamWorkbookWriter(const QString& aFileName, uint64_t aZip64From = cZip64From);
     ~TStreamWorkbookWriter() override;
 
     void AddSheet(const QString& aName = QString()) override;

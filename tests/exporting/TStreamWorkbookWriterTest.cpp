@@ -155,6 +155,30 @@ TEST_F(StreamWorkbookWriterTest, TheWorkbookReadsBackWithItsCellsAndSheets) {
     EXPECT_EQ(book.At(QStringLiteral("Sheet2"), 4, 2).Value, QStringLiteral("µg/L ë"));
 }
 
+// Parts and files past 4 GiB, or with more than 65 535 parts, take zip64 records; a lower limit shows
+// them on a small file: with none, some or all of the sizes and offsets past it, the parts read back
+// the same.
+TEST_F(StreamWorkbookWriterTest, Zip64RecordsReadBackTheSameParts) {
+    QMap<QString, QString> expected;
+    for (const uint64_t from : {TStreamWorkbookWriter::cZip64From, uint64_t(3000), uint64_t(0)}) {
+        SCOPED_TRACE(from);
+        const QString path = Path(QStringLiteral("zip64_%1.xlsx").arg(from));
+        TStreamWorkbookWriter writer(path, from);
+        for (int sheet = 0; sheet < 3; ++sheet) {
+            writer.AddSheet();
+            for (int row = 1; row <= 2000; ++row)
+                writer.WriteNumber(row, 1, std::sin(row + sheet));
+        }
+        writer.Close();
+        EXPECT_TRUE(IsFinishedWorkbook(path));
+        const QMap<QString, QString> parts = PartDigests(path);
+        if (expected.isEmpty())
+            expected = parts;
+        EXPECT_EQ(parts, expected);
+    }
+    EXPECT_EQ(expected.size(), 11);
+}
+
 // The cells of a row are written as they come, so they must come in order of columns; the sheet
 // names follow the library's rules.
 TEST_F(StreamWorkbookWriterTest, CellsOutOfOrderAndInvalidSheetNamesRaise) {
