@@ -117,16 +117,6 @@ const char* const cXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" st
 
 } // namespace
 
-std::string XlsxNumberText(double aValue) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, aValue, std::chars_format::general, 16);
-    std::string out(text, result.ptr);
-    for (char& c : out)
-        if (c == 'e')
-            c = 'E';
-    return out;
-}
-
 // ---- the zip container, written on a thread of its own ----
 
 // Parts go in one after another; each is deflated and written as its data comes. The container is a

@@ -10,11 +10,11 @@
 #include <vector>
 
 // Writes one .xlsx workbook as it goes, for the large data exports: the XML of a sheet is made here and
-// deflated on a second thread while rows are still being written, into a zip container of its own; no
-// part of the workbook waits in a file or in memory. The parts are the ones libxlsxwriter writes in its
-// constant-memory mode, and a sheet's XML is byte for byte the one it writes for the same cells, so the
-// two writers give the same workbook; this one costs a fraction of the time per cell and compresses
-// faster.
+// deflated (at a fast level) on a second thread while rows are still being written, into a zip container
+// of its own; no sheet waits in a temporary file, and at most a few megabytes of it in memory. The parts are
+// the ones libxlsxwriter writes in its constant-memory mode, and a sheet's XML is byte for byte the one it
+// writes for the same cells, so the two writers give the same workbook; this one costs a fraction of the time
+// per cell. Numbers always have a decimal point, whatever the locale.
 //
 // Unlike TWorkbookWriter, the cells of a row must come in ascending order of columns: a cell in or
 // before the column of the row's last cell raises. The deflating thread's failures (a full disk, a
@@ -33,9 +33,8 @@ public:
     void WriteDate(int aRow, int aCol, const QDate& aDate) override;
     void Close() override;
 
-    class TZip;
-
 private:
+    class TZip;
     struct TSheetXml {
         QByteArray Name; // UTF-8
         int LastCol = 0;
@@ -63,6 +62,3 @@ private:
     // The formats in the order their first cell was written, which gives their index in the styles.
     std::vector<TStyleUse> FStyles;
 };
-
-// The number as libxlsxwriter writes it in a cell ("%.16G", always with a decimal point).
-std::string XlsxNumberText(double aValue);

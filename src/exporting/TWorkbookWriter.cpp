@@ -11,10 +11,13 @@
 #include <xlsxwriter.h>
 #include <zlib.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include <locale.h>
 
 namespace {
 
@@ -33,6 +36,23 @@ lxw_format* Fmt(void* aHandle) {
 [[noreturn]] void Raise(const QString& aText) {
     throw Exception(aText, cClassName);
 }
+
+// libxlsxwriter prints numbers with printf, in the locale of the program: under a Dutch one a cell
+// would hold "0,5", which no spreadsheet reads. Its calls run in the C locale, on this thread only.
+class TCNumbers {
+public:
+    TCNumbers() : FOld(uselocale(CLocale())) {}
+    ~TCNumbers() { uselocale(FOld); }
+    TCNumbers(const TCNumbers&) = delete;
+    TCNumbers& operator=(const TCNumbers&) = delete;
+
+private:
+    static locale_t CLocale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return c;
+    }
+    locale_t FOld;
+};
 
 // ---- reading back one part of the zip container ----
 
@@ -390,7 +410,8 @@ void* TWorkbookWriter::Format(TCellStyle aStyle) const {
 void TWorkbookWriter::WriteUtf8(int aRow, int aCol, const QByteArray& aText, TCellStyle aStyle) {
     TSheetRows& sheet = CheckedCell(aRow, aCol);
     if (aText.isEmpty() && aStyle == csGeneral)
-        return; // a blank cell without a format is not stored
+        return;              // a blank cell without a format is not stored
+    const TCNumbers numbers; // the row before is written out now
     if (aText.isEmpty())
         Check(worksheet_write_blank(Sheet(CurrentSheet()), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1),
                                     Fmt(FBold)));
@@ -403,6 +424,7 @@ void TWorkbookWriter::WriteUtf8(int aRow, int aCol, const QByteArray& aText, TCe
 void TWorkbookWriter::WriteNumber(int aRow, int aCol, double aValue, TCellStyle aStyle) {
     TSheetRows& sheet = CheckedCell(aRow, aCol);
     CheckNumber(aRow, aCol, aValue);
+    const TCNumbers numbers;
     Check(worksheet_write_number(Sheet(CurrentSheet()), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1), aValue,
                                  Fmt(Format(aStyle))));
     NoteStored(sheet, aRow);
@@ -412,6 +434,7 @@ void TWorkbookWriter::WriteDate(int aRow, int aCol, const QDate& aDate) {
     TSheetRows& sheet = CheckedCell(aRow, aCol);
     CheckDate(aRow, aCol, aDate);
     lxw_datetime value{aDate.year(), aDate.month(), aDate.day(), 0, 0, 0.0};
+    const TCNumbers numbers;
     Check(worksheet_write_datetime(Sheet(CurrentSheet()), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1), &value,
                                    Fmt(FDate)));
     NoteStored(sheet, aRow);
@@ -425,7 +448,10 @@ void TWorkbookWriter::Close() {
             AddSheet();
         lxw_workbook* book = Book(FWorkbook);
         FWorkbook = nullptr; // workbook_close frees it, whatever it returns
-        Check(workbook_close(book));
+        {
+            const TCNumbers numbers;
+            Check(workbook_close(book));
+        }
         CheckAndRename(FTempFileName, FFileName);
         FTempFileName.clear();
     } catch (...) {

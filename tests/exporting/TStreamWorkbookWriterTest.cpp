@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -100,6 +101,21 @@ TEST_F(StreamWorkbookWriterTest, CellsOfEveryKindGiveLibxlsxwritersParts) {
         aBook.WriteText(7, 9, QStringLiteral("one cell"));
     });
     ExpectSameParts(QStringLiteral("no_sheet"), [](TCheckedWorkbook&) {});
+}
+
+// Under a locale whose decimal separator is a comma, as a Dutch user's is, numbers keep their point.
+TEST_F(StreamWorkbookWriterTest, ADutchLocaleKeepsTheDecimalPoint) {
+    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "nl_NL.UTF-8"))
+        GTEST_SKIP() << "the locale nl_NL.UTF-8 is not installed";
+    ExpectSameParts(QStringLiteral("dutch"), [](TCheckedWorkbook& aBook) {
+        aBook.AddSheet();
+        aBook.WriteNumber(1, 1, 0.5);
+        aBook.WriteNumber(2, 1, 1.25e-7);
+    });
+    std::setlocale(LC_NUMERIC, old.c_str());
+    const QString path = Path(QStringLiteral("dutch_library.xlsx"));
+    EXPECT_EQ(ReadWorkbook(path).At(QStringLiteral("Sheet1"), 1, 1).Value, QStringLiteral("0.5"));
 }
 
 // Numbers of every size and precision are printed as libxlsxwriter prints them.
