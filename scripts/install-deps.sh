@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev libvulkan-dev
     qt6-qpa-plugins qt6-translations-l10n locales
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-    libxlsxwriter-dev libboost-math-dev
+    libxlsxwriter-dev zlib1g-dev libboost-math-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-openpyxl
     xvfb xauth

@@ -14,6 +14,7 @@
 #include "TExportValueRows.h"
 #include "TFileWriter.h"
 #include "TLanguagesManager.h"
+#include "TStreamWorkbookWriter.h"
 #include "TWorkbookWriter.h"
 
 #include <QDate>
@@ -204,12 +205,18 @@ TCellKind ExportCellKind(const QString& aText, int64_t& aInteger, double& aNumbe
     return TCellKind::ckNumber;
 }
 
-// Writes the cells of one export, row by row, going on in a further worksheet when one is full.
+// Writes the cells of one export, row by row, going on in a further worksheet when one is full. The large
+// exports of values stream their workbook (TStreamWorkbookWriter); the others go through libxlsxwriter.
 class TExportManager::TSheetWriter {
 public:
-    TSheetWriter(const QString& aFileName, int32_t aRowLimit, QStringList aHeaders)
+    TSheetWriter(const QString& aFileName, int32_t aRowLimit, QStringList aHeaders, bool aStreamed)
         : FRowLimit(aRowLimit), FHeaders(std::move(aHeaders)) {
-        Guard([&] { FWriter = std::make_unique<TWorkbookWriter>(aFileName); });
+        Guard([&] {
+            if (aStreamed)
+                FWriter = std::make_unique<TStreamWorkbookWriter>(aFileName);
+            else
+                FWriter = std::make_unique<TWorkbookWriter>(aFileName);
+        });
         NewSheet();
     }
 
@@ -287,7 +294,7 @@ private:
         }
     }
 
-    std::unique_ptr<TWorkbookWriter> FWriter;
+    std::unique_ptr<TCheckedWorkbook> FWriter;
     int32_t FRowLimit;
     QStringList FHeaders;
     QString FTitle;
@@ -670,9 +677,12 @@ int32_t TExportManager::ExportSelection(int aExportNr, const QString& aFileName)
         if (column.In[aExportNr - 1])
             headers << Text(QStringLiteral("dbfieldname.") + QString::fromLatin1(column.Key));
 
+    // Exports 2 and 3 on Firebird read their rows from the value statement and its small tables.
+    const bool valueRows =
+        aExportNr > 1 && !FOneStatementPerStof && DialectOf(FDBNotOwned->DBType()) == TDialect::Firebird;
     int32_t count = 0;
     try {
-        TSheetWriter sheet(fileName, FRowLimit, headers);
+        TSheetWriter sheet(fileName, FRowLimit, headers, valueRows);
         // The wells of the water companies, whose coordinates are never shown.
         std::unordered_set<int64_t> waterbedrijfPutten;
         {
@@ -689,8 +699,6 @@ int32_t TExportManager::ExportSelection(int aExportNr, const QString& aFileName)
         for (int i = 0; i < total; ++i) {
             const int64_t stofID = FStofIDSelection[size_t(i)];
             sheet.Title(StofNaamCasNr(stofID));
-            const bool valueRows = aExportNr > 1 && !FOneStatementPerStof &&
-                                   DialectOf(FDBNotOwned->DBType()) == TDialect::Firebird;
             if (valueRows) {
                 if (!valueRowsReader) {
                     TExportValueRows::TSetup setup;

@@ -11,10 +11,13 @@
 #include <xlsxwriter.h>
 #include <zlib.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include <locale.h>
 
 namespace {
 
@@ -33,6 +36,23 @@ lxw_format* Fmt(void* aHandle) {
 [[noreturn]] void Raise(const QString& aText) {
     throw Exception(aText, cClassName);
 }
+
+// libxlsxwriter prints numbers with printf, in the locale of the program: under a Dutch one a cell
+// would hold "0,5", which no spreadsheet reads. Its calls run in the C locale, on this thread only.
+class TCNumbers {
+public:
+    TCNumbers() : FOld(uselocale(CLocale())) {}
+    ~TCNumbers() { uselocale(FOld); }
+    TCNumbers(const TCNumbers&) = delete;
+    TCNumbers& operator=(const TCNumbers&) = delete;
+
+private:
+    static locale_t CLocale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return c;
+    }
+    locale_t FOld;
+};
 
 // ---- reading back one part of the zip container ----
 
@@ -239,7 +259,79 @@ bool IsFinishedWorkbook(const QString& aXlsxFile) {
     }
 }
 
-TWorkbookWriter::TWorkbookWriter(const QString& aFileName) : FFileName(aFileName) {
+// ---- the checks every writer shares ----
+
+int TCheckedWorkbook::CurrentRow() const {
+    return FRows.empty() ? 0 : FRows.back().CurrentRow;
+}
+
+void TCheckedWorkbook::WriteText(int aRow, int aCol, const QString& aText, TCellStyle aStyle) {
+    WriteUtf8(aRow, aCol, aText.toUtf8(), aStyle);
+}
+
+void TCheckedWorkbook::WriteInteger(int aRow, int aCol, int64_t aValue, TCellStyle aStyle) {
+    constexpr int64_t exact = int64_t(1) << 53;
+    if (aValue > exact || aValue < -exact)
+        Raise(QStringLiteral("The integer %1 cannot be stored exactly in a cell.").arg(aValue));
+    WriteNumber(aRow, aCol, double(aValue), aStyle);
+}
+
+bool TCheckedWorkbook::IsWritableDate(const QDate& aDate) {
+    return aDate.isValid() && aDate >= QDate(1900, 1, 1) && aDate <= QDate(9999, 12, 31);
+}
+
+TCheckedWorkbook::TSheetRows& TCheckedWorkbook::CheckedCell(int aRow, int aCol) {
+    if (!IsOpen() || FRows.empty())
+        throw EAssertionFailed(QStringLiteral("TWorkbookWriter.Write : no open worksheet."));
+    TSheetRows& sheet = FRows.back();
+    if (aRow < 1 || aRow > MaxRows || aCol < 1 || aCol > MaxCols)
+        Raise(
+            QStringLiteral("The cell at row %1, column %2 lies outside the worksheet.").arg(aRow).arg(aCol));
+    if (aRow < sheet.CurrentRow)
+        Raise(QStringLiteral("The cell at row %1, column %2 lies before the current row %3.")
+                  .arg(aRow)
+                  .arg(aCol)
+                  .arg(sheet.CurrentRow));
+    return sheet;
+}
+
+void TCheckedWorkbook::CheckNumber(int aRow, int aCol, double aValue) {
+    if (!std::isfinite(aValue))
+        Raise(QStringLiteral("The number at row %1, column %2 is not finite.").arg(aRow).arg(aCol));
+}
+
+void TCheckedWorkbook::CheckDate(int aRow, int aCol, const QDate& aDate) {
+    if (!IsWritableDate(aDate))
+        Raise(
+            QStringLiteral("The date at row %1, column %2 cannot be stored in a cell.").arg(aRow).arg(aCol));
+}
+
+void TCheckedWorkbook::NoteStored(TSheetRows& aSheet, int aRow) {
+    if (aRow > aSheet.CurrentRow) { // rows before the current one were refused already
+        aSheet.CurrentRow = aRow;
+        ++aSheet.RowsStored;
+    }
+}
+
+void TCheckedWorkbook::CheckAndRename(const QString& aTempFileName, const QString& aFileName) const {
+    for (std::size_t i = 0; i < FRows.size(); ++i) {
+        const QString part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
+        const int64_t rows = CountXlsxPartRows(aTempFileName, part, QByteArrayLiteral("</worksheet>"));
+        if (rows != FRows[i].RowsStored)
+            Raise(QStringLiteral("The worksheet part %1 of the workbook holds %2 rows instead of %3.")
+                      .arg(part)
+                      .arg(rows)
+                      .arg(FRows[i].RowsStored));
+    }
+    GiveModeOfReplaced(aTempFileName, aFileName);
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(aTempFileName).toStdString(),
+                            QFile::encodeName(aFileName).toStdString(), error);
+    if (error)
+        Raise(QString::fromLocal8Bit(error.message()));
+}
+
+QString TCheckedWorkbook::CreateTempFileBeside(const QString& aFileName) {
     if (aFileName.trimmed().isEmpty())
         throw EAssertionFailed(QStringLiteral("TWorkbookWriter.Create : the file name is empty."));
     const QFileInfo target(aFileName);
@@ -248,9 +340,16 @@ TWorkbookWriter::TWorkbookWriter(const QString& aFileName) : FFileName(aFileName
     temp.setAutoRemove(false);
     if (!temp.open())
         Raise(temp.errorString());
-    FTempFileName = temp.fileName();
+    const QString name = temp.fileName();
     temp.close();
-    FTempDir = QFile::encodeName(target.absolutePath());
+    return name;
+}
+
+// ---- the libxlsxwriter workbook ----
+
+TWorkbookWriter::TWorkbookWriter(const QString& aFileName)
+    : FFileName(aFileName), FTempFileName(CreateTempFileBeside(aFileName)) {
+    FTempDir = QFile::encodeName(QFileInfo(aFileName).absolutePath());
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -300,83 +399,43 @@ void TWorkbookWriter::AddSheet(const QString& aName) {
         Raise(QStringLiteral("Cannot add the worksheet %1 (its temporary file could not be created, or the "
                              "name is invalid).")
                   .arg(aName.isEmpty() ? QStringLiteral("Sheet%1").arg(FSheets.size() + 1) : aName));
-    FSheets.push_back(TSheet{sheet});
-}
-
-int TWorkbookWriter::CurrentRow() const {
-    return FSheets.empty() ? 0 : FSheets.back().CurrentRow;
-}
-
-TWorkbookWriter::TSheet& TWorkbookWriter::CheckedCell(int aRow, int aCol) {
-    if (!FWorkbook || FSheets.empty())
-        throw EAssertionFailed(QStringLiteral("TWorkbookWriter.Write : no open worksheet."));
-    TSheet& sheet = FSheets.back();
-    if (aRow < 1 || aRow > MaxRows || aCol < 1 || aCol > MaxCols)
-        Raise(
-            QStringLiteral("The cell at row %1, column %2 lies outside the worksheet.").arg(aRow).arg(aCol));
-    if (aRow < sheet.CurrentRow)
-        Raise(QStringLiteral("The cell at row %1, column %2 lies before the current row %3.")
-                  .arg(aRow)
-                  .arg(aCol)
-                  .arg(sheet.CurrentRow));
-    return sheet;
-}
-
-void TWorkbookWriter::NoteStored(TSheet& aSheet, int aRow) {
-    if (aRow > aSheet.CurrentRow) { // rows before the current one were refused already
-        aSheet.CurrentRow = aRow;
-        ++aSheet.RowsStored;
-    }
+    FSheets.push_back(sheet);
+    FRows.emplace_back();
 }
 
 void* TWorkbookWriter::Format(TCellStyle aStyle) const {
     return aStyle == csBold ? FBold : nullptr;
 }
 
-void TWorkbookWriter::WriteText(int aRow, int aCol, const QString& aText, TCellStyle aStyle) {
-    WriteUtf8(aRow, aCol, aText.toUtf8(), aStyle);
-}
-
 void TWorkbookWriter::WriteUtf8(int aRow, int aCol, const QByteArray& aText, TCellStyle aStyle) {
-    TSheet& sheet = CheckedCell(aRow, aCol);
+    TSheetRows& sheet = CheckedCell(aRow, aCol);
     if (aText.isEmpty() && aStyle == csGeneral)
-        return; // a blank cell without a format is not stored
+        return;              // a blank cell without a format is not stored
+    const TCNumbers numbers; // the row before is written out now
     if (aText.isEmpty())
-        Check(
-            worksheet_write_blank(Sheet(sheet.Handle), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1), Fmt(FBold)));
+        Check(worksheet_write_blank(Sheet(CurrentSheet()), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1),
+                                    Fmt(FBold)));
     else
-        Check(worksheet_write_string(Sheet(sheet.Handle), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1),
+        Check(worksheet_write_string(Sheet(CurrentSheet()), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1),
                                      aText.constData(), Fmt(Format(aStyle))));
     NoteStored(sheet, aRow);
 }
 
-void TWorkbookWriter::WriteInteger(int aRow, int aCol, int64_t aValue, TCellStyle aStyle) {
-    constexpr int64_t exact = int64_t(1) << 53;
-    if (aValue > exact || aValue < -exact)
-        Raise(QStringLiteral("The integer %1 cannot be stored exactly in a cell.").arg(aValue));
-    WriteNumber(aRow, aCol, double(aValue), aStyle);
-}
-
 void TWorkbookWriter::WriteNumber(int aRow, int aCol, double aValue, TCellStyle aStyle) {
-    TSheet& sheet = CheckedCell(aRow, aCol);
-    if (!std::isfinite(aValue))
-        Raise(QStringLiteral("The number at row %1, column %2 is not finite.").arg(aRow).arg(aCol));
-    Check(worksheet_write_number(Sheet(sheet.Handle), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1), aValue,
+    TSheetRows& sheet = CheckedCell(aRow, aCol);
+    CheckNumber(aRow, aCol, aValue);
+    const TCNumbers numbers;
+    Check(worksheet_write_number(Sheet(CurrentSheet()), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1), aValue,
                                  Fmt(Format(aStyle))));
     NoteStored(sheet, aRow);
 }
 
-bool TWorkbookWriter::IsWritableDate(const QDate& aDate) {
-    return aDate.isValid() && aDate >= QDate(1900, 1, 1) && aDate <= QDate(9999, 12, 31);
-}
-
 void TWorkbookWriter::WriteDate(int aRow, int aCol, const QDate& aDate) {
-    TSheet& sheet = CheckedCell(aRow, aCol);
-    if (!IsWritableDate(aDate))
-        Raise(
-            QStringLiteral("The date at row %1, column %2 cannot be stored in a cell.").arg(aRow).arg(aCol));
+    TSheetRows& sheet = CheckedCell(aRow, aCol);
+    CheckDate(aRow, aCol, aDate);
     lxw_datetime value{aDate.year(), aDate.month(), aDate.day(), 0, 0, 0.0};
-    Check(worksheet_write_datetime(Sheet(sheet.Handle), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1), &value,
+    const TCNumbers numbers;
+    Check(worksheet_write_datetime(Sheet(CurrentSheet()), lxw_row_t(aRow - 1), lxw_col_t(aCol - 1), &value,
                                    Fmt(FDate)));
     NoteStored(sheet, aRow);
 }
@@ -389,22 +448,11 @@ void TWorkbookWriter::Close() {
             AddSheet();
         lxw_workbook* book = Book(FWorkbook);
         FWorkbook = nullptr; // workbook_close frees it, whatever it returns
-        Check(workbook_close(book));
-        for (std::size_t i = 0; i < FSheets.size(); ++i) {
-            const QString part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
-            const int64_t rows = CountXlsxPartRows(FTempFileName, part, QByteArrayLiteral("</worksheet>"));
-            if (rows != FSheets[i].RowsStored)
-                Raise(QStringLiteral("The worksheet part %1 of the workbook holds %2 rows instead of %3.")
-                          .arg(part)
-                          .arg(rows)
-                          .arg(FSheets[i].RowsStored));
+        {
+            const TCNumbers numbers;
+            Check(workbook_close(book));
         }
-        GiveModeOfReplaced(FTempFileName, FFileName);
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(FTempFileName).toStdString(),
-                                QFile::encodeName(FFileName).toStdString(), error);
-        if (error)
-            Raise(QString::fromLocal8Bit(error.message()));
+        CheckAndRename(FTempFileName, FFileName);
         FTempFileName.clear();
     } catch (...) {
         Abandon();

@@ -366,6 +366,8 @@ TEST_F(ExportDemoCrossCheckTest, ValueRowsGiveTheCellsOfTheOneStatement) {
         const QMap<QString, QString> digests = WorksheetDigests(paths[1]);
         EXPECT_FALSE(digests.isEmpty());
         EXPECT_EQ(WorksheetDigests(paths[0]), digests);
+        // The streamed workbook holds the parts libxlsxwriter writes, each the same.
+        EXPECT_EQ(PartDigests(paths[0]), PartDigests(paths[1]));
         compared += counts[1];
     }
     EXPECT_GT(compared, 10000);

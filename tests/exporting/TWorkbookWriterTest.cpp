@@ -1,5 +1,7 @@
 #include "TWorkbookWriter.h"
 
+#include "TStreamWorkbookWriter.h"
+
 #include "Exception.h"
 #include "FileModeSupport.h"
 #include "TestSupport.h"
@@ -10,12 +12,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// Both writers keep an older workbook and leave no temporary file, whatever fails.
+struct TWriterKind {
+    const char* Name;
+    std::unique_ptr<TCheckedWorkbook> (*Make)(const QString&);
+};
+const TWriterKind cWriterKinds[] = {
+    {"libxlsxwriter",
+     [](const QString& aPath) -> std::unique_ptr<TCheckedWorkbook> {
+         return std::make_unique<TWorkbookWriter>(aPath);
+     }},
+    {"streamed",
+     [](const QString& aPath) -> std::unique_ptr<TCheckedWorkbook> {
+         return std::make_unique<TStreamWorkbookWriter>(aPath);
+     }},
+};
 
 class WorkbookWriterTest : public TempDirTest {
 protected:
@@ -123,65 +142,78 @@ TEST_F(WorkbookWriterTest, CellsTheLibraryWouldDropRaise) {
 }
 
 TEST_F(WorkbookWriterTest, AnAbandonedOrFailedWorkbookLeavesTheOlderFileAndNoTemporaryFile) {
-    const QString path = Path(QStringLiteral("old.xlsx"));
-    WriteFile(path, "older workbook");
-    {
-        TWorkbookWriter writer(path);
-        writer.AddSheet();
-        writer.WriteText(1, 1, QStringLiteral("never saved"));
-    }
-    EXPECT_EQ(ReadFile(path), QByteArray("older workbook"));
-    EXPECT_EQ(Files(), QStringList{QStringLiteral("old.xlsx")});
+    for (const TWriterKind& kind : cWriterKinds) {
+        SCOPED_TRACE(kind.Name);
+        const QString path = Path(QStringLiteral("old.xlsx"));
+        WriteFile(path, "older workbook");
+        {
+            const auto writer = kind.Make(path);
+            writer->AddSheet();
+            // Enough rows that the streamed writer's thread is busy with them when it is stopped.
+            for (int row = 1; row <= 100000; ++row)
+                writer->WriteText(row, 1, QStringLiteral("never saved %1").arg(row));
+        }
+        EXPECT_EQ(ReadFile(path), QByteArray("older workbook"));
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("old.xlsx")});
 
-    // The target is a folder: the rename fails after the workbook has been written.
-    ASSERT_TRUE(QDir(FTempDir.path()).mkdir(QStringLiteral("folder.xlsx")));
-    TWorkbookWriter writer(Path(QStringLiteral("folder.xlsx")));
-    writer.AddSheet();
-    writer.WriteText(1, 1, QStringLiteral("x"));
-    EXPECT_EQ(ExceptionMessage([&] { writer.Close(); }), QStringLiteral("Is a directory"));
-    EXPECT_EQ(Files(), (QStringList{QStringLiteral("folder.xlsx"), QStringLiteral("old.xlsx")}));
+        // The target is a folder: the rename fails after the workbook has been written.
+        ASSERT_TRUE(QDir(FTempDir.path()).mkdir(QStringLiteral("folder.xlsx")));
+        const auto writer = kind.Make(Path(QStringLiteral("folder.xlsx")));
+        writer->AddSheet();
+        writer->WriteText(1, 1, QStringLiteral("x"));
+        EXPECT_EQ(ExceptionMessage([&] { writer->Close(); }), QStringLiteral("Is a directory"));
+        EXPECT_EQ(Files(), (QStringList{QStringLiteral("folder.xlsx"), QStringLiteral("old.xlsx")}));
+        ASSERT_TRUE(QDir(FTempDir.path()).rmdir(QStringLiteral("folder.xlsx")));
+    }
 }
 
 TEST_F(WorkbookWriterTest, APathBelowAFileRaisesTheSystemText) {
     WriteFile(Path(QStringLiteral("plain")), "x");
-    const QString message =
-        ExceptionMessage([&] { TWorkbookWriter writer(Path(QStringLiteral("plain/book.xlsx"))); });
-    EXPECT_EQ(message, QStringLiteral("Not a directory"));
-    EXPECT_EQ(Files(), QStringList{QStringLiteral("plain")});
+    for (const TWriterKind& kind : cWriterKinds) {
+        SCOPED_TRACE(kind.Name);
+        const QString message = ExceptionMessage([&] { kind.Make(Path(QStringLiteral("plain/book.xlsx"))); });
+        EXPECT_EQ(message, QStringLiteral("Not a directory"));
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("plain")});
+    }
 }
 
 // The library ignores failed writes to its own temporary file; with the file size limited the sheet part
-// comes out truncated and the check after closing must catch it. Runs in a child process, whose limit
-// does not reach the test runner.
+// comes out truncated and the check after closing must catch it. The streamed writer sees the failed
+// write itself. Runs in a child process, whose limit does not reach the test runner.
 TEST_F(WorkbookWriterTest, AFullDiskIsCaughtByTheCheckOfTheSheetParts) {
-    const QString path = Path(QStringLiteral("full.xlsx"));
-    WriteFile(path, "older workbook");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1 << 20, 1 << 20};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            TWorkbookWriter writer(path);
-            writer.AddSheet();
-            for (int row = 1; row <= 60000; ++row) {
-                writer.WriteText(row, 1, QStringLiteral("row text that fills the sheet %1").arg(row));
-                writer.WriteNumber(row, 2, row * 0.5);
+    for (const TWriterKind& kind : cWriterKinds) {
+        SCOPED_TRACE(kind.Name);
+        const bool library = &kind == &cWriterKinds[0];
+        const QString path = Path(QStringLiteral("full.xlsx"));
+        WriteFile(path, "older workbook");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{1 << 20, 1 << 20};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                const auto writer = kind.Make(path);
+                writer->AddSheet();
+                // Digits that no deflate shrinks below the limit.
+                for (int row = 1; row <= 150000; ++row) {
+                    writer->WriteText(row, 1, QStringLiteral("row text that fills the sheet %1").arg(row));
+                    writer->WriteNumber(row, 2, std::sin(row));
+                }
+                writer->Close();
+            } catch (const Exception& e) {
+                // For the library only a failure found by the check counts: its own errors come earlier.
+                _exit(!library || e.Message().contains(QStringLiteral("sheet1.xml")) ? 3 : 4);
             }
-            writer.Close();
-        } catch (const Exception& e) {
-            // Only a failure found by the check counts: the library's own errors come earlier.
-            _exit(e.Message().contains(QStringLiteral("sheet1.xml")) ? 3 : 4);
+            _exit(0);
         }
-        _exit(0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3) << "the truncated workbook was reported as saved";
+        EXPECT_EQ(ReadFile(path), QByteArray("older workbook"));
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("full.xlsx")});
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "the truncated workbook was reported as saved";
-    EXPECT_EQ(ReadFile(path), QByteArray("older workbook"));
-    EXPECT_EQ(Files(), QStringList{QStringLiteral("full.xlsx")});
 }
 
 } // namespace
@@ -198,14 +230,17 @@ TEST_F(WorkbookWriterTest, ANewWorkbookTakesTheUmasksModeAndAReplacedOneKeepsIts
         const QString fresh = Path(QStringLiteral("new_%1.xlsx").arg(test.Umask));
         const QString replaced = Path(QStringLiteral("old_%1.xlsx").arg(test.Umask));
         WriteFile(replaced, "older workbook");
-        ASSERT_EQ(::chmod(QFile::encodeName(replaced).constData(), 0640), 0);
-        for (const QString& path : {fresh, replaced}) {
-            TWorkbookWriter writer(path);
-            writer.AddSheet();
-            writer.WriteText(1, 1, QStringLiteral("x"));
-            writer.Close();
+        for (const TWriterKind& kind : cWriterKinds) {
+            ASSERT_EQ(::chmod(QFile::encodeName(replaced).constData(), 0640), 0);
+            QFile::remove(fresh);
+            for (const QString& path : {fresh, replaced}) {
+                const auto writer = kind.Make(path);
+                writer->AddSheet();
+                writer->WriteText(1, 1, QStringLiteral("x"));
+                writer->Close();
+            }
+            EXPECT_EQ(FileMode(fresh), test.NewMode) << test.Umask << kind.Name;
+            EXPECT_EQ(FileMode(replaced), 0640) << test.Umask << kind.Name;
         }
-        EXPECT_EQ(FileMode(fresh), test.NewMode) << test.Umask;
-        EXPECT_EQ(FileMode(replaced), 0640) << test.Umask;
     }
 }

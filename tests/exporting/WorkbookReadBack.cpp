@@ -47,16 +47,26 @@ TReadWorkbook ReadWorkbook(const QString& aPath) {
 }
 
 QMap<QString, QString> WorksheetDigests(const QString& aPath) {
+    return PartDigests(aPath, true);
+}
+
+QMap<QString, QString> PartDigests(const QString& aPath, bool aWorksheetsOnly) {
     QMap<QString, QString> digests;
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
-                  QStringLiteral("import hashlib, sys, zipfile\n"
-                                 "book = zipfile.ZipFile(sys.argv[1])\n"
-                                 "for name in sorted(book.namelist()):\n"
-                                 "    if name.startswith('xl/worksheets/') and name.endswith('.xml'):\n"
-                                 "        print(name, hashlib.sha256(book.read(name)).hexdigest())\n"),
-                  aPath});
+                  QStringLiteral(
+                      "import hashlib, re, sys, zipfile\n"
+                      "book = zipfile.ZipFile(sys.argv[1])\n"
+                      "for name in sorted(book.namelist()):\n"
+                      "    if sys.argv[2] == '1' and not (name.startswith('xl/worksheets/') and "
+                      "name.endswith('.xml')):\n"
+                      "        continue\n"
+                      "    data = book.read(name)\n"
+                      "    if name == 'docProps/core.xml':\n"
+                      "        data = re.sub(rb'\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ', b'time', data)\n"
+                      "    print(name, hashlib.sha256(data).hexdigest())\n"),
+                  aPath, aWorksheetsOnly ? QStringLiteral("1") : QStringLiteral("0")});
     if (!python.waitForFinished(600000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0) {
         ADD_FAILURE() << "reading the worksheet parts failed: "

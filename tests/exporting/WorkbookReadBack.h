@@ -34,3 +34,7 @@ TReadWorkbook ReadWorkbook(const QString& aPath);
 // Python's zipfile reads them: two workbooks whose digests are equal hold the same cells in the same
 // order, byte for byte.
 QMap<QString, QString> WorksheetDigests(const QString& aPath);
+
+// The same for every part of the workbook, or only its worksheets; the times in docProps/core.xml, which
+// say when the workbook was made, are left out of its digest.
+QMap<QString, QString> PartDigests(const QString& aPath, bool aWorksheetsOnly = false);

@@ -22,8 +22,8 @@
 
 namespace {
 
-// Above the engine's own files (its lock table of 1 MB), below the worksheet of the substances with the
-// most values of the demo (2 MB), above the others' (0.4 MB).
+// Above the engine's own files (its lock table of 1 MB), below the workbooks of the two substances with
+// the most values of a demo of 250 000 values (1.8 and 2 MB, deflated), above the third's (0.3 MB).
 constexpr rlim_t kFileSizeLimit = 1536 << 10;
 
 // Every cell of a workbook as openpyxl reads it: place, type, value, format and weight.
@@ -477,7 +477,20 @@ TEST_F(DbToolBatchTest, BadInputsAreRefusedBeforeAnyWork) {
 // A disk that fills up in the middle of a run: the substance at work fails with the writer's reason and
 // leaves nothing, the others go on. The limit is set in a child, where it cannot reach the test runner.
 TEST_F(DbToolBatchTest, AFullDiskFailsTheSubstanceAtWorkCleanly) {
+    // The workbooks are deflated as they are written: only a larger demo fills the limit.
+    const QString big = FShared->filePath(QStringLiteral("big.fdb"));
+    const TRun demo = Tool({QStringLiteral("demo"), big, QStringLiteral("--values"), QStringLiteral("250000"),
+                            QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--force"),
+                            QStringLiteral("--resources"), SourceDir() + QStringLiteral("/resources")});
+    ASSERT_EQ(demo.ExitCode, 0) << demo.Err.toStdString();
+    QStringList ids;
+    for (const QStringList& row :
+         Query(big, "SELECT FIRST 3 STOFID FROM STOF WHERE TOELATINGGEWASBESCHERMING = 'Y' AND "
+                    "AANTALMEETWAARDEN > 0 ORDER BY AANTALMEETWAARDEN DESC, STOFID"))
+        ids << row[0];
     const QString out = Folder(QStringLiteral("out"));
+    QStringList arguments = Export(out, ids.join(u','), {QStringLiteral("--quiet")});
+    arguments[1] = big;
     QTemporaryFile output;
     ASSERT_TRUE(output.open());
     const pid_t child = fork();
@@ -487,7 +500,6 @@ TEST_F(DbToolBatchTest, AFullDiskFailsTheSubstanceAtWorkCleanly) {
         rlimit limit{kFileSizeLimit, kFileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
         ::dup2(output.handle(), STDOUT_FILENO);
-        const QStringList arguments = Export(out, IDs(3), {QStringLiteral("--quiet")});
         std::vector<QByteArray> bytesOf;
         std::vector<char*> argv{const_cast<char*>(FREATICA_DBTOOL_PATH)};
         for (const QString& argument : arguments)
@@ -505,7 +517,7 @@ TEST_F(DbToolBatchTest, AFullDiskFailsTheSubstanceAtWorkCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << summary.toStdString();
     EXPECT_TRUE(summary.startsWith(QStringLiteral("done: 1, skipped: 0, failed: 2\n")))
         << summary.toStdString();
-    EXPECT_TRUE(summary.contains(QStringLiteral("of the workbook is incomplete"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("(SystemMsg=\"File too large\")"))) << summary.toStdString();
     EXPECT_EQ(HiddenFiles(out), QStringList());
     EXPECT_EQ(Files(out).size(), 2) << Files(out).join(' ').toStdString();
 }
