@@ -78,7 +78,7 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference,
         aBeside();
     };
     const auto here = [&] { s.Ros = RegressionOnOrderStatistics(positive); };
-    if (s.Records >= SideBySideFrom) {
+    if (s.Records >= SideBySideFrom && UsableCores() > 1) {
         SideBySide(beside, here);
     } else {
         beside();
@@ -107,8 +107,8 @@ TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, dou
     const std::vector<uint64_t>& words = records.SelectedBits;
     const double* values = records.Concentratie.data();
     const TConcentratieType* typesOf = records.ConcentratieType.data();
-    std::array<TCensoredSampleBuilder, 4> builders;
-    std::array<std::array<int64_t, 3>, 4> types{};
+    std::array<TCensoredSampleBuilder, MaxParallelChunks> builders;
+    std::array<std::array<int64_t, 3>, MaxParallelChunks> types{};
     const size_t parts = ParallelChunks(words.size(), 512, [&](size_t aBegin, size_t aEnd, size_t aPart) {
         // Counted here and handed over at the end: parts that wrote to neighbouring counters would
         // share their cache lines and wait for each other on every record.
