@@ -133,14 +133,14 @@ private:
     std::vector<std::jthread> FThreads;
 };
 
-// Runs aWork(begin, end, chunk) over [0, aCount) in up to MaxParallelChunks chunks on threads of their own (the
-// first on the calling thread), when every chunk gets at least aMinPerChunk items; otherwise in one
+// Runs aWork(begin, end, chunk) over [0, aCount) in up to MaxParallelChunks chunks on threads of their own
+// (the first on the calling thread), when every chunk gets at least aMinPerChunk items; otherwise in one
 // chunk here. Returns the number of chunks. The work of a chunk must touch only its own items and its
 // own results: the statistics of a large selection read the same records side by side. A failure in any
 // chunk is raised here once every chunk has ended.
 template <class TWork> size_t ParallelChunks(size_t aCount, size_t aMinPerChunk, const TWork& aWork) {
-    const size_t chunks = std::max<size_t>(
-        1, std::min<size_t>({MaxParallelChunks, UsableCores(), aCount / aMinPerChunk}));
+    const size_t chunks =
+        std::max<size_t>(1, std::min<size_t>({MaxParallelChunks, UsableCores(), aCount / aMinPerChunk}));
     if (chunks == 1) {
         aWork(size_t{0}, aCount, size_t{0});
         return 1;

@@ -236,7 +236,8 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
     std::vector<std::span<const double>> imputed;
     for (size_t run = bands.size(); run + 1 < starts.size(); ++run) {
         const auto first = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run] - scores.size());
-        const auto last = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run + 1] - scores.size());
+        const auto last =
+            imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run + 1] - scores.size());
         if (line.Slope < 0.0)
             std::reverse(first, last);
         imputed.emplace_back(&*first, static_cast<size_t>(last - first));
