@@ -92,7 +92,7 @@ void FillRunsInParallel(std::vector<double>& aValues, const std::vector<size_t>&
 }
 
 // The sum of aTerm(v) over aValues in four lanes, so that the additions do not wait for each other.
-template <class TTerm> double SumOf(const std::vector<double>& aValues, const TTerm& aTerm) {
+template <class TTerm> double SumOf(std::span<const double> aValues, const TTerm& aTerm) {
     double lanes[4] = {0.0, 0.0, 0.0, 0.0};
     const size_t n = aValues.size();
     size_t i = 0;
@@ -164,29 +164,45 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
     const int64_t n = m + censored;
 
     // The plotting position of every detect in ascending order, then the least-squares line of ln x on
-    // the normal score. Each detect has its own position, so this part goes per result.
-    std::vector<double> scores(static_cast<size_t>(m));
+    // the normal score. Each detect has its own position, so this part goes per result. The normal
+    // scores of the censored results do not depend on the line, so they are taken in the same go as
+    // the detects' (one array: the detects' scores, then one run per limit), and only their values
+    // wait for it.
+    std::vector<double> quantiles;
     std::vector<TLimitBand> bands;
+    std::vector<size_t> starts{0};
+    std::vector<const TLimitBand*> imputedBands;
     if (censored == 0) {
         // Without censoring the ordinary positions (i - a) / (n + 1 - 2a) of R's ppoints.
         const double a = n <= 10 ? 3.0 / 8.0 : 0.5;
-        FillInParallel(scores, [&](size_t aK) {
+        quantiles.resize(static_cast<size_t>(m));
+        FillInParallel(quantiles, [&](size_t aK) {
             return NormalQuantile((static_cast<double>(aK + 1) - a) /
                                   (static_cast<double>(n) + 1.0 - 2.0 * a));
         });
     } else {
-        // The detects of a band are spaced evenly between its probability and the next one's.
+        // The detects of a band are spaced evenly between its probability and the next one's; the
+        // censored results of a limit evenly below its probability.
         bands = LimitBands(detects, limits);
-        std::vector<size_t> starts{0};
         for (const TLimitBand& band : bands)
             starts.push_back(starts.back() + static_cast<size_t>(band.A));
-        FillRunsInParallel(scores, starts, [&](size_t aBand, int64_t aR) {
-            const TLimitBand& band = bands[aBand];
-            const double next = aBand + 1 < bands.size() ? bands[aBand + 1].P : 0.0;
-            return NormalQuantile((1.0 - band.P) + (band.P - next) * static_cast<double>(aR) /
-                                                       static_cast<double>(band.A + 1));
+        for (const TLimitBand& band : bands)
+            if (band.C > 0) {
+                imputedBands.push_back(&band);
+                starts.push_back(starts.back() + static_cast<size_t>(band.C));
+            }
+        FillRunsInParallel(quantiles, starts, [&](size_t aRun, int64_t aR) {
+            if (aRun < bands.size()) {
+                const TLimitBand& band = bands[aRun];
+                const double next = aRun + 1 < bands.size() ? bands[aRun + 1].P : 0.0;
+                return NormalQuantile((1.0 - band.P) + (band.P - next) * static_cast<double>(aR) /
+                                                           static_cast<double>(band.A + 1));
+            }
+            const TLimitBand& band = *imputedBands[aRun - bands.size()];
+            return NormalQuantile((1.0 - band.P) * static_cast<double>(aR) / static_cast<double>(band.C + 1));
         });
     }
+    const std::span<const double> scores(quantiles.data(), static_cast<size_t>(m));
     const double sumQ = SumOf(scores, [](double aScore) { return aScore; });
     double sumY = 0.0, sumX = 0.0;
     for (const TCensoredLevel& detect : detects) {
@@ -212,24 +228,16 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
     const TLine line{meanY - sqy / sqq * meanQ, sqy / sqq};
 
     // The imputed values of each limit, ascending along their positions when the line rises: one run
-    // per limit in one array, filled in one go.
-    std::vector<size_t> starts{0};
-    std::vector<const TLimitBand*> imputedBands;
-    for (const TLimitBand& band : bands)
-        if (band.C > 0) {
-            imputedBands.push_back(&band);
-            starts.push_back(starts.back() + static_cast<size_t>(band.C));
-        }
-    std::vector<double> imputedValues;
-    FillRunsInParallel(imputedValues, starts, [&](size_t aRun, int64_t aR) {
-        const TLimitBand& band = *imputedBands[aRun];
-        const double position = (1.0 - band.P) * static_cast<double>(aR) / static_cast<double>(band.C + 1);
-        return std::exp(line.Intercept + line.Slope * NormalQuantile(position));
-    });
+    // per limit in one array.
+    std::vector<double> imputedValues(quantiles.size() - scores.size());
+    const double* imputedScores = quantiles.data() + scores.size();
+    FillInParallel(imputedValues,
+                   [&](size_t aI) { return std::exp(line.Intercept + line.Slope * imputedScores[aI]); });
     std::vector<std::span<const double>> imputed;
-    for (size_t run = 0; run + 1 < starts.size(); ++run) {
-        const auto first = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run]);
-        const auto last = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run + 1]);
+    for (size_t run = bands.size(); run + 1 < starts.size(); ++run) {
+        const auto first = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run] - scores.size());
+        const auto last =
+            imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run + 1] - scores.size());
         if (line.Slope < 0.0)
             std::reverse(first, last);
         imputed.emplace_back(&*first, static_cast<size_t>(last - first));

@@ -54,6 +54,29 @@ void SetProportion(int64_t aAbove, int64_t aCount, int64_t& aAboveField, int64_t
         aBounds = ClopperPearsonOneSided(aAbove, aCount);
 }
 
+// The words of aWords from the first that is not 0 to the last, eight words tested at a time: a
+// selection is a few thousand words among the tens of thousands of the whole store.
+std::span<const uint64_t> SetRange(const std::vector<uint64_t>& aWords) {
+    constexpr size_t Block = 8;
+    const auto zero = [&](size_t aFrom) { // the Block words from aFrom are all 0
+        uint64_t any = 0;
+        for (size_t i = 0; i < Block; ++i)
+            any |= aWords[aFrom + i];
+        return any == 0;
+    };
+    size_t begin = 0;
+    size_t end = aWords.size();
+    while (end - begin >= Block && zero(begin))
+        begin += Block;
+    while (begin < end && aWords[begin] == 0)
+        ++begin;
+    while (end - begin >= Block && zero(end - Block))
+        end -= Block;
+    while (end > begin && aWords[end - 1] == 0)
+        --end;
+    return {aWords.data() + begin, end - begin};
+}
+
 // A sample this large has its Kaplan–Meier curve and lognormal fit made on a thread of their own while
 // ROS, the longest of the methods, runs here; aBeside (other work of the caller) goes with them.
 constexpr int64_t SideBySideFrom = 32768;
@@ -78,7 +101,7 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference,
         aBeside();
     };
     const auto here = [&] { s.Ros = RegressionOnOrderStatistics(positive); };
-    if (s.Records >= SideBySideFrom) {
+    if (s.Records >= SideBySideFrom && UsableCores() > 1) {
         SideBySide(beside, here);
     } else {
         beside();
@@ -104,19 +127,22 @@ TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, dou
     // The selection's bit set is walked a word of 64 records at a time, so the unselected records of
     // other substances cost one test per word, and only the set bits are visited.
     const TMeetWaardenColumns& records = aSelection.Columns();
-    const std::vector<uint64_t>& words = records.SelectedBits;
+    // The parts share out the words from the first selected record to the last: the records of one
+    // substance lie together, so parts over all words would leave most of them to one part.
+    const std::span<const uint64_t> words = SetRange(records.SelectedBits);
+    const auto firstWord = static_cast<size_t>(words.data() - records.SelectedBits.data());
     const double* values = records.Concentratie.data();
     const TConcentratieType* typesOf = records.ConcentratieType.data();
-    std::array<TCensoredSampleBuilder, 4> builders;
-    std::array<std::array<int64_t, 3>, 4> types{};
-    const size_t parts = ParallelChunks(words.size(), 512, [&](size_t aBegin, size_t aEnd, size_t aPart) {
+    std::array<TCensoredSampleBuilder, MaxParallelChunks> builders;
+    std::array<std::array<int64_t, 3>, MaxParallelChunks> types{};
+    const size_t parts = ParallelChunks(words.size(), 256, [&](size_t aBegin, size_t aEnd, size_t aPart) {
         // Counted here and handed over at the end: parts that wrote to neighbouring counters would
         // share their cache lines and wait for each other on every record.
         TCensoredSampleBuilder builder;
         std::array<int64_t, 3> byType{};
         for (size_t word = aBegin; word < aEnd; ++word) {
             for (uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
-                const size_t record = (word << 6) | static_cast<size_t>(std::countr_zero(bits));
+                const size_t record = ((firstWord + word) << 6) | static_cast<size_t>(std::countr_zero(bits));
                 const TConcentratieType type = typesOf[record];
                 switch (type) {
                 case ctMeasured_V:

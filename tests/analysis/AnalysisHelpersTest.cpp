@@ -1,13 +1,58 @@
 #include "AnalysisHelpers.h"
 #include "Exception.h"
 #include "MissingValues.h"
+#include "ParallelChunks.h"
 #include "TLanguagesManager.h"
 #include "TVersionInfo.h"
 #include "TestSupport.h"
 
 #include <QLocale>
 
+#include <atomic>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
 namespace {
+
+// The chunks cover every item once, also while other callers use the kept threads at the same time
+// (they start threads of their own), and a chunk's failure reaches the caller.
+TEST(AnalysisHelpersTest, ParallelChunksFromSeveralCallers) {
+    const auto sumOf = [](size_t aCount) {
+        std::vector<int64_t> parts(MaxParallelChunks, 0);
+        const size_t chunks = ParallelChunks(aCount, 1000, [&](size_t aBegin, size_t aEnd, size_t aChunk) {
+            for (size_t i = aBegin; i < aEnd; ++i)
+                parts[aChunk] += static_cast<int64_t>(i);
+        });
+        EXPECT_LE(chunks, MaxParallelChunks);
+        return std::accumulate(parts.begin(), parts.end(), int64_t{0});
+    };
+    const auto expected = [](size_t aCount) {
+        return static_cast<int64_t>(aCount) * (static_cast<int64_t>(aCount) - 1) / 2;
+    };
+    std::atomic<int> wrong = 0;
+    {
+        std::vector<std::jthread> callers;
+        for (int caller = 0; caller < 3; ++caller)
+            callers.emplace_back([&, caller] {
+                for (int round = 0; round < 50; ++round) {
+                    const size_t count = 20000 + static_cast<size_t>(caller * 1000 + round);
+                    if (sumOf(count) != expected(count))
+                        ++wrong;
+                }
+            });
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(sumOf(0), 0);
+    EXPECT_EQ(sumOf(999), expected(999));
+    EXPECT_THROW(ParallelChunks(100000, 1000,
+                                [](size_t aBegin, size_t, size_t) {
+                                    if (aBegin > 0)
+                                        throw std::runtime_error("chunk");
+                                }),
+                 std::runtime_error);
+}
 
 TEST(AnalysisHelpersTest, FormatStatValue) {
     struct Case {

@@ -10,6 +10,7 @@
 #include <boost/math/distributions/normal.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -158,6 +159,84 @@ TEST(CensoredStatistics, RosOfLargeSelectionsEqualsTheMethodPerResult) {
         EXPECT_NEAR(s.Ros->P95, Type7(values, 0.95), 1e-12);
         EXPECT_EQ(s.Ros->Count, static_cast<int64_t>(n));
     }
+}
+
+// ROS with several limits, between the detects and below them, on a selection large enough to be split
+// over threads, against the Helsel–Cohn method written out per result: the detects' and the censored
+// results' normal scores are computed in one go and must land in their own bands.
+TEST(CensoredStatistics, RosWithSeveralLimitsEqualsTheMethodPerResult) {
+    std::mt19937 random(23);
+    std::lognormal_distribution<double> lognormal(0.0, 0.8);
+    std::vector<double> detects;
+    for (int i = 0; i < 30000; ++i)
+        detects.push_back(0.5 + std::round(lognormal(random) * 100.0) / 100.0);
+    const std::map<double, int> censoredAt{{0.8, 20000}, {1.2, 15000}, {2.0, 9000}};
+    std::vector<double> limits;
+    for (const auto& [limit, count] : censoredAt)
+        limits.insert(limits.end(), static_cast<size_t>(count), limit);
+    std::shuffle(limits.begin(), limits.end(), random);
+    const TCensoredStatistics s = CensoredStatisticsOfValues(detects, limits, 0.0);
+    ASSERT_TRUE(s.Ros);
+
+    std::vector<double> sorted = detects;
+    std::sort(sorted.begin(), sorted.end());
+    // The bands: a limit 0 first (detects lie below 0.8), then each limit.
+    std::vector<double> bandLimit{0.0};
+    for (const auto& entry : censoredAt)
+        bandLimit.push_back(entry.first);
+    const size_t bands = bandLimit.size();
+    std::vector<double> a(bands), b(bands), c(bands), p(bands + 1, 0.0);
+    for (size_t i = 0; i < bands; ++i) {
+        const double upper = i + 1 < bands ? bandLimit[i + 1] : INFINITY;
+        for (double x : sorted) {
+            a[i] += x >= bandLimit[i] && x < upper ? 1.0 : 0.0;
+            b[i] += x < bandLimit[i] ? 1.0 : 0.0;
+        }
+        for (const auto& [limit, count] : censoredAt) {
+            b[i] += limit <= bandLimit[i] ? count : 0.0;
+            c[i] += limit == bandLimit[i] ? count : 0.0;
+        }
+    }
+    for (size_t i = bands; i-- > 0;)
+        p[i] = p[i + 1] + a[i] / (a[i] + b[i]) * (1.0 - p[i + 1]);
+    const boost::math::normal normal;
+    std::vector<double> q;
+    for (size_t i = 0; i < bands; ++i)
+        for (int r = 1; r <= static_cast<int>(a[i]); ++r)
+            q.push_back(boost::math::quantile(normal, (1.0 - p[i]) + (p[i] - p[i + 1]) * r / (a[i] + 1.0)));
+    ASSERT_EQ(q.size(), sorted.size());
+    const auto m = static_cast<double>(sorted.size());
+    const double meanQ = std::accumulate(q.begin(), q.end(), 0.0) / m;
+    double meanY = 0.0;
+    for (double x : sorted)
+        meanY += std::log(x) / m;
+    double sqq = 0.0, sqy = 0.0;
+    for (size_t k = 0; k < q.size(); ++k) {
+        sqq += (q[k] - meanQ) * (q[k] - meanQ);
+        sqy += (q[k] - meanQ) * (std::log(sorted[k]) - meanY);
+    }
+    const double slope = sqy / sqq, intercept = meanY - slope * meanQ;
+    std::vector<double> values = sorted;
+    for (size_t i = 0; i < bands; ++i)
+        for (int r = 1; r <= static_cast<int>(c[i]); ++r)
+            values.push_back(
+                std::exp(intercept + slope * boost::math::quantile(normal, (1.0 - p[i]) * r / (c[i] + 1.0))));
+    std::sort(values.begin(), values.end());
+    const auto n = static_cast<double>(values.size());
+    const double mean = std::accumulate(values.begin(), values.end(), 0.0) / n;
+    double squares = 0.0;
+    for (double v : values)
+        squares += (v - mean) * (v - mean);
+    EXPECT_NEAR(s.Ros->Mean, mean, 1e-9 * mean);
+    EXPECT_NEAR(s.Ros->Sd, std::sqrt(squares / (n - 1)), 1e-9 * mean);
+    EXPECT_NEAR(s.Ros->P50, Type7(values, 0.50), 1e-9);
+    EXPECT_NEAR(s.Ros->P90, Type7(values, 0.90), 1e-9);
+    EXPECT_NEAR(s.Ros->P95, Type7(values, 0.95), 1e-9);
+    EXPECT_EQ(s.Ros->Count, static_cast<int64_t>(n));
+    // The same sample again, with the threads kept from the first call: the same figures to the bit.
+    const TCensoredStatistics again = CensoredStatisticsOfValues(detects, limits, 0.0);
+    EXPECT_EQ(std::bit_cast<uint64_t>(again.Ros->Mean), std::bit_cast<uint64_t>(s.Ros->Mean));
+    EXPECT_EQ(std::bit_cast<uint64_t>(again.Ros->Sd), std::bit_cast<uint64_t>(s.Ros->Sd));
 }
 
 // The one-sided bounds solved independently: the upper bound p where P(X <= x | n, p) = alpha and the
