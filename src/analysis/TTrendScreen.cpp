@@ -1,5 +1,7 @@
 #include "TTrendScreen.h"
 
+#include "ParallelChunks.h"
+
 #include "AnalysisTexts.h"
 #include "BenjaminiHochberg.h"
 #include "Exception.h"
@@ -125,8 +127,7 @@ TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t
     // screened on a few threads, each its own range of rows.
     const size_t count = aInput.Tubes.size();
     result.Rows.resize(count);
-    const size_t threads =
-        count < ParallelTubes ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
+    const size_t threads = count < ParallelTubes ? 1 : std::clamp<size_t>(UsableCores(), 1, MaxThreads);
     std::vector<std::exception_ptr> failures(threads);
     const auto screenRange = [&](size_t aPart) {
         try {
