@@ -1,12 +1,11 @@
 #include "TTrendScreen.h"
 
-#include "ParallelChunks.h"
-
 #include "AnalysisTexts.h"
 #include "BenjaminiHochberg.h"
 #include "Exception.h"
 #include "Format.h"
 #include "MissingValues.h"
+#include "ParallelChunks.h"
 #include "TLanguagesManager.h"
 
 #include <algorithm>
