@@ -18,6 +18,27 @@
 
 namespace {
 
+// The least-squares line of the logarithms of aSorted on the normal scores aQ, as ROS fits it, written
+// out in the plain way: (slope, intercept).
+std::pair<double, double> LogLine(const std::vector<double>& aQ, const std::vector<double>& aSorted) {
+    const auto m = static_cast<double>(aSorted.size());
+    const double meanQ = std::accumulate(aQ.begin(), aQ.end(), 0.0) / m;
+    double meanY = 0.0;
+    for (double x : aSorted)
+        meanY += std::log(x) / m;
+    double sqq = 0.0, sqy = 0.0;
+    for (size_t k = 0; k < aQ.size(); ++k) {
+        sqq += (aQ[k] - meanQ) * (aQ[k] - meanQ);
+        sqy += (aQ[k] - meanQ) * (std::log(aSorted[k]) - meanY);
+    }
+    const double slope = sqy / sqq;
+    return {slope, meanY - slope * meanQ};
+}
+
+} // namespace
+
+namespace {
+
 // Pyrene in sediment, 56 results, 11 below one of several limits (Helsel 2012); the figures below are
 // the ones NADA, NADA2 and EnvStats print for it.
 struct TPyrene {
@@ -132,16 +153,7 @@ TEST(CensoredStatistics, RosOfLargeSelectionsEqualsTheMethodPerResult) {
             for (size_t r = 1; r <= sorted.size(); ++r)
                 q.push_back(
                     boost::math::quantile(normal, (1.0 - p) + p * static_cast<double>(r) / (m + 1.0)));
-            const double meanQ = std::accumulate(q.begin(), q.end(), 0.0) / m;
-            double meanY = 0.0;
-            for (double x : sorted)
-                meanY += std::log(x) / m;
-            double sqq = 0.0, sqy = 0.0;
-            for (size_t k = 0; k < q.size(); ++k) {
-                sqq += (q[k] - meanQ) * (q[k] - meanQ);
-                sqy += (q[k] - meanQ) * (std::log(sorted[k]) - meanY);
-            }
-            const double slope = sqy / sqq, intercept = meanY - slope * meanQ;
+            const auto [slope, intercept] = LogLine(q, sorted);
             for (int r = 1; r <= censoredCount; ++r)
                 values.push_back(
                     std::exp(intercept +
@@ -205,17 +217,7 @@ TEST(CensoredStatistics, RosWithSeveralLimitsEqualsTheMethodPerResult) {
         for (int r = 1; r <= static_cast<int>(a[i]); ++r)
             q.push_back(boost::math::quantile(normal, (1.0 - p[i]) + (p[i] - p[i + 1]) * r / (a[i] + 1.0)));
     ASSERT_EQ(q.size(), sorted.size());
-    const auto m = static_cast<double>(sorted.size());
-    const double meanQ = std::accumulate(q.begin(), q.end(), 0.0) / m;
-    double meanY = 0.0;
-    for (double x : sorted)
-        meanY += std::log(x) / m;
-    double sqq = 0.0, sqy = 0.0;
-    for (size_t k = 0; k < q.size(); ++k) {
-        sqq += (q[k] - meanQ) * (q[k] - meanQ);
-        sqy += (q[k] - meanQ) * (std::log(sorted[k]) - meanY);
-    }
-    const double slope = sqy / sqq, intercept = meanY - slope * meanQ;
+    const auto [slope, intercept] = LogLine(q, sorted);
     std::vector<double> values = sorted;
     for (size_t i = 0; i < bands; ++i)
         for (int r = 1; r <= static_cast<int>(c[i]); ++r)
