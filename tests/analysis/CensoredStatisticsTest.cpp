@@ -125,6 +125,23 @@ double Type7(const std::vector<double>& aSorted, double aP) {
     return aSorted[lower] + (h - std::floor(h)) * (above - aSorted[lower]);
 }
 
+// The ROS figures of aStatistics against those of the sorted sample aValues computed plainly; the
+// percentiles within aTolerance.
+void ExpectRosFigures(const TCensoredStatistics& aStatistics, const std::vector<double>& aValues,
+                      double aTolerance) {
+    const auto n = static_cast<double>(aValues.size());
+    const double mean = std::accumulate(aValues.begin(), aValues.end(), 0.0) / n;
+    double squares = 0.0;
+    for (double v : aValues)
+        squares += (v - mean) * (v - mean);
+    EXPECT_NEAR(aStatistics.Ros->Mean, mean, 1e-9 * mean);
+    EXPECT_NEAR(aStatistics.Ros->Sd, std::sqrt(squares / (n - 1)), 1e-9 * mean);
+    EXPECT_NEAR(aStatistics.Ros->P50, Type7(aValues, 0.50), aTolerance);
+    EXPECT_NEAR(aStatistics.Ros->P90, Type7(aValues, 0.90), aTolerance);
+    EXPECT_NEAR(aStatistics.Ros->P95, Type7(aValues, 0.95), aTolerance);
+    EXPECT_EQ(aStatistics.Ros->Count, static_cast<int64_t>(n));
+}
+
 // ROS on selections large enough to be split over threads, with many ties, against the method written
 // out per result: one limit below every detect, so the Helsel–Cohn positions are those of a single
 // band (the detects above 1 - P, the censored results below it, P = m / n), and without censoring the
@@ -160,16 +177,7 @@ TEST(CensoredStatistics, RosOfLargeSelectionsEqualsTheMethodPerResult) {
                              slope * boost::math::quantile(normal, (1.0 - p) * r / (censoredCount + 1.0))));
             std::sort(values.begin(), values.end());
         }
-        const double mean = std::accumulate(values.begin(), values.end(), 0.0) / n;
-        double squares = 0.0;
-        for (double v : values)
-            squares += (v - mean) * (v - mean);
-        EXPECT_NEAR(s.Ros->Mean, mean, 1e-9 * mean);
-        EXPECT_NEAR(s.Ros->Sd, std::sqrt(squares / (n - 1)), 1e-9 * mean);
-        EXPECT_NEAR(s.Ros->P50, Type7(values, 0.50), 1e-12);
-        EXPECT_NEAR(s.Ros->P90, Type7(values, 0.90), 1e-12);
-        EXPECT_NEAR(s.Ros->P95, Type7(values, 0.95), 1e-12);
-        EXPECT_EQ(s.Ros->Count, static_cast<int64_t>(n));
+        ExpectRosFigures(s, values, 1e-12);
     }
 }
 
@@ -224,17 +232,7 @@ TEST(CensoredStatistics, RosWithSeveralLimitsEqualsTheMethodPerResult) {
             values.push_back(
                 std::exp(intercept + slope * boost::math::quantile(normal, (1.0 - p[i]) * r / (c[i] + 1.0))));
     std::sort(values.begin(), values.end());
-    const auto n = static_cast<double>(values.size());
-    const double mean = std::accumulate(values.begin(), values.end(), 0.0) / n;
-    double squares = 0.0;
-    for (double v : values)
-        squares += (v - mean) * (v - mean);
-    EXPECT_NEAR(s.Ros->Mean, mean, 1e-9 * mean);
-    EXPECT_NEAR(s.Ros->Sd, std::sqrt(squares / (n - 1)), 1e-9 * mean);
-    EXPECT_NEAR(s.Ros->P50, Type7(values, 0.50), 1e-9);
-    EXPECT_NEAR(s.Ros->P90, Type7(values, 0.90), 1e-9);
-    EXPECT_NEAR(s.Ros->P95, Type7(values, 0.95), 1e-9);
-    EXPECT_EQ(s.Ros->Count, static_cast<int64_t>(n));
+    ExpectRosFigures(s, values, 1e-9);
     // The same sample again, with the threads kept from the first call: the same figures to the bit.
     const TCensoredStatistics again = CensoredStatisticsOfValues(detects, limits, 0.0);
     EXPECT_EQ(std::bit_cast<uint64_t>(again.Ros->Mean), std::bit_cast<uint64_t>(s.Ros->Mean));
