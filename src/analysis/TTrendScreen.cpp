@@ -9,8 +9,6 @@
 #include "TLanguagesManager.h"
 
 #include <algorithm>
-#include <exception>
-#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -123,33 +121,17 @@ TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t
         Assert(tube.Samples.size() == tube.Results.size(),
                Format("%s.%s : %s", {ClassName, "Screen", "a result without its sample"}));
     // The tubes are independent of each other until the correction: tens of thousands of them are
-    // screened on a few threads, each its own range of rows.
+    // screened in parts side by side, each its own range of rows.
     const size_t count = aInput.Tubes.size();
     result.Rows.resize(count);
-    const size_t threads = count < ParallelTubes ? 1 : std::clamp<size_t>(UsableCores(), 1, MaxThreads);
-    std::vector<std::exception_ptr> failures(threads);
-    const auto screenRange = [&](size_t aPart) {
-        try {
-            const std::span<TScreenRow> rows(result.Rows.data() + aPart * count / threads,
-                                             result.Rows.data() + (aPart + 1) * count / threads);
-            for (TScreenRow& row : rows)
-                row = ScreenTube(aInput, static_cast<size_t>(&row - result.Rows.data()), result.LastYear);
-            // The part's yearly values in one block: copies of the rows then count references on a few
-            // blocks instead of one per row.
-            TRowYears::Pool(rows);
-        } catch (...) {
-            failures[aPart] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> workers;
-        for (size_t part = 1; part < threads; ++part)
-            workers.emplace_back(screenRange, part);
-        screenRange(0);
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    ParallelChunks(count, TubesPerPart, [&](size_t aBegin, size_t aEnd, size_t) {
+        const std::span<TScreenRow> rows(result.Rows.data() + aBegin, result.Rows.data() + aEnd);
+        for (size_t tube = aBegin; tube < aEnd; ++tube)
+            result.Rows[tube] = ScreenTube(aInput, tube, result.LastYear);
+        // The part's yearly values in one block: copies of the rows then count references on a few
+        // blocks instead of one per row.
+        TRowYears::Pool(rows);
+    });
     return result;
 }
 

@@ -184,9 +184,8 @@ public:
     // and the conclusion over the rows there are: the relevance against aReference, the p-values adjusted
     // over the tested rows, and the verdicts.
     static void Conclude(TTrendScreenResult& aResult, double aReference);
-    // Screens of this many tubes or more are shared among up to MaxThreads threads.
-    static constexpr size_t ParallelTubes = 2000;
-    static constexpr size_t MaxThreads = 4;
+    // A screen is shared among threads in parts of at least this many tubes.
+    static constexpr size_t TubesPerPart = 500;
     // aNetworks with the networks they belong to, each once: a well of a network is also in its group.
     static std::vector<int64_t> WithGroups(const std::map<int64_t, int64_t>& aParents,
                                            const std::vector<int64_t>& aNetworks);

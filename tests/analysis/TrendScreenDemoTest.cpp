@@ -9,8 +9,8 @@
 
 namespace {
 
-// The wells the demo builder adds last, each with a known course of its values, get the verdict that
-// course should give, whatever the size and the seed of the demo.
+// The wells the demo builder adds last, each planted with a known shape of its values (a rise, a fall, a
+// rise then a fall, ...), get the verdict that shape should give, whatever the size and seed of the demo.
 class TrendScreenDemoTest : public DbTempDirTest, public ::testing::WithParamInterface<TDemoDatabase> {};
 
 TEST_P(TrendScreenDemoTest, ThePlantedTubesGetTheirVerdicts) {
