@@ -63,13 +63,18 @@ void MarkYears(const TSelectionMarksInput& aInput, const TPeriod& aPeriod, uint6
     }
 }
 
+// Adds aHit (0 or 1) to the flags of the well and the tube of aSite, without a branch.
+inline void FlagSite(const TSelectionMarksInput& aInput, size_t aSite, uint8_t aHit) {
+    const int32_t buis = aInput.SiteBuisNr[aSite];
+    aInput.Hits[aInput.SitePutNr[aSite]] |= aHit;
+    aInput.Hits[aInput.PutCount +
+                static_cast<size_t>(buis < 0 ? static_cast<int32_t>(aInput.BuisCount) : buis)] |= aHit;
+}
+
 // The sites' flags, a run at a time, over the marks of the years in aBits; the word being filled is
 // held aside until the runs leave it, so that each run reads the years' marks of its own records. With
 // Hits, every run with a marked record also flags its well and tube.
 template <bool Hits> void MarkRuns(const TSelectionMarksInput& aInput, uint64_t* aBits) {
-    uint8_t* putHit = aInput.Hits;
-    uint8_t* buisHit = aInput.Hits + aInput.PutCount;
-    const int32_t noBuis = static_cast<int32_t>(aInput.BuisCount);
     uint64_t fill = 0;
     size_t word = 0;
     size_t begin = 0;
@@ -101,12 +106,8 @@ template <bool Hits> void MarkRuns(const TSelectionMarksInput& aInput, uint64_t*
             word = last;
             fill = tail & flag;
         }
-        if constexpr (Hits) {
-            const uint8_t hit = any != 0 ? 1 : 0;
-            const int32_t buis = aInput.SiteBuisNr[site];
-            putHit[aInput.SitePutNr[site]] |= hit;
-            buisHit[buis < 0 ? noBuis : buis] |= hit;
-        }
+        if constexpr (Hits)
+            FlagSite(aInput, site, any != 0 ? 1 : 0);
         begin = end;
     }
     aBits[word] &= fill;
@@ -119,9 +120,6 @@ void MarkRecords(const TSelectionMarksInput& aInput, const TPeriod& aPeriod, uin
     const int32_t* jaar = aInput.Jaar;
     const int32_t* siteOf = aInput.Site;
     const uint8_t* siteSelected = aInput.SiteSelected;
-    uint8_t* putHit = aInput.Hits;
-    uint8_t* buisHit = aInput.Hits + aInput.PutCount;
-    const int32_t noBuis = static_cast<int32_t>(aInput.BuisCount);
     const auto selected = [&](size_t i) -> uint64_t {
         const size_t site = static_cast<size_t>(siteOf[i]);
         uint64_t result = siteSelected[site] != 0 ? 1 : 0;
@@ -132,11 +130,8 @@ void MarkRecords(const TSelectionMarksInput& aInput, const TPeriod& aPeriod, uin
                 inPeriod = inPeriod & (year != MissingInteger);
             result &= static_cast<uint64_t>(inPeriod);
         }
-        if constexpr (Hits) {
-            const int32_t buis = aInput.SiteBuisNr[site];
-            putHit[aInput.SitePutNr[site]] |= static_cast<uint8_t>(result);
-            buisHit[buis < 0 ? noBuis : buis] |= static_cast<uint8_t>(result);
-        }
+        if constexpr (Hits)
+            FlagSite(aInput, site, static_cast<uint8_t>(result));
         return result;
     };
     const size_t n = aInput.Count;
@@ -196,17 +191,11 @@ void MarkSelection(const TSelectionMarksInput& aInput, uint64_t* aBits) {
 }
 
 void FlagMarkedRuns(const TSelectionMarksInput& aInput, const uint64_t* aBits) {
-    uint8_t* putHit = aInput.Hits;
-    uint8_t* buisHit = aInput.Hits + aInput.PutCount;
-    const int32_t noBuis = static_cast<int32_t>(aInput.BuisCount);
     size_t begin = 0;
     for (size_t r = 0; r < aInput.Runs; ++r) {
         const size_t end = static_cast<size_t>(aInput.RunEnd[r]);
         const size_t site = static_cast<size_t>(aInput.RunSite[r]);
-        const uint8_t hit = AnyMarked(aBits, begin, end) ? 1 : 0;
-        const int32_t buis = aInput.SiteBuisNr[site];
-        putHit[aInput.SitePutNr[site]] |= hit;
-        buisHit[buis < 0 ? noBuis : buis] |= hit;
+        FlagSite(aInput, site, AnyMarked(aBits, begin, end) ? 1 : 0);
         begin = end;
     }
 }
