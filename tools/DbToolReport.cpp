@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -104,11 +107,14 @@ TReportLine ParseReport(const QStringList& aArguments, const QString& aDefaultRe
     return line;
 }
 
-void WriteReport(TDACDatabase& aDB, const TReportLine& aLine, int64_t aStofID, const QString& aOutput) {
+// aSites: the wells and tubes read earlier on aDB, or null to read them with the report.
+void WriteReport(TDACDatabase& aDB, const TReportLine& aLine, int64_t aStofID, const QString& aOutput,
+                 std::shared_ptr<const TReportSites> aSites = nullptr) {
     const TRegistrationStof stof = CheckRegistrationStof(&aDB, aStofID);
     if (!stof.Refusal.isEmpty())
         throw Exception(stof.Refusal);
     TReportRegistration report(&aDB);
+    report.UseSites(std::move(aSites));
     if (aLine.FToday.isValid())
         report.SetToday(aLine.FToday);
     report.Report(aOutput, RegistrationReportName(1), aStofID, aLine.FDepth->first, aLine.FDepth->second,
@@ -121,12 +127,32 @@ public:
     explicit TReportBatchJob(TReportLine aLine) : FLine(std::move(aLine)) {}
     QString Extension() const override { return QStringLiteral(".xlsx"); }
     bool IsComplete(const QString& aOutput) const override { return IsFinishedWorkbook(aOutput); }
+    // The wells and tubes do not depend on the substance: each worker's connection reads them once
+    // per run instead of once per report.
     void Run(TDACDatabase& aDB, int64_t aStofID, const QString& aOutput) const override {
-        WriteReport(aDB, FLine, aStofID, aOutput);
+        WriteReport(aDB, FLine, aStofID, aOutput, SitesOf(aDB));
     }
 
 private:
+    std::shared_ptr<const TReportSites> SitesOf(TDACDatabase& aDB) const {
+        {
+            const std::lock_guard lock(FSitesMutex);
+            const auto found = FSites.find(&aDB);
+            if (found != FSites.end())
+                return found->second;
+        }
+        // Read outside the lock, so that the workers' first reports do not wait for each other; a
+        // connection is used by one worker only.
+        std::shared_ptr<const TReportSites> sites = TReportRegistration::ReadSites(&aDB);
+        const std::lock_guard lock(FSitesMutex);
+        FSites[&aDB] = sites;
+        return sites;
+    }
+
     TReportLine FLine;
+    mutable std::mutex FSitesMutex;
+    // Per worker's connection; the connections live for the whole run.
+    mutable std::map<const TDACDatabase*, std::shared_ptr<const TReportSites>> FSites;
 };
 
 } // namespace

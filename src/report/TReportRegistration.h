@@ -12,6 +12,7 @@
 #include <memory>
 
 class TDACDatabase;
+struct TReportSites;
 class TdcStof;
 class TdciStof;
 
@@ -58,6 +59,12 @@ public:
     // unless set (the command-line tool and the tests fix it).
     void SetToday(const QDate& aToday) { FToday = aToday; }
     QDate Today() const;
+
+    // The wells and tubes every report counts on, whatever its substance, period or layer. Reports of one
+    // run on one connection may share them (UseSites), so that each reads only its substance's values;
+    // without them a report reads its own, in the transaction of its values.
+    static std::shared_ptr<const TReportSites> ReadSites(TDACDatabase* aDB);
+    void UseSites(std::shared_ptr<const TReportSites> aSites) { FSites = std::move(aSites); }
 
     // The cells written by the last Report, in writing order.
     const TReportSheet& Sheet() const { return FSheet; }
@@ -155,4 +162,5 @@ private:
     TDateTime FDateEind = MissingDateTime;
     QDate FToday;
     TReportSheet FSheet;
+    std::shared_ptr<const TReportSites> FSites;
 };

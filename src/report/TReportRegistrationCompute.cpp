@@ -25,13 +25,6 @@ enum TGroup { grOther, grWatCom };
 // Land-use categories in the order of the report's sums.
 enum TLandUse { luAGRI, luURBA, luNATU, luSWAT, luPAST, luMAIZ, luARCR, luGRHO, luORCH, luFBLB, luCount };
 
-struct TTube {
-    TGroup Group = grOther;
-    TLayer Layer = lyNone;
-    bool LandUseUsable = false;
-    std::array<double, luCount> Perc{};
-};
-
 // A tube without one of its filter depths lies in no layer and is not counted.
 TLayer LayerOf(double aTop, double aBottom, double aTargetTop, double aTargetBottom) {
     if (IsMissingDouble(aTop) || IsMissingDouble(aBottom))
@@ -74,6 +67,19 @@ public:
 
 } // namespace
 
+// The tubes of the reported type's wells in at least one network, with what every report needs of
+// them; they do not depend on the substance, the period or the layer.
+struct TReportSites {
+    struct TTube {
+        TGroup Group = grOther;
+        double Top = MissingDouble;
+        double Bottom = MissingDouble;
+        bool LandUseUsable = false;
+        std::array<double, luCount> Perc{};
+    };
+    QHash<int64_t, TTube> Tubes;
+};
+
 QString ReportWellsSQL() {
     return Format(
         "SELECT PUTXMEETNET.PUTID AS PUTID, MAX(CASE WHEN MEETNET.MEETNETID = %d OR MEETNET.HOORTBIJID = %d "
@@ -106,6 +112,71 @@ QString ReportValuesWhere(TDACDatabase& aDB, int64_t aStofID, TDateTime aDateBeg
         {aDB.ServerDateTimeToStr(aDateBegin, true), aDB.ServerDateTimeToStr(aDateEind + 1, true), aStofID});
 }
 
+namespace {
+
+std::shared_ptr<const TReportSites> ReadSitesInTransaction(TDACDatabase* aDB) {
+    // Every well of the reported type in at least one network, once; it belongs to the water companies
+    // when any of its networks does.
+    QHash<int64_t, TGroup> wells;
+    {
+        std::unique_ptr<TDACQuery> query = aDB->OpenQuery(ReportWellsSQL());
+        for (; !query->Eof(); query->Next())
+            wells.insert(query->AsLargeInt(0), query->AsLargeInt(1) != 0 ? grWatCom : grOther);
+        query->Close();
+    }
+
+    auto sites = std::make_shared<TReportSites>();
+    {
+        std::unique_ptr<TDACQuery> query = aDB->OpenQuery(ReportTubesSQL());
+        const int agriColumns[6] = {query->FieldByName("PAST_PERC"), query->FieldByName("MAIZ_PERC"),
+                                    query->FieldByName("ACRO_PERC"), query->FieldByName("GRHO_PERC"),
+                                    query->FieldByName("ORCH_PERC"), query->FieldByName("FBLB_PERC")};
+        const int otherColumns[3] = {query->FieldByName("URBA_PERC"), query->FieldByName("NATU_PERC"),
+                                     query->FieldByName("SWAT_PERC")};
+        const int meta = query->FieldByName("META");
+        for (; !query->Eof(); query->Next()) {
+            const auto well = wells.constFind(query->AsLargeInt(1));
+            if (well == wells.constEnd())
+                continue;
+            TReportSites::TTube tube;
+            tube.Group = *well;
+            tube.Top = query->ValDouble(2);
+            tube.Bottom = query->ValDouble(3);
+            if (!query->IsNull(meta)) {
+                int present = 0;
+                for (int column : agriColumns)
+                    present += query->IsNull(column) ? 0 : 1;
+                if (present != 0 && present != 6)
+                    RaiseInternalError(QStringLiteral("0AE0F4DA-B89F-4111-A9DF-350F58183666"));
+                if (present == 6) {
+                    // PAST, MAIZ, ACRO (reported as ARCR), GRHO, ORCH and FBLB follow AGRI, URBA, NATU, SWAT.
+                    double agri = 0.0;
+                    for (int i = 0; i < 6; ++i) {
+                        tube.Perc[luPAST + i] = query->AsFloat(agriColumns[i]);
+                        agri += tube.Perc[luPAST + i];
+                    }
+                    tube.Perc[luAGRI] = agri;
+                    for (int i = 0; i < 3; ++i)
+                        tube.Perc[luURBA + i] =
+                            query->IsNull(otherColumns[i]) ? 0.0 : query->AsFloat(otherColumns[i]);
+                    tube.LandUseUsable = agri >= TReportRegistration::MinimumAGRIPerc;
+                }
+            }
+            sites->Tubes.insert(query->AsLargeInt(0), tube);
+        }
+        query->Close();
+    }
+
+    return sites;
+}
+
+} // namespace
+
+std::shared_ptr<const TReportSites> TReportRegistration::ReadSites(TDACDatabase* aDB) {
+    const TReadOnlyTransaction transaction(aDB);
+    return ReadSitesInTransaction(aDB);
+}
+
 void TReportRegistration::Compute() {
     for (int32_t* counter : {&ValuesCntInTgtLayWatCom, &ValuesCntInTgtLayOther, &ResultsCntInTgtLayWatCom,
                              &ResultsCntInTgtLayOther, &ValuesCntAbvTgtLayWatCom, &ValuesCntAbvTgtLayOther,
@@ -134,59 +205,15 @@ void TReportRegistration::Compute() {
     TProgressSteps progress(4);
     const TReadOnlyTransaction transaction(FDB);
 
-    // Every well of the reported type in at least one network, once; it belongs to the water companies
-    // when any of its networks does.
-    QHash<int64_t, TGroup> wells;
-    {
-        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(ReportWellsSQL());
-        for (; !query->Eof(); query->Next())
-            wells.insert(query->AsLargeInt(0), query->AsLargeInt(1) != 0 ? grWatCom : grOther);
-        query->Close();
-    }
+    std::shared_ptr<const TReportSites> sites = FSites;
+    if (!sites)
+        sites = ReadSitesInTransaction(FDB);
     progress.Step();
-
-    QHash<int64_t, TTube> tubes;
-    {
-        std::unique_ptr<TDACQuery> query = FDB->OpenQuery(ReportTubesSQL());
-        const int agriColumns[6] = {query->FieldByName("PAST_PERC"), query->FieldByName("MAIZ_PERC"),
-                                    query->FieldByName("ACRO_PERC"), query->FieldByName("GRHO_PERC"),
-                                    query->FieldByName("ORCH_PERC"), query->FieldByName("FBLB_PERC")};
-        const int otherColumns[3] = {query->FieldByName("URBA_PERC"), query->FieldByName("NATU_PERC"),
-                                     query->FieldByName("SWAT_PERC")};
-        const int meta = query->FieldByName("META");
-        for (; !query->Eof(); query->Next()) {
-            const auto well = wells.constFind(query->AsLargeInt(1));
-            if (well == wells.constEnd())
-                continue;
-            TTube tube;
-            tube.Group = *well;
-            tube.Layer =
-                LayerOf(query->ValDouble(2), query->ValDouble(3), FFilterDiepteBoven, FFilterDiepteOnder);
-            if (!query->IsNull(meta)) {
-                int present = 0;
-                for (int column : agriColumns)
-                    present += query->IsNull(column) ? 0 : 1;
-                if (present != 0 && present != 6)
-                    RaiseInternalError(QStringLiteral("0AE0F4DA-B89F-4111-A9DF-350F58183666"));
-                if (present == 6) {
-                    // PAST, MAIZ, ACRO (reported as ARCR), GRHO, ORCH and FBLB follow AGRI, URBA, NATU, SWAT.
-                    double agri = 0.0;
-                    for (int i = 0; i < 6; ++i) {
-                        tube.Perc[luPAST + i] = query->AsFloat(agriColumns[i]);
-                        agri += tube.Perc[luPAST + i];
-                    }
-                    tube.Perc[luAGRI] = agri;
-                    for (int i = 0; i < 3; ++i)
-                        tube.Perc[luURBA + i] =
-                            query->IsNull(otherColumns[i]) ? 0.0 : query->AsFloat(otherColumns[i]);
-                    tube.LandUseUsable = agri >= MinimumAGRIPerc;
-                }
-            }
-            tubes.insert(query->AsLargeInt(0), tube);
-        }
-        query->Close();
-    }
     progress.Step();
+    // A tube found in the sites lies in the report's layer, above or below it, or in none.
+    const auto layerOf = [&](const TReportSites::TTube& aTube) {
+        return LayerOf(aTube.Top, aTube.Bottom, FFilterDiepteBoven, FFilterDiepteOnder);
+    };
 
     const QString where = ReportValuesWhere(*FDB, FStofID, FDateBegin, FDateEind);
     {
@@ -196,15 +223,18 @@ void TReportRegistration::Compute() {
                            "ANALYSE, MEETWAARDE WHERE " +
                            where + " GROUP BY MONSTER.BUISID");
         for (; !query->Eof(); query->Next()) {
-            const auto found = tubes.constFind(query->AsLargeInt(0));
-            if (found == tubes.constEnd() || found->Layer == lyNone)
+            const auto found = sites->Tubes.constFind(query->AsLargeInt(0));
+            if (found == sites->Tubes.constEnd())
                 continue;
-            const TTube& tube = *found;
+            const TReportSites::TTube& tube = *found;
+            const TLayer layer = layerOf(tube);
+            if (layer == lyNone)
+                continue;
             const int64_t results = query->AsLargeInt(1);
             const int64_t values = query->AsLargeInt(2);
-            *resultsCnt[tube.Layer][tube.Group] += static_cast<int32_t>(results);
-            *valuesCnt[tube.Layer][tube.Group] += static_cast<int32_t>(values);
-            if (tube.Layer != lyIn || !tube.LandUseUsable)
+            *resultsCnt[layer][tube.Group] += static_cast<int32_t>(results);
+            *valuesCnt[layer][tube.Group] += static_cast<int32_t>(values);
+            if (layer != lyIn || !tube.LandUseUsable)
                 continue;
             // Land use is averaged per sampling point: each tube counts once in each line it has rows for.
             if (results > 0) {
@@ -229,8 +259,8 @@ void TReportRegistration::Compute() {
                            "MEETWAARDE WHERE " +
                            where + " AND   MEETWAARDE.CONCENTRATIECODE = 'V'");
         for (; !query->Eof(); query->Next()) {
-            const auto found = tubes.constFind(query->AsLargeInt(0));
-            if (found == tubes.constEnd() || found->Layer != lyIn)
+            const auto found = sites->Tubes.constFind(query->AsLargeInt(0));
+            if (found == sites->Tubes.constEnd() || layerOf(*found) != lyIn)
                 continue;
             const double concentratie = query->ValDouble(1);
             aggregators[found->Group].Add(concentratie);

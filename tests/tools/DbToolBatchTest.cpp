@@ -227,14 +227,18 @@ TEST_F(DbToolBatchTest, ListFileFormsAndTheSingleFormUnchanged) {
     const QStringList files = Files(out);
     ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
 
-    const QString single = FTemp.filePath(QStringLiteral("single.xlsx"));
-    const TRun one = Tool(Report(single, FStoffen[0][0]));
-    ASSERT_EQ(one.ExitCode, 0) << one.Err.toStdString();
-    EXPECT_EQ(one.Out, QStringLiteral("report: ") + single + QStringLiteral("\n"));
-    const QStringList named = files.filter(
-        QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(FStoffen[0][1].left(3))));
-    ASSERT_EQ(named.size(), 1) << files.join(' ').toStdString();
-    EXPECT_EQ(Cells(QDir(out).filePath(named.front())), Cells(single));
+    // The later reports of a run share the wells and tubes the first one read.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString single = FTemp.filePath(QStringLiteral("single%1.xlsx").arg(i));
+        const TRun one = Tool(Report(single, FStoffen[i][0]));
+        ASSERT_EQ(one.ExitCode, 0) << one.Err.toStdString();
+        EXPECT_EQ(one.Out, QStringLiteral("report: ") + single + QStringLiteral("\n"));
+        const QStringList named = files.filter(
+            QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(FStoffen[i][1].left(3))));
+        ASSERT_EQ(named.size(), 1) << files.join(' ').toStdString();
+        EXPECT_EQ(Cells(QDir(out).filePath(named.front())), Cells(single));
+    }
 }
 
 // Names made safe for a file: what a file system or a shell would trip on becomes "_"; names equal but
