@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -30,6 +31,21 @@ struct TPuttenList::TSiteRuns {
     size_t Size(size_t aRun) const { return End[aRun] - End[aRun - 1]; }
 };
 
+// Well w (0 .. Count - 1) holds the values ValueBegin[w] .. ValueBegin[w + 1] of FMeetresultaten and the
+// tubes TubeBegin[w] .. TubeBegin[w + 1] of FBuizen, and takes its place from site FirstSite[w]. The
+// arrays have room for one well per well number of the store and one more.
+struct TPuttenList::TWellRanges {
+    size_t Count = 0;
+    std::unique_ptr<int32_t[]> FirstSite;
+    std::unique_ptr<size_t[]> ValueBegin;
+    std::unique_ptr<size_t[]> TubeBegin;
+
+    explicit TWellRanges(size_t aPutNrCount)
+        : FirstSite(std::make_unique_for_overwrite<int32_t[]>(aPutNrCount + 1)),
+          ValueBegin(std::make_unique_for_overwrite<size_t[]>(aPutNrCount + 1)),
+          TubeBegin(std::make_unique_for_overwrite<size_t[]>(aPutNrCount + 1)) {}
+};
+
 namespace {
 
 // The columns a well's values are copied from, read through plain pointers: the type is a byte, and a
@@ -52,9 +68,17 @@ struct TValueColumns {
 };
 
 // Every slot becomes the sum of itself and the slots before it.
-void PrefixSums(std::vector<size_t>& aSlots) {
-    for (size_t w = 1; w < aSlots.size(); ++w)
+void PrefixSums(size_t* aSlots, size_t aCount) {
+    for (size_t w = 1; w < aCount; ++w)
         aSlots[w] += aSlots[w - 1];
+}
+
+// The well numbers of the store's entry: one more than the highest.
+size_t PutNrCount(const TMeetWaardenColumns& aColumns) {
+    return aColumns.SitePutNr.empty()
+               ? 0
+               : static_cast<size_t>(*std::max_element(aColumns.SitePutNr.begin(), aColumns.SitePutNr.end())) +
+                     1;
 }
 
 } // namespace
@@ -63,38 +87,39 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     Assert(aMeetWaardenCached != nullptr,
            Format("%s.%s : %s", {ClassName, "Create", "aMeetWaardenCached not assigned"}));
     const TMeetWaardenColumns& columns = aMeetWaardenCached->Columns();
-    // Counted from the marks the pass walks, so that it can never write past the values.
+    // Counted from the marks the passes walk, so that they can never write past the values.
     size_t selected = 0;
     for (const uint64_t word : columns.SelectedBits)
         selected += static_cast<size_t>(std::popcount(word));
-    TSiteRuns runs = CopyValues(columns, selected);
-    const bool together = NumberWells(columns, runs);
-    const size_t wells = FPuttenList.size();
-
-    // Per well its first value and its first tube slot, one slot for each of its runs.
-    std::vector<size_t> valueBegin(wells + 1, 0);
-    std::vector<size_t> tubeBegin(wells + 1, 0);
-    for (size_t r = 1; r <= runs.Count; ++r) {
-        const size_t well = static_cast<size_t>(runs.Well[r]);
-        valueBegin[well + 1] += runs.Size(r);
-        ++tubeBegin[well + 1];
-    }
-    PrefixSums(valueBegin);
-    PrefixSums(tubeBegin);
+    // Room for the eight values a block of records may write past the last.
+    FMeetresultaten = AllocateValues(selected + 8);
+    FMeetresultatenCount = CopySelectedValues(columns, FMeetresultaten.get());
+    Assert(FMeetresultatenCount == selected,
+           Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
+    TWellRanges wells(PutNrCount(columns));
     // The store loads a substance's records well by well, so each well's selected values mostly lie
     // together already, in record order.
-    if (!together)
-        GroupValues(runs, valueBegin);
-    std::vector<size_t> tubeCount(wells, 0);
-    FillBuizen(columns, runs, tubeBegin, tubeCount);
+    if (!NumberWellsTogether(columns, wells))
+        NumberWellsApart(columns, wells);
+    MakeWells(columns, wells);
+}
 
-    FIndex.reserve(wells);
-    for (size_t w = 0; w < wells; ++w) {
+void TPuttenList::MakeWells(const TMeetWaardenColumns& aColumns, const TWellRanges& aWells) {
+    FPuttenList.resize(aWells.Count);
+    FIndex.resize(aWells.Count);
+    const std::span<const TPutMeetresultaat> values(FMeetresultaten.get(), FMeetresultatenCount);
+    const std::span<const int64_t> tubes(FBuizen.get(), aWells.TubeBegin[aWells.Count]);
+    for (size_t w = 0; w < aWells.Count; ++w) {
+        const TMeetWaardenColumns::TSite& first = aColumns.Sites[static_cast<size_t>(aWells.FirstSite[w])];
         TPutItem& item = FPuttenList[w];
-        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten.get(), FMeetresultatenCount)
-                                   .subspan(valueBegin[w], valueBegin[w + 1] - valueBegin[w]);
-        item.FBuizen = TPutBuizen(std::span<const int64_t>(FBuizen).subspan(tubeBegin[w], tubeCount[w]));
-        FIndex.push_back({item.PutID, static_cast<int32_t>(w)});
+        item.PutID = first.PutID;
+        item.PutType = first.PutType;
+        item.X_RD = first.X_RD;
+        item.Y_RD = first.Y_RD;
+        item.FMeetresultaten =
+            values.subspan(aWells.ValueBegin[w], aWells.ValueBegin[w + 1] - aWells.ValueBegin[w]);
+        item.FBuizen = TPutBuizen(tubes.subspan(aWells.TubeBegin[w], aWells.TubeBegin[w + 1] - aWells.TubeBegin[w]));
+        FIndex[w] = {first.PutID, static_cast<int32_t>(w)};
     }
     // Wells loaded by ID come in ID order already.
     if (!std::is_sorted(FIndex.begin(), FIndex.end()))
@@ -238,12 +263,137 @@ bool HasPopcnt() {
 }
 #endif
 
+// The well numbers and tube numbers of the sites in the one pass over the store's runs; the wells that
+// tube numbers were last given to, and the marked records before each word of the marks.
+struct TTogetherBuffers {
+    int32_t* WellOfPutNr; // -1 for a well not met yet
+    int32_t* WellOfBuisNr;
+    uint32_t* MarkedBefore;
+};
+
+// The pass of NumberWellsTogether. A run's count of selected records is read from the words of the
+// marks at its end; whether a run holds a selected record and whether it starts a well are as good as
+// random, so neither takes a branch: what a run does not change is written back as it was.
+template <class TWells>
+[[gnu::always_inline]] inline bool NumberWellsTogetherOf(const TMeetWaardenColumns& aColumns, TWells& aWells,
+                                                         int64_t* aTubes, TTogetherBuffers aBuffers) {
+    const uint64_t* const words = aColumns.SelectedBits.data();
+    uint32_t marked = 0;
+    for (size_t word = 0; word < aColumns.SelectedBits.size(); ++word) {
+        aBuffers.MarkedBefore[word] = marked;
+        marked += static_cast<uint32_t>(std::popcount(words[word]));
+    }
+    const int32_t* const runEnd = aColumns.RunEnd.data();
+    const int32_t* const runSite = aColumns.RunSite.data();
+    const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
+    const int32_t* const buisNrOfSite = aColumns.SiteBuisNr.data();
+    const TMeetWaardenColumns::TSite* const sites = aColumns.Sites.data();
+    int32_t* const firstSite = aWells.FirstSite.get();
+    size_t* const valueBegin = aWells.ValueBegin.get();
+    size_t* const tubeBegin = aWells.TubeBegin.get();
+    size_t wells = 0;
+    int32_t well = -1;     // of the last run with a selected record
+    size_t last = 0;       // selected records before the current run
+    size_t tubes = 0;      // distinct tubes of the wells so far
+    size_t wellTubes = 0;  // where the tubes of `well` begin
+    bool byID = false;     // `well` has a site without a tube number: its tubes are told apart by ID
+    for (size_t r = 0; r < aColumns.RunEnd.size(); ++r) {
+        // Runs end after their last record, so at 1 or later.
+        const size_t end = static_cast<size_t>(runEnd[r]) - 1;
+        const uint64_t upTo = ~uint64_t{0} >> (63 - (end & 63));
+        const size_t k = aBuffers.MarkedBefore[end >> 6] + static_cast<size_t>(std::popcount(words[end >> 6] & upTo));
+        const bool found = k != last;
+        const int32_t site = runSite[r];
+        int32_t& ofPutNr = aBuffers.WellOfPutNr[putNrOfSite[site]];
+        const int32_t known = ofPutNr;
+        const bool fresh = found && known < 0;
+        // A well met before that is not the last one: its values do not lie together.
+        if (found && !fresh && known != well) [[unlikely]]
+            return false;
+        const int32_t w = fresh ? static_cast<int32_t>(wells) : known;
+        ofPutNr = w;
+        // The slots of the next well, until it comes.
+        firstSite[wells] = site;
+        valueBegin[wells] = last;
+        tubeBegin[wells] = tubes;
+        wells += fresh ? 1 : 0;
+        well = found ? w : well;
+        wellTubes = fresh ? tubes : wellTubes;
+        byID = byID && !fresh;
+        const int32_t buisNr = buisNrOfSite[site];
+        const int64_t buisID = sites[site].BuisID;
+        bool freshTube;
+        if (buisNr < 0 || byID) [[unlikely]] {
+            freshTube = found && std::find(aTubes + wellTubes, aTubes + tubes, buisID) == aTubes + tubes;
+            byID = byID || (found && buisNr < 0);
+        } else {
+            // The well's runs follow each other: its tube is new unless the tube number was last given
+            // to this well.
+            int32_t& ofBuisNr = aBuffers.WellOfBuisNr[buisNr];
+            freshTube = found && ofBuisNr != w;
+            ofBuisNr = found ? w : ofBuisNr;
+        }
+        aTubes[tubes] = buisID;
+        tubes += freshTube ? 1 : 0;
+        last = k;
+    }
+    valueBegin[wells] = last;
+    tubeBegin[wells] = tubes;
+    aWells.Count = wells;
+    return true;
+}
+
+template <class TWells>
+bool NumberWellsTogetherPlain(const TMeetWaardenColumns& aColumns, TWells& aWells, int64_t* aTubes,
+                              TTogetherBuffers aBuffers) {
+    return NumberWellsTogetherOf(aColumns, aWells, aTubes, aBuffers);
+}
+
+#if defined(__x86_64__)
+template <class TWells>
+__attribute__((target("popcnt"))) bool NumberWellsTogetherPopcnt(const TMeetWaardenColumns& aColumns,
+                                                                 TWells& aWells, int64_t* aTubes,
+                                                                 TTogetherBuffers aBuffers) {
+    return NumberWellsTogetherOf(aColumns, aWells, aTubes, aBuffers);
+}
+#endif
+
 } // namespace
 
-TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected) {
-    // Room for the eight values a block of records may write past the last.
-    FMeetresultaten = AllocateValues(aSelected + 8);
-    FMeetresultatenCount = CopySelectedValues(aColumns, FMeetresultaten.get());
+bool TPuttenList::NumberWellsTogether(const TMeetWaardenColumns& aColumns, TWellRanges& aWells) {
+    // One tube at most per run of the store.
+    FBuizen = std::make_unique_for_overwrite<int64_t[]>(aColumns.RunEnd.size() + 1);
+    const size_t buisNrCount =
+        aColumns.SiteBuisNr.empty()
+            ? 0
+            : static_cast<size_t>(
+                  std::max(0, *std::max_element(aColumns.SiteBuisNr.begin(), aColumns.SiteBuisNr.end()) + 1));
+    std::vector<int32_t> wellOfPutNr(PutNrCount(aColumns), -1);
+    std::vector<int32_t> wellOfBuisNr(buisNrCount, -1);
+    const auto markedBefore = std::make_unique_for_overwrite<uint32_t[]>(aColumns.SelectedBits.size());
+    const TTogetherBuffers buffers{wellOfPutNr.data(), wellOfBuisNr.data(), markedBefore.get()};
+#if defined(__x86_64__)
+    if (HasPopcnt())
+        return NumberWellsTogetherPopcnt(aColumns, aWells, FBuizen.get(), buffers);
+#endif
+    return NumberWellsTogetherPlain(aColumns, aWells, FBuizen.get(), buffers);
+}
+
+void TPuttenList::NumberWellsApart(const TMeetWaardenColumns& aColumns, TWellRanges& aWells) {
+    TSiteRuns runs = FindRuns(aColumns);
+    Assert(runs.End[runs.Count] == FMeetresultatenCount,
+           Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
+    NumberWells(aColumns, runs, aWells);
+    size_t* const valueBegin = aWells.ValueBegin.get();
+    std::fill_n(valueBegin, aWells.Count + 1, size_t{0});
+    for (size_t r = 1; r <= runs.Count; ++r)
+        valueBegin[static_cast<size_t>(runs.Well[r]) + 1] += runs.Size(r);
+    PrefixSums(valueBegin, aWells.Count + 1);
+    GroupValues(runs, aWells);
+    FillBuizen(aColumns, runs, aWells);
+}
+
+TPuttenList::TSiteRuns TPuttenList::FindRuns(const TMeetWaardenColumns& aColumns) {
     // The runs of selected records are the store's runs of a site that hold one, with their counts.
     TSiteRuns runs;
     const size_t storeRuns = aColumns.RunEnd.size();
@@ -253,56 +403,40 @@ TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColum
     runs.Site[0] = -1;
     const TSiteRunSlots slots{runs.Site.get(), runs.End.get()};
 #if defined(__x86_64__)
-    const size_t run = HasPopcnt() ? SelectedRunsPopcnt(aColumns, slots) : SelectedRuns(aColumns, slots);
+    runs.Count = HasPopcnt() ? SelectedRunsPopcnt(aColumns, slots) : SelectedRuns(aColumns, slots);
 #else
-    const size_t run = SelectedRuns(aColumns, slots);
+    runs.Count = SelectedRuns(aColumns, slots);
 #endif
-    runs.Count = run;
-    Assert(runs.End[run] == FMeetresultatenCount && FMeetresultatenCount == aSelected,
-           Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
     return runs;
 }
 
-bool TPuttenList::NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns) {
+void TPuttenList::NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns, TWellRanges& aWells) {
     const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
-    const int32_t putNrCount =
-        aColumns.SitePutNr.empty()
-            ? 0
-            : *std::max_element(aColumns.SitePutNr.begin(), aColumns.SitePutNr.end()) + 1;
-    std::vector<int32_t> wellOfPutNr(static_cast<size_t>(putNrCount), -1);
-    // Growing would copy the wells, each many bytes, several times over.
-    FPuttenList.reserve(wellOfPutNr.size());
+    std::vector<int32_t> wellOfPutNr(PutNrCount(aColumns), -1);
     aRuns.Well = std::make_unique_for_overwrite<int32_t[]>(aRuns.Count + 1);
-    bool together = true;
     int32_t lastPutNr = -1;
     int32_t well = -1;
+    size_t wells = 0;
     for (size_t r = 1; r <= aRuns.Count; ++r) {
         const int32_t site = aRuns.Site[r];
         const int32_t putNr = putNrOfSite[site];
         if (putNr != lastPutNr) {
             lastPutNr = putNr;
             int32_t& ofPutNr = wellOfPutNr[static_cast<size_t>(putNr)];
-            // A well that had runs before: its values do not lie together.
-            together = together && ofPutNr < 0;
             if (ofPutNr < 0) {
-                ofPutNr = static_cast<int32_t>(FPuttenList.size());
-                const TMeetWaardenColumns::TSite& first = aColumns.Sites[static_cast<size_t>(site)];
-                TPutItem& item = FPuttenList.emplace_back();
-                item.PutID = first.PutID;
-                item.PutType = first.PutType;
-                item.X_RD = first.X_RD;
-                item.Y_RD = first.Y_RD;
+                ofPutNr = static_cast<int32_t>(wells);
+                aWells.FirstSite[wells++] = site;
             }
             well = ofPutNr;
         }
         aRuns.Well[r] = well;
     }
-    return together;
+    aWells.Count = wells;
 }
 
-void TPuttenList::GroupValues(const TSiteRuns& aRuns, const std::vector<size_t>& aValueBegin) {
+void TPuttenList::GroupValues(const TSiteRuns& aRuns, const TWellRanges& aWells) {
     TValueArray grouped = AllocateValues(FMeetresultatenCount);
-    std::vector<size_t> next(aValueBegin.begin(), aValueBegin.end() - 1);
+    std::vector<size_t> next(aWells.ValueBegin.get(), aWells.ValueBegin.get() + aWells.Count);
     for (size_t r = 1; r <= aRuns.Count; ++r) {
         size_t& at = next[static_cast<size_t>(aRuns.Well[r])];
         std::copy_n(FMeetresultaten.get() + aRuns.Begin(r), aRuns.Size(r), grouped.get() + at);
@@ -311,20 +445,34 @@ void TPuttenList::GroupValues(const TSiteRuns& aRuns, const std::vector<size_t>&
     FMeetresultaten.swap(grouped);
 }
 
-void TPuttenList::FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns,
-                             const std::vector<size_t>& aTubeBegin, std::vector<size_t>& aTubeCount) {
-    FBuizen.resize(aTubeBegin.back());
+void TPuttenList::FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns, TWellRanges& aWells) {
+    // First one slot per run of each well, then the tubes found moved together.
+    size_t* const tubeBegin = aWells.TubeBegin.get();
+    std::fill_n(tubeBegin, aWells.Count + 1, size_t{0});
+    for (size_t r = 1; r <= aRuns.Count; ++r)
+        ++tubeBegin[static_cast<size_t>(aRuns.Well[r]) + 1];
+    PrefixSums(tubeBegin, aWells.Count + 1);
+    std::vector<size_t> tubeCount(aWells.Count, 0);
+    int64_t* const tubes = FBuizen.get();
     for (size_t r = 1; r <= aRuns.Count; ++r) {
         const size_t well = static_cast<size_t>(aRuns.Well[r]);
         const int64_t buisID = aColumns.Sites[static_cast<size_t>(aRuns.Site[r])].BuisID;
-        int64_t* begin = FBuizen.data() + aTubeBegin[well];
-        int64_t* end = begin + aTubeCount[well];
+        int64_t* begin = tubes + tubeBegin[well];
+        int64_t* end = begin + tubeCount[well];
         if (std::find(begin, end, buisID) == end) {
             *end = buisID;
-            ++aTubeCount[well];
+            ++tubeCount[well];
         }
     }
+    size_t at = 0;
+    for (size_t w = 0; w < aWells.Count; ++w) {
+        std::memmove(tubes + at, tubes + tubeBegin[w], tubeCount[w] * sizeof(int64_t));
+        tubeBegin[w] = at;
+        at += tubeCount[w];
+    }
+    tubeBegin[aWells.Count] = at;
 }
+
 
 TPuttenList::~TPuttenList() = default;
 

@@ -76,16 +76,25 @@ private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
     // The runs of selected records at one site, in record order.
     struct TSiteRuns;
-    // Copies the selected values into FMeetresultaten in record order and finds their runs.
-    TSiteRuns CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected);
-    // Numbers the wells of the runs in order of first occurrence, makes them, and tells whether every
-    // well's runs follow each other.
-    bool NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns);
-    // Puts the values of every well together, well after well, when they did not lie together.
-    void GroupValues(const TSiteRuns& aRuns, const std::vector<size_t>& aValueBegin);
-    // Fills the distinct tubes of every well; aTubeBegin holds each well's first slot in FBuizen.
-    void FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns,
-                    const std::vector<size_t>& aTubeBegin, std::vector<size_t>& aTubeCount);
+    // Per well its first site and where its values and its tubes begin; one slot more than there are
+    // wells, where the last well's end.
+    struct TWellRanges;
+    // Numbers the wells in one pass over the store's runs, which fills FBuizen too, when every well's
+    // selected records follow each other (unselected records between them apart); false as soon as a
+    // well comes back.
+    bool NumberWellsTogether(const TMeetWaardenColumns& aColumns, TWellRanges& aWells);
+    // The same for any order of the records: the runs first, then per well its values put together.
+    void NumberWellsApart(const TMeetWaardenColumns& aColumns, TWellRanges& aWells);
+    // Finds the runs of the selected records.
+    static TSiteRuns FindRuns(const TMeetWaardenColumns& aColumns);
+    // Numbers the wells of the runs in order of first occurrence.
+    static void NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns, TWellRanges& aWells);
+    // Puts the values of every well together, well after well.
+    void GroupValues(const TSiteRuns& aRuns, const TWellRanges& aWells);
+    // Fills the distinct tubes of every well, well after well.
+    void FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns, TWellRanges& aWells);
+    // Makes the wells from their ranges, and their index.
+    void MakeWells(const TMeetWaardenColumns& aColumns, const TWellRanges& aWells);
 
     // The wells in one allocation; Items hands out a well for its selection mark to be changed.
     mutable std::vector<TPutItem> FPuttenList;
@@ -98,8 +107,9 @@ private:
     static TValueArray AllocateValues(size_t aCount);
     TValueArray FMeetresultaten;
     size_t FMeetresultatenCount = 0;
-    // The distinct tubes of every well, well after well.
-    std::vector<int64_t> FBuizen;
+    // The distinct tubes of every well, well after well; written before it is known how many there are,
+    // so not initialised either.
+    std::unique_ptr<int64_t[]> FBuizen;
     // (PutID, index) of every well, by PutID.
     std::vector<std::pair<int64_t, int32_t>> FIndex;
 };
