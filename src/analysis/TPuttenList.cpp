@@ -33,17 +33,17 @@ struct TPuttenList::TSiteRuns {
 
 // Well w (0 .. Count - 1) holds the values ValueBegin[w] .. ValueBegin[w + 1] of FMeetresultaten and the
 // tubes TubeBegin[w] .. TubeBegin[w + 1] of FBuizen, and takes its place from site FirstSite[w]. The
-// arrays have room for one well per well number of the store and one more.
+// arrays have room for one well per run of the store and one more.
 struct TPuttenList::TWellRanges {
     size_t Count = 0;
     std::unique_ptr<int32_t[]> FirstSite;
     std::unique_ptr<size_t[]> ValueBegin;
     std::unique_ptr<size_t[]> TubeBegin;
 
-    explicit TWellRanges(size_t aPutNrCount)
-        : FirstSite(std::make_unique_for_overwrite<int32_t[]>(aPutNrCount + 1)),
-          ValueBegin(std::make_unique_for_overwrite<size_t[]>(aPutNrCount + 1)),
-          TubeBegin(std::make_unique_for_overwrite<size_t[]>(aPutNrCount + 1)) {}
+    explicit TWellRanges(size_t aStoreRuns)
+        : FirstSite(std::make_unique_for_overwrite<int32_t[]>(aStoreRuns + 1)),
+          ValueBegin(std::make_unique_for_overwrite<size_t[]>(aStoreRuns + 1)),
+          TubeBegin(std::make_unique_for_overwrite<size_t[]>(aStoreRuns + 1)) {}
 };
 
 namespace {
@@ -67,18 +67,45 @@ struct TValueColumns {
     }
 };
 
+#if defined(__x86_64__)
+bool HasPopcnt() {
+    static const bool has = __builtin_cpu_supports("popcnt");
+    return has;
+}
+
+template <class TPass> __attribute__((target("popcnt"))) auto RunWithPopcnt(const TPass& aPass) {
+    return aPass();
+}
+#endif
+
+template <class TPass> auto RunPlain(const TPass& aPass) {
+    return aPass();
+}
+
+// Runs aPass, which must be inlined, with the processor's own bit count where it has one: the basic
+// instruction set lacks it, and the passes below count bits of the marks for every run.
+template <class TPass> auto WithBitCount(const TPass& aPass) {
+#if defined(__x86_64__)
+    if (HasPopcnt())
+        return RunWithPopcnt(aPass);
+#endif
+    return RunPlain(aPass);
+}
+
+// The marked records before each word of the marks, and in all.
+[[gnu::always_inline]] inline size_t CountMarkedBefore(const std::vector<uint64_t>& aWords, uint32_t* aBefore) {
+    uint32_t marked = 0;
+    for (size_t word = 0; word < aWords.size(); ++word) {
+        aBefore[word] = marked;
+        marked += static_cast<uint32_t>(std::popcount(aWords[word]));
+    }
+    return marked;
+}
+
 // Every slot becomes the sum of itself and the slots before it.
 void PrefixSums(size_t* aSlots, size_t aCount) {
     for (size_t w = 1; w < aCount; ++w)
         aSlots[w] += aSlots[w - 1];
-}
-
-// The well numbers of the store's entry: one more than the highest.
-size_t PutNrCount(const TMeetWaardenColumns& aColumns) {
-    return aColumns.SitePutNr.empty()
-               ? 0
-               : static_cast<size_t>(*std::max_element(aColumns.SitePutNr.begin(), aColumns.SitePutNr.end())) +
-                     1;
 }
 
 } // namespace
@@ -88,19 +115,21 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
            Format("%s.%s : %s", {ClassName, "Create", "aMeetWaardenCached not assigned"}));
     const TMeetWaardenColumns& columns = aMeetWaardenCached->Columns();
     // Counted from the marks the passes walk, so that they can never write past the values.
-    size_t selected = 0;
-    for (const uint64_t word : columns.SelectedBits)
-        selected += static_cast<size_t>(std::popcount(word));
+    const auto markedBefore = std::make_unique_for_overwrite<uint32_t[]>(columns.SelectedBits.size());
+    const size_t selected = WithBitCount(
+        [&]() __attribute__((always_inline)) { return CountMarkedBefore(columns.SelectedBits, markedBefore.get()); });
     // Room for the eight values a block of records may write past the last.
     FMeetresultaten = AllocateValues(selected + 8);
     FMeetresultatenCount = CopySelectedValues(columns, FMeetresultaten.get());
     Assert(FMeetresultatenCount == selected,
            Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
-    TWellRanges wells(PutNrCount(columns));
+    const TNumbers numbers{static_cast<size_t>(aMeetWaardenCached->CountPutten()),
+                           static_cast<size_t>(aMeetWaardenCached->CountBuizen())};
+    TWellRanges wells(columns.RunEnd.size());
     // The store loads a substance's records well by well, so each well's selected values mostly lie
     // together already, in record order.
-    if (!NumberWellsTogether(columns, wells))
-        NumberWellsApart(columns, wells);
+    if (!NumberWellsTogether(columns, numbers, markedBefore.get(), wells))
+        NumberWellsApart(columns, numbers, markedBefore.get(), wells);
     MakeWells(columns, wells);
 }
 
@@ -215,26 +244,25 @@ size_t TPuttenList::CopySelectedValues(const TMeetWaardenColumns& aColumns, TPut
 
 namespace {
 
+// The marked records before aEnd (1 or more): those before its word and those of its word below it.
+[[gnu::always_inline]] inline size_t MarkedBefore(const uint64_t* aWords, const uint32_t* aBefore, size_t aEnd) {
+    const size_t last = aEnd - 1;
+    const uint64_t upTo = ~uint64_t{0} >> (63 - (last & 63));
+    return aBefore[last >> 6] + static_cast<size_t>(std::popcount(aWords[last >> 6] & upTo));
+}
+
 // The store's runs of a site that hold a selected record, as runs of the selected records: run k
 // (from 1) ends after aRuns.End[k] selected records, at site aRuns.Site[k]; consecutive runs of one
 // site (with an unselected run between them) become one. Returns the number of runs. Without a branch
 // per run: whether a run holds a selected record is as good as random.
-[[gnu::always_inline]] inline size_t SelectedRunsOf(const TMeetWaardenColumns& aColumns,
+[[gnu::always_inline]] inline size_t SelectedRunsOf(const TMeetWaardenColumns& aColumns, const uint32_t* aBefore,
                                                     TPuttenList::TSiteRunSlots aRuns) {
     const uint64_t* const words = aColumns.SelectedBits.data();
-    const size_t wordCount = aColumns.SelectedBits.size();
     size_t run = 0;
-    size_t word = 0;
-    size_t before = 0; // selected records in the words before `word`
     size_t last = 0;   // selected records before the current store run
     int32_t site = -1; // of the last run found
     for (size_t r = 0; r < aColumns.RunEnd.size(); ++r) {
-        const size_t end = static_cast<size_t>(aColumns.RunEnd[r]);
-        for (; word < end / 64; ++word)
-            before += static_cast<size_t>(std::popcount(words[word]));
-        const uint64_t rest = (uint64_t{1} << (end % 64)) - 1;
-        const size_t k =
-            before + (word < wordCount ? static_cast<size_t>(std::popcount(words[word] & rest)) : 0);
+        const size_t k = MarkedBefore(words, aBefore, static_cast<size_t>(aColumns.RunEnd[r]));
         const int32_t runSite = aColumns.RunSite[r];
         const bool found = k != last;
         run += found && runSite != site ? 1 : 0;
@@ -246,43 +274,20 @@ namespace {
     return run;
 }
 
-size_t SelectedRuns(const TMeetWaardenColumns& aColumns, TPuttenList::TSiteRunSlots aRuns) {
-    return SelectedRunsOf(aColumns, aRuns);
-}
-
-#if defined(__x86_64__)
-// The same with the processor's own bit count, which the basic instruction set lacks.
-__attribute__((target("popcnt"))) size_t SelectedRunsPopcnt(const TMeetWaardenColumns& aColumns,
-                                                            TPuttenList::TSiteRunSlots aRuns) {
-    return SelectedRunsOf(aColumns, aRuns);
-}
-
-bool HasPopcnt() {
-    static const bool has = __builtin_cpu_supports("popcnt");
-    return has;
-}
-#endif
-
-// The well numbers and tube numbers of the sites in the one pass over the store's runs; the wells that
-// tube numbers were last given to, and the marked records before each word of the marks.
+// Where the one pass over the store's runs keeps what it needs: per tube number the well it was last
+// given to (-1 before), and the marked records before each word of the marks.
 struct TTogetherBuffers {
-    int32_t* WellOfPutNr; // -1 for a well not met yet
     int32_t* WellOfBuisNr;
-    uint32_t* MarkedBefore;
+    const uint32_t* MarkedBefore;
 };
 
-// The pass of NumberWellsTogether. A run's count of selected records is read from the words of the
-// marks at its end; whether a run holds a selected record and whether it starts a well are as good as
-// random, so neither takes a branch: what a run does not change is written back as it was.
+// The pass of NumberWellsTogether. Whether a run holds a selected record and whether it starts a well
+// are as good as random, so neither takes a branch: the slots of the next well are written by every
+// run until that well comes, and what a run without a selected record would change is kept as it was.
 template <class TWells>
-[[gnu::always_inline]] inline bool NumberWellsTogetherOf(const TMeetWaardenColumns& aColumns, TWells& aWells,
+[[gnu::always_inline]] inline void NumberWellsTogetherOf(const TMeetWaardenColumns& aColumns, TWells& aWells,
                                                          int64_t* aTubes, TTogetherBuffers aBuffers) {
     const uint64_t* const words = aColumns.SelectedBits.data();
-    uint32_t marked = 0;
-    for (size_t word = 0; word < aColumns.SelectedBits.size(); ++word) {
-        aBuffers.MarkedBefore[word] = marked;
-        marked += static_cast<uint32_t>(std::popcount(words[word]));
-    }
     const int32_t* const runEnd = aColumns.RunEnd.data();
     const int32_t* const runSite = aColumns.RunSite.data();
     const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
@@ -292,32 +297,25 @@ template <class TWells>
     size_t* const valueBegin = aWells.ValueBegin.get();
     size_t* const tubeBegin = aWells.TubeBegin.get();
     size_t wells = 0;
-    int32_t well = -1;     // of the last run with a selected record
-    size_t last = 0;       // selected records before the current run
-    size_t tubes = 0;      // distinct tubes of the wells so far
-    size_t wellTubes = 0;  // where the tubes of `well` begin
-    bool byID = false;     // `well` has a site without a tube number: its tubes are told apart by ID
+    int32_t lastPutNr = -1; // of the last run with a selected record
+    size_t last = 0;        // selected records before the current run
+    size_t tubes = 0;       // distinct tubes of the wells so far
+    size_t wellTubes = 0;   // where the tubes of the current well begin
+    bool byID = false;      // the current well has a site without a tube number: tubes told apart by ID
     for (size_t r = 0; r < aColumns.RunEnd.size(); ++r) {
-        // Runs end after their last record, so at 1 or later.
-        const size_t end = static_cast<size_t>(runEnd[r]) - 1;
-        const uint64_t upTo = ~uint64_t{0} >> (63 - (end & 63));
-        const size_t k = aBuffers.MarkedBefore[end >> 6] + static_cast<size_t>(std::popcount(words[end >> 6] & upTo));
+        const size_t k = MarkedBefore(words, aBuffers.MarkedBefore, static_cast<size_t>(runEnd[r]));
         const bool found = k != last;
         const int32_t site = runSite[r];
-        int32_t& ofPutNr = aBuffers.WellOfPutNr[putNrOfSite[site]];
-        const int32_t known = ofPutNr;
-        const bool fresh = found && known < 0;
-        // A well met before that is not the last one: its values do not lie together.
-        if (found && !fresh && known != well) [[unlikely]]
-            return false;
-        const int32_t w = fresh ? static_cast<int32_t>(wells) : known;
-        ofPutNr = w;
-        // The slots of the next well, until it comes.
+        const int32_t putNr = putNrOfSite[site];
+        // While the wells' runs follow each other, a run starts a well where its well number differs
+        // from the last run's; the caller makes sure that no well came back.
+        const bool fresh = found && putNr != lastPutNr;
+        lastPutNr = found ? putNr : lastPutNr;
         firstSite[wells] = site;
         valueBegin[wells] = last;
         tubeBegin[wells] = tubes;
         wells += fresh ? 1 : 0;
-        well = found ? w : well;
+        const int32_t well = static_cast<int32_t>(wells) - 1;
         wellTubes = fresh ? tubes : wellTubes;
         byID = byID && !fresh;
         const int32_t buisNr = buisNrOfSite[site];
@@ -327,11 +325,10 @@ template <class TWells>
             freshTube = found && std::find(aTubes + wellTubes, aTubes + tubes, buisID) == aTubes + tubes;
             byID = byID || (found && buisNr < 0);
         } else {
-            // The well's runs follow each other: its tube is new unless the tube number was last given
-            // to this well.
+            // The well's runs follow each other: its tube is new unless its number was last given to it.
             int32_t& ofBuisNr = aBuffers.WellOfBuisNr[buisNr];
-            freshTube = found && ofBuisNr != w;
-            ofBuisNr = found ? w : ofBuisNr;
+            freshTube = found && ofBuisNr != well;
+            ofBuisNr = found ? well : ofBuisNr;
         }
         aTubes[tubes] = buisID;
         tubes += freshTube ? 1 : 0;
@@ -340,50 +337,37 @@ template <class TWells>
     valueBegin[wells] = last;
     tubeBegin[wells] = tubes;
     aWells.Count = wells;
-    return true;
 }
-
-template <class TWells>
-bool NumberWellsTogetherPlain(const TMeetWaardenColumns& aColumns, TWells& aWells, int64_t* aTubes,
-                              TTogetherBuffers aBuffers) {
-    return NumberWellsTogetherOf(aColumns, aWells, aTubes, aBuffers);
-}
-
-#if defined(__x86_64__)
-template <class TWells>
-__attribute__((target("popcnt"))) bool NumberWellsTogetherPopcnt(const TMeetWaardenColumns& aColumns,
-                                                                 TWells& aWells, int64_t* aTubes,
-                                                                 TTogetherBuffers aBuffers) {
-    return NumberWellsTogetherOf(aColumns, aWells, aTubes, aBuffers);
-}
-#endif
 
 } // namespace
 
-bool TPuttenList::NumberWellsTogether(const TMeetWaardenColumns& aColumns, TWellRanges& aWells) {
+bool TPuttenList::NumberWellsTogether(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                                      const uint32_t* aMarkedBefore, TWellRanges& aWells) {
     // One tube at most per run of the store.
     FBuizen = std::make_unique_for_overwrite<int64_t[]>(aColumns.RunEnd.size() + 1);
-    const size_t buisNrCount =
-        aColumns.SiteBuisNr.empty()
-            ? 0
-            : static_cast<size_t>(
-                  std::max(0, *std::max_element(aColumns.SiteBuisNr.begin(), aColumns.SiteBuisNr.end()) + 1));
-    std::vector<int32_t> wellOfPutNr(PutNrCount(aColumns), -1);
-    std::vector<int32_t> wellOfBuisNr(buisNrCount, -1);
-    const auto markedBefore = std::make_unique_for_overwrite<uint32_t[]>(aColumns.SelectedBits.size());
-    const TTogetherBuffers buffers{wellOfPutNr.data(), wellOfBuisNr.data(), markedBefore.get()};
-#if defined(__x86_64__)
-    if (HasPopcnt())
-        return NumberWellsTogetherPopcnt(aColumns, aWells, FBuizen.get(), buffers);
-#endif
-    return NumberWellsTogetherPlain(aColumns, aWells, FBuizen.get(), buffers);
+    std::vector<int32_t> wellOfBuisNr(aNumbers.Buizen, -1);
+    const TTogetherBuffers buffers{wellOfBuisNr.data(), aMarkedBefore};
+    WithBitCount([&]() __attribute__((always_inline)) {
+        NumberWellsTogetherOf(aColumns, aWells, FBuizen.get(), buffers);
+        return 0;
+    });
+    // A well that came back was numbered twice.
+    std::vector<uint8_t> met(aNumbers.Putten, 0);
+    for (size_t w = 0; w < aWells.Count; ++w) {
+        uint8_t& once = met[static_cast<size_t>(aColumns.SitePutNr[static_cast<size_t>(aWells.FirstSite[w])])];
+        if (once != 0)
+            return false;
+        once = 1;
+    }
+    return true;
 }
 
-void TPuttenList::NumberWellsApart(const TMeetWaardenColumns& aColumns, TWellRanges& aWells) {
-    TSiteRuns runs = FindRuns(aColumns);
+void TPuttenList::NumberWellsApart(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                                   const uint32_t* aMarkedBefore, TWellRanges& aWells) {
+    TSiteRuns runs = FindRuns(aColumns, aMarkedBefore);
     Assert(runs.End[runs.Count] == FMeetresultatenCount,
            Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
-    NumberWells(aColumns, runs, aWells);
+    NumberWells(aColumns, aNumbers, runs, aWells);
     size_t* const valueBegin = aWells.ValueBegin.get();
     std::fill_n(valueBegin, aWells.Count + 1, size_t{0});
     for (size_t r = 1; r <= runs.Count; ++r)
@@ -393,7 +377,7 @@ void TPuttenList::NumberWellsApart(const TMeetWaardenColumns& aColumns, TWellRan
     FillBuizen(aColumns, runs, aWells);
 }
 
-TPuttenList::TSiteRuns TPuttenList::FindRuns(const TMeetWaardenColumns& aColumns) {
+TPuttenList::TSiteRuns TPuttenList::FindRuns(const TMeetWaardenColumns& aColumns, const uint32_t* aMarkedBefore) {
     // The runs of selected records are the store's runs of a site that hold one, with their counts.
     TSiteRuns runs;
     const size_t storeRuns = aColumns.RunEnd.size();
@@ -402,17 +386,15 @@ TPuttenList::TSiteRuns TPuttenList::FindRuns(const TMeetWaardenColumns& aColumns
     runs.End[0] = 0;
     runs.Site[0] = -1;
     const TSiteRunSlots slots{runs.Site.get(), runs.End.get()};
-#if defined(__x86_64__)
-    runs.Count = HasPopcnt() ? SelectedRunsPopcnt(aColumns, slots) : SelectedRuns(aColumns, slots);
-#else
-    runs.Count = SelectedRuns(aColumns, slots);
-#endif
+    runs.Count = WithBitCount(
+        [&]() __attribute__((always_inline)) { return SelectedRunsOf(aColumns, aMarkedBefore, slots); });
     return runs;
 }
 
-void TPuttenList::NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns, TWellRanges& aWells) {
+void TPuttenList::NumberWells(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers, TSiteRuns& aRuns,
+                              TWellRanges& aWells) {
     const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
-    std::vector<int32_t> wellOfPutNr(PutNrCount(aColumns), -1);
+    std::vector<int32_t> wellOfPutNr(aNumbers.Putten, -1);
     aRuns.Well = std::make_unique_for_overwrite<int32_t[]>(aRuns.Count + 1);
     int32_t lastPutNr = -1;
     int32_t well = -1;

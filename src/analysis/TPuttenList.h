@@ -79,16 +79,24 @@ private:
     // Per well its first site and where its values and its tubes begin; one slot more than there are
     // wells, where the last well's end.
     struct TWellRanges;
+    // How many well numbers and tube numbers the store's entry has.
+    struct TNumbers {
+        size_t Putten;
+        size_t Buizen;
+    };
     // Numbers the wells in one pass over the store's runs, which fills FBuizen too, when every well's
     // selected records follow each other (unselected records between them apart); false as soon as a
     // well comes back.
-    bool NumberWellsTogether(const TMeetWaardenColumns& aColumns, TWellRanges& aWells);
+    bool NumberWellsTogether(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                             const uint32_t* aMarkedBefore, TWellRanges& aWells);
     // The same for any order of the records: the runs first, then per well its values put together.
-    void NumberWellsApart(const TMeetWaardenColumns& aColumns, TWellRanges& aWells);
+    void NumberWellsApart(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                          const uint32_t* aMarkedBefore, TWellRanges& aWells);
     // Finds the runs of the selected records.
-    static TSiteRuns FindRuns(const TMeetWaardenColumns& aColumns);
+    static TSiteRuns FindRuns(const TMeetWaardenColumns& aColumns, const uint32_t* aMarkedBefore);
     // Numbers the wells of the runs in order of first occurrence.
-    static void NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns, TWellRanges& aWells);
+    static void NumberWells(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers, TSiteRuns& aRuns,
+                            TWellRanges& aWells);
     // Puts the values of every well together, well after well.
     void GroupValues(const TSiteRuns& aRuns, const TWellRanges& aWells);
     // Fills the distinct tubes of every well, well after well.
