@@ -301,7 +301,6 @@ template <class TWells>
     size_t last = 0;        // selected records before the current run
     size_t tubes = 0;       // distinct tubes of the wells so far
     size_t wellTubes = 0;   // where the tubes of the current well begin
-    bool byID = false;      // the current well has a site without a tube number: tubes told apart by ID
     for (size_t r = 0; r < aColumns.RunEnd.size(); ++r) {
         const size_t k = MarkedBefore(words, aBuffers.MarkedBefore, static_cast<size_t>(runEnd[r]));
         const bool found = k != last;
@@ -317,13 +316,13 @@ template <class TWells>
         wells += fresh ? 1 : 0;
         const int32_t well = static_cast<int32_t>(wells) - 1;
         wellTubes = fresh ? tubes : wellTubes;
-        byID = byID && !fresh;
         const int32_t buisNr = buisNrOfSite[site];
         const int64_t buisID = sites[site].BuisID;
         bool freshTube;
-        if (buisNr < 0 || byID) [[unlikely]] {
+        // A selection takes sites of one type, so either every selected site has a tube number or none
+        // has (springs): those are told apart by ID.
+        if (buisNr < 0) [[unlikely]] {
             freshTube = found && std::find(aTubes + wellTubes, aTubes + tubes, buisID) == aTubes + tubes;
-            byID = byID || (found && buisNr < 0);
         } else {
             // The well's runs follow each other: its tube is new unless its number was last given to it.
             int32_t& ofBuisNr = aBuffers.WellOfBuisNr[buisNr];
