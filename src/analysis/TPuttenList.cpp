@@ -274,9 +274,12 @@ namespace {
     return run;
 }
 
-// Where the one pass over the store's runs keeps what it needs: per tube number the well it was last
-// given to (-1 before), and the marked records before each word of the marks.
+// Where the one pass over the store's runs keeps what it needs: per well number whether a selected
+// record was met there (and one slot more that runs without one write to), per tube number the well
+// it was last given to (-1 before), and the marked records before each word of the marks.
 struct TTogetherBuffers {
+    uint8_t* Met;
+    size_t NoneMet;
     int32_t* WellOfBuisNr;
     const uint32_t* MarkedBefore;
 };
@@ -285,7 +288,7 @@ struct TTogetherBuffers {
 // are as good as random, so neither takes a branch: the slots of the next well are written by every
 // run until that well comes, and what a run without a selected record would change is kept as it was.
 template <class TWells>
-[[gnu::always_inline]] inline void NumberWellsTogetherOf(const TMeetWaardenColumns& aColumns, TWells& aWells,
+[[gnu::always_inline]] inline bool NumberWellsTogetherOf(const TMeetWaardenColumns& aColumns, TWells& aWells,
                                                          int64_t* aTubes, TTogetherBuffers aBuffers) {
     const uint64_t* const words = aColumns.SelectedBits.data();
     const int32_t* const runEnd = aColumns.RunEnd.data();
@@ -307,8 +310,11 @@ template <class TWells>
         const int32_t site = runSite[r];
         const int32_t putNr = putNrOfSite[site];
         // While the wells' runs follow each other, a run starts a well where its well number differs
-        // from the last run's; the caller makes sure that no well came back.
+        // from the last run's; a well that comes back ends the pass.
         const bool fresh = found && putNr != lastPutNr;
+        if ((static_cast<int>(fresh) & aBuffers.Met[putNr]) != 0) [[unlikely]]
+            return false;
+        aBuffers.Met[found ? static_cast<size_t>(putNr) : aBuffers.NoneMet] = 1;
         lastPutNr = found ? putNr : lastPutNr;
         firstSite[wells] = site;
         valueBegin[wells] = last;
@@ -336,6 +342,7 @@ template <class TWells>
     valueBegin[wells] = last;
     tubeBegin[wells] = tubes;
     aWells.Count = wells;
+    return true;
 }
 
 } // namespace
@@ -344,21 +351,12 @@ bool TPuttenList::NumberWellsTogether(const TMeetWaardenColumns& aColumns, const
                                       const uint32_t* aMarkedBefore, TWellRanges& aWells) {
     // One tube at most per run of the store.
     FBuizen = std::make_unique_for_overwrite<int64_t[]>(aColumns.RunEnd.size() + 1);
+    std::vector<uint8_t> met(aNumbers.Putten + 1, 0);
     std::vector<int32_t> wellOfBuisNr(aNumbers.Buizen, -1);
-    const TTogetherBuffers buffers{wellOfBuisNr.data(), aMarkedBefore};
-    WithBitCount([&]() __attribute__((always_inline)) {
-        NumberWellsTogetherOf(aColumns, aWells, FBuizen.get(), buffers);
-        return 0;
+    const TTogetherBuffers buffers{met.data(), aNumbers.Putten, wellOfBuisNr.data(), aMarkedBefore};
+    return WithBitCount([&]() __attribute__((always_inline)) {
+        return NumberWellsTogetherOf(aColumns, aWells, FBuizen.get(), buffers);
     });
-    // A well that came back was numbered twice.
-    std::vector<uint8_t> met(aNumbers.Putten, 0);
-    for (size_t w = 0; w < aWells.Count; ++w) {
-        uint8_t& once = met[static_cast<size_t>(aColumns.SitePutNr[static_cast<size_t>(aWells.FirstSite[w])])];
-        if (once != 0)
-            return false;
-        once = 1;
-    }
-    return true;
 }
 
 void TPuttenList::NumberWellsApart(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
