@@ -134,13 +134,14 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
 }
 
 void TPuttenList::MakeWells(const TMeetWaardenColumns& aColumns, const TWellRanges& aWells) {
-    FPuttenList.resize(aWells.Count);
-    FIndex.resize(aWells.Count);
+    // Each well made where it is filled: made first, all wells would be written twice.
+    FPuttenList.reserve(aWells.Count);
+    FIndex.reserve(aWells.Count);
     const std::span<const TPutMeetresultaat> values(FMeetresultaten.get(), FMeetresultatenCount);
     const std::span<const int64_t> tubes(FBuizen.get(), aWells.TubeBegin[aWells.Count]);
     for (size_t w = 0; w < aWells.Count; ++w) {
         const TMeetWaardenColumns::TSite& first = aColumns.Sites[static_cast<size_t>(aWells.FirstSite[w])];
-        TPutItem& item = FPuttenList[w];
+        TPutItem& item = FPuttenList.emplace_back();
         item.PutID = first.PutID;
         item.PutType = first.PutType;
         item.X_RD = first.X_RD;
@@ -148,7 +149,7 @@ void TPuttenList::MakeWells(const TMeetWaardenColumns& aColumns, const TWellRang
         item.FMeetresultaten =
             values.subspan(aWells.ValueBegin[w], aWells.ValueBegin[w + 1] - aWells.ValueBegin[w]);
         item.FBuizen = TPutBuizen(tubes.subspan(aWells.TubeBegin[w], aWells.TubeBegin[w + 1] - aWells.TubeBegin[w]));
-        FIndex[w] = {first.PutID, static_cast<int32_t>(w)};
+        FIndex.emplace_back(first.PutID, static_cast<int32_t>(w));
     }
     // Wells loaded by ID come in ID order already.
     if (!std::is_sorted(FIndex.begin(), FIndex.end()))
@@ -304,7 +305,10 @@ template <class TWells>
     size_t last = 0;        // selected records before the current run
     size_t tubes = 0;       // distinct tubes of the wells so far
     size_t wellTubes = 0;   // where the tubes of the current well begin
-    for (size_t r = 0; r < aColumns.RunEnd.size(); ++r) {
+    // Read once: the marks of the wells are bytes, and a store of a byte could otherwise make the
+    // compiler read the size again per run.
+    const size_t runs = aColumns.RunEnd.size();
+    for (size_t r = 0; r < runs; ++r) {
         const size_t k = MarkedBefore(words, aBuffers.MarkedBefore, static_cast<size_t>(runEnd[r]));
         const bool found = k != last;
         const int32_t site = runSite[r];
