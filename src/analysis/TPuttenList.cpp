@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -20,7 +20,7 @@
 #endif
 
 // Run r (1 ..Count) holds the values Begin(r) .. End[r] of FMeetresultaten, all of site Site[r], of well
-// Well[r]; slot 0 stands before the first run. The arrays have room for one run per selected record,
+// Well[r]; slot 0 stands before the first run. The arrays have room for one run per run of the store,
 // but only the slots of the runs found are ever written.
 struct TPuttenList::TSiteRuns {
     size_t Count = 0;
@@ -93,7 +93,8 @@ template <class TPass> auto WithBitCount(const TPass& aPass) {
 }
 
 // The marked records before each word of the marks, and in all.
-[[gnu::always_inline]] inline size_t CountMarkedBefore(const std::vector<uint64_t>& aWords, uint32_t* aBefore) {
+[[gnu::always_inline]] inline size_t CountMarkedBefore(const std::vector<uint64_t>& aWords,
+                                                       uint32_t* aBefore) {
     uint32_t marked = 0;
     for (size_t word = 0; word < aWords.size(); ++word) {
         aBefore[word] = marked;
@@ -116,8 +117,9 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     const TMeetWaardenColumns& columns = aMeetWaardenCached->Columns();
     // Counted from the marks the passes walk, so that they can never write past the values.
     const auto markedBefore = std::make_unique_for_overwrite<uint32_t[]>(columns.SelectedBits.size());
-    const size_t selected = WithBitCount(
-        [&]() __attribute__((always_inline)) { return CountMarkedBefore(columns.SelectedBits, markedBefore.get()); });
+    const size_t selected = WithBitCount([&]() __attribute__((always_inline)) {
+        return CountMarkedBefore(columns.SelectedBits, markedBefore.get());
+    });
     // Room for the eight values a block of records may write past the last.
     FMeetresultaten = AllocateValues(selected + 8);
     FMeetresultatenCount = CopySelectedValues(columns, FMeetresultaten.get());
@@ -126,6 +128,8 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     const TNumbers numbers{static_cast<size_t>(aMeetWaardenCached->CountPutten()),
                            static_cast<size_t>(aMeetWaardenCached->CountBuizen())};
     TWellRanges wells(columns.RunEnd.size());
+    // One tube at most per run of the store, whichever way the wells are numbered.
+    FBuizen = std::make_unique_for_overwrite<int64_t[]>(columns.RunEnd.size() + 1);
     // The store loads a substance's records well by well, so each well's selected values mostly lie
     // together already, in record order.
     if (!NumberWellsTogether(columns, numbers, markedBefore.get(), wells))
@@ -148,7 +152,8 @@ void TPuttenList::MakeWells(const TMeetWaardenColumns& aColumns, const TWellRang
         item.Y_RD = first.Y_RD;
         item.FMeetresultaten =
             values.subspan(aWells.ValueBegin[w], aWells.ValueBegin[w + 1] - aWells.ValueBegin[w]);
-        item.FBuizen = TPutBuizen(tubes.subspan(aWells.TubeBegin[w], aWells.TubeBegin[w + 1] - aWells.TubeBegin[w]));
+        item.FBuizen =
+            TPutBuizen(tubes.subspan(aWells.TubeBegin[w], aWells.TubeBegin[w + 1] - aWells.TubeBegin[w]));
         FIndex.emplace_back(first.PutID, static_cast<int32_t>(w));
     }
     // Wells loaded by ID come in ID order already.
@@ -246,7 +251,8 @@ size_t TPuttenList::CopySelectedValues(const TMeetWaardenColumns& aColumns, TPut
 namespace {
 
 // The marked records before aEnd (1 or more): those before its word and those of its word below it.
-[[gnu::always_inline]] inline size_t MarkedBefore(const uint64_t* aWords, const uint32_t* aBefore, size_t aEnd) {
+[[gnu::always_inline]] inline size_t MarkedBefore(const uint64_t* aWords, const uint32_t* aBefore,
+                                                  size_t aEnd) {
     const size_t last = aEnd - 1;
     const uint64_t upTo = ~uint64_t{0} >> (63 - (last & 63));
     return aBefore[last >> 6] + static_cast<size_t>(std::popcount(aWords[last >> 6] & upTo));
@@ -256,7 +262,8 @@ namespace {
 // (from 1) ends after aRuns.End[k] selected records, at site aRuns.Site[k]; consecutive runs of one
 // site (with an unselected run between them) become one. Returns the number of runs. Without a branch
 // per run: whether a run holds a selected record is as good as random.
-[[gnu::always_inline]] inline size_t SelectedRunsOf(const TMeetWaardenColumns& aColumns, const uint32_t* aBefore,
+[[gnu::always_inline]] inline size_t SelectedRunsOf(const TMeetWaardenColumns& aColumns,
+                                                    const uint32_t* aBefore,
                                                     TPuttenList::TSiteRunSlots aRuns) {
     const uint64_t* const words = aColumns.SelectedBits.data();
     size_t run = 0;
@@ -286,7 +293,7 @@ struct TTogetherBuffers {
 };
 
 // The pass of NumberWellsTogether. Whether a run holds a selected record and whether it starts a well
-// are as good as random, so neither takes a branch: the slots of the next well are written by every
+// are as good as random, so the code branches on neither: the slots of the next well are written by every
 // run until that well comes, and what a run without a selected record would change is kept as it was.
 template <class TWells>
 [[gnu::always_inline]] inline bool NumberWellsTogetherOf(const TMeetWaardenColumns& aColumns, TWells& aWells,
@@ -353,8 +360,6 @@ template <class TWells>
 
 bool TPuttenList::NumberWellsTogether(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
                                       const uint32_t* aMarkedBefore, TWellRanges& aWells) {
-    // One tube at most per run of the store.
-    FBuizen = std::make_unique_for_overwrite<int64_t[]>(aColumns.RunEnd.size() + 1);
     std::vector<uint8_t> met(aNumbers.Putten + 1, 0);
     std::vector<int32_t> wellOfBuisNr(aNumbers.Buizen, -1);
     const TTogetherBuffers buffers{met.data(), aNumbers.Putten, wellOfBuisNr.data(), aMarkedBefore};
@@ -378,7 +383,8 @@ void TPuttenList::NumberWellsApart(const TMeetWaardenColumns& aColumns, const TN
     FillBuizen(aColumns, runs, aWells);
 }
 
-TPuttenList::TSiteRuns TPuttenList::FindRuns(const TMeetWaardenColumns& aColumns, const uint32_t* aMarkedBefore) {
+TPuttenList::TSiteRuns TPuttenList::FindRuns(const TMeetWaardenColumns& aColumns,
+                                             const uint32_t* aMarkedBefore) {
     // The runs of selected records are the store's runs of a site that hold one, with their counts.
     TSiteRuns runs;
     const size_t storeRuns = aColumns.RunEnd.size();
@@ -387,8 +393,9 @@ TPuttenList::TSiteRuns TPuttenList::FindRuns(const TMeetWaardenColumns& aColumns
     runs.End[0] = 0;
     runs.Site[0] = -1;
     const TSiteRunSlots slots{runs.Site.get(), runs.End.get()};
-    runs.Count = WithBitCount(
-        [&]() __attribute__((always_inline)) { return SelectedRunsOf(aColumns, aMarkedBefore, slots); });
+    runs.Count = WithBitCount([&]() __attribute__((always_inline)) {
+        return SelectedRunsOf(aColumns, aMarkedBefore, slots);
+    });
     return runs;
 }
 
@@ -428,7 +435,8 @@ void TPuttenList::GroupValues(const TSiteRuns& aRuns, const TWellRanges& aWells)
     FMeetresultaten.swap(grouped);
 }
 
-void TPuttenList::FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns, TWellRanges& aWells) {
+void TPuttenList::FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns,
+                             TWellRanges& aWells) {
     // First one slot per run of each well, then the tubes found moved together.
     size_t* const tubeBegin = aWells.TubeBegin.get();
     std::fill_n(tubeBegin, aWells.Count + 1, size_t{0});
@@ -455,7 +463,6 @@ void TPuttenList::FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRun
     }
     tubeBegin[aWells.Count] = at;
 }
-
 
 TPuttenList::~TPuttenList() = default;
 

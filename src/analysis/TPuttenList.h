@@ -76,8 +76,7 @@ private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
     // The runs of selected records at one site, in record order.
     struct TSiteRuns;
-    // Per well its first site and where its values and its tubes begin; one slot more than there are
-    // wells, where the last well's end.
+    // Per well its first site and where its values and its tubes begin, and where the last well's end.
     struct TWellRanges;
     // How many well numbers and tube numbers the store's entry has.
     struct TNumbers {
@@ -85,7 +84,7 @@ private:
         size_t Buizen;
     };
     // Numbers the wells in one pass over the store's runs, which fills FBuizen too, when every well's
-    // selected records follow each other (unselected records between them apart); false as soon as a
+    // selected records follow each other (unselected records between them aside); false as soon as a
     // well comes back.
     bool NumberWellsTogether(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
                              const uint32_t* aMarkedBefore, TWellRanges& aWells);

@@ -167,7 +167,8 @@ void ExpectPuttenListOfRecords(const TMeetWaardenCached& aStore, const std::vect
         // One array for the values of all wells, well after well.
         if (w > 0) {
             const TPutItem& before = list.Items(static_cast<int32_t>(w - 1));
-            EXPECT_EQ(item.FMeetresultaten.data(), before.FMeetresultaten.data() + before.FMeetresultaten.size());
+            EXPECT_EQ(item.FMeetresultaten.data(),
+                      before.FMeetresultaten.data() + before.FMeetresultaten.size());
         }
         EXPECT_EQ(item.PutType, wells[w].Values[0]->PutType);
         EXPECT_EQ(item.X_RD, wells[w].Values[0]->X_RD);
@@ -404,7 +405,7 @@ TEST(SelectionFastPathTest, TheWellsListEqualsThePlainGroupingInEveryOrder) {
             const bool outside = wholeWells && random() % 4 == 0;
             for (int i = 0; i < records; ++i) {
                 // A few tube IDs belong to several wells.
-                const int64_t buis = outside                ? put * 10
+                const int64_t buis = outside             ? put * 10
                                      : random() % 6 == 0 ? 9000 + random() % 3
                                                          : put * 10 + random() % 3;
                 Value v{.PutID = put, .BuisID = buis, .MonsterID = ++monster};
