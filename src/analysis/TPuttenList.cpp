@@ -19,31 +19,21 @@
 #include <immintrin.h>
 #endif
 
-// Run r (1 ..Count) holds the values Begin(r) .. End[r] of FMeetresultaten, all of site Site[r], of well
-// Well[r]; slot 0 stands before the first run. The arrays have room for one run per run of the store,
-// but only the slots of the runs found are ever written.
-struct TPuttenList::TSiteRuns {
-    size_t Count = 0;
-    std::unique_ptr<int32_t[]> Site;
-    std::unique_ptr<size_t[]> End;
-    std::unique_ptr<int32_t[]> Well;
-    size_t Begin(size_t aRun) const { return End[aRun - 1]; }
-    size_t Size(size_t aRun) const { return End[aRun] - End[aRun - 1]; }
-};
-
-// Well w (0 .. Count - 1) holds the values ValueBegin[w] .. ValueBegin[w + 1] of FMeetresultaten and the
-// tubes TubeBegin[w] .. TubeBegin[w + 1] of FBuizen, and takes its place from site FirstSite[w]. The
-// arrays have room for one well per run of the store and one more.
+// Well (or stretch of one well) w, 0 .. Count - 1, holds the values ValueBegin[w] .. ValueBegin[w + 1] of
+// FMeetresultaten and the tubes TubeBegin[w] .. TubeBegin[w + 1] of FBuizen, and takes its place from
+// site FirstSite[w]. The arrays have room for aSlots wells and one more.
 struct TPuttenList::TWellRanges {
     size_t Count = 0;
     std::unique_ptr<int32_t[]> FirstSite;
     std::unique_ptr<size_t[]> ValueBegin;
     std::unique_ptr<size_t[]> TubeBegin;
 
-    explicit TWellRanges(size_t aStoreRuns)
-        : FirstSite(std::make_unique_for_overwrite<int32_t[]>(aStoreRuns + 1)),
-          ValueBegin(std::make_unique_for_overwrite<size_t[]>(aStoreRuns + 1)),
-          TubeBegin(std::make_unique_for_overwrite<size_t[]>(aStoreRuns + 1)) {}
+    explicit TWellRanges(size_t aSlots)
+        : FirstSite(std::make_unique_for_overwrite<int32_t[]>(aSlots + 1)),
+          ValueBegin(std::make_unique_for_overwrite<size_t[]>(aSlots + 1)),
+          TubeBegin(std::make_unique_for_overwrite<size_t[]>(aSlots + 1)) {}
+    size_t Values(size_t aWell) const { return ValueBegin[aWell + 1] - ValueBegin[aWell]; }
+    size_t Tubes(size_t aWell) const { return TubeBegin[aWell + 1] - TubeBegin[aWell]; }
 };
 
 namespace {
@@ -103,12 +93,6 @@ template <class TPass> auto WithBitCount(const TPass& aPass) {
     return marked;
 }
 
-// Every slot becomes the sum of itself and the slots before it.
-void PrefixSums(size_t* aSlots, size_t aCount) {
-    for (size_t w = 1; w < aCount; ++w)
-        aSlots[w] += aSlots[w - 1];
-}
-
 } // namespace
 
 TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
@@ -127,14 +111,16 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
            Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
     const TNumbers numbers{static_cast<size_t>(aMeetWaardenCached->CountPutten()),
                            static_cast<size_t>(aMeetWaardenCached->CountBuizen())};
-    TWellRanges wells(columns.RunEnd.size());
-    // One tube at most per run of the store, whichever way the wells are numbered.
-    FBuizen = std::make_unique_for_overwrite<int64_t[]>(columns.RunEnd.size() + 1);
     // The store loads a substance's records well by well, so each well's selected values mostly lie
-    // together already, in record order.
-    if (!NumberWellsTogether(columns, numbers, markedBefore.get(), wells))
-        NumberWellsApart(columns, numbers, markedBefore.get(), wells);
-    MakeWells(columns, wells);
+    // together already, in record order: one stretch per well. Only records that were added to an
+    // entry afterwards, of another substance, make wells come back.
+    TWellRanges stretches(columns.RunEnd.size());
+    // One tube at most per run of the store.
+    FBuizen = std::make_unique_for_overwrite<int64_t[]>(columns.RunEnd.size() + 1);
+    if (NumberStretches(columns, numbers, markedBefore.get(), stretches))
+        MakeWells(columns, JoinStretches(columns, numbers, stretches));
+    else
+        MakeWells(columns, stretches);
 }
 
 void TPuttenList::MakeWells(const TMeetWaardenColumns& aColumns, const TWellRanges& aWells) {
@@ -156,9 +142,13 @@ void TPuttenList::MakeWells(const TMeetWaardenColumns& aColumns, const TWellRang
             TPutBuizen(tubes.subspan(aWells.TubeBegin[w], aWells.TubeBegin[w + 1] - aWells.TubeBegin[w]));
         FIndex.emplace_back(first.PutID, static_cast<int32_t>(w));
     }
-    // Wells loaded by ID come in ID order already.
-    if (!std::is_sorted(FIndex.begin(), FIndex.end()))
-        std::sort(FIndex.begin(), FIndex.end());
+    // Wells loaded by ID come in ID order already, and those only a substance added afterwards has
+    // follow them: only these are sorted, then merged in.
+    const auto unsorted = std::is_sorted_until(FIndex.begin(), FIndex.end());
+    if (unsorted != FIndex.end()) {
+        std::sort(unsorted, FIndex.end());
+        std::inplace_merge(FIndex.begin(), unsorted, FIndex.end());
+    }
 }
 
 void TPuttenList::TFreeValues::operator()(TPutMeetresultaat* aValues) const {
@@ -258,60 +248,38 @@ namespace {
     return aBefore[last >> 6] + static_cast<size_t>(std::popcount(aWords[last >> 6] & upTo));
 }
 
-// The store's runs of a site that hold a selected record, as runs of the selected records: run k
-// (from 1) ends after aRuns.End[k] selected records, at site aRuns.Site[k]; consecutive runs of one
-// site (with an unselected run between them) become one. Returns the number of runs. Without a branch
-// per run: whether a run holds a selected record is as good as random.
-[[gnu::always_inline]] inline size_t SelectedRunsOf(const TMeetWaardenColumns& aColumns,
-                                                    const uint32_t* aBefore,
-                                                    TPuttenList::TSiteRunSlots aRuns) {
-    const uint64_t* const words = aColumns.SelectedBits.data();
-    size_t run = 0;
-    size_t last = 0;   // selected records before the current store run
-    int32_t site = -1; // of the last run found
-    for (size_t r = 0; r < aColumns.RunEnd.size(); ++r) {
-        const size_t k = MarkedBefore(words, aBefore, static_cast<size_t>(aColumns.RunEnd[r]));
-        const int32_t runSite = aColumns.RunSite[r];
-        const bool found = k != last;
-        run += found && runSite != site ? 1 : 0;
-        site = found ? runSite : site;
-        aRuns.Site[run] = site;
-        aRuns.End[run] = found ? k : aRuns.End[run];
-        last = k;
-    }
-    return run;
-}
-
 // Where the one pass over the store's runs keeps what it needs: per well number whether a selected
-// record was met there (and one slot more that runs without one write to), per tube number the well
+// record was met there (and one slot more that runs without one write to), per tube number the stretch
 // it was last given to (-1 before), and the marked records before each word of the marks.
-struct TTogetherBuffers {
+struct TStretchBuffers {
     uint8_t* Met;
     size_t NoneMet;
-    int32_t* WellOfBuisNr;
+    int32_t* StretchOfBuisNr;
     const uint32_t* MarkedBefore;
 };
 
-// The pass of NumberWellsTogether. Whether a run holds a selected record and whether it starts a well
-// are as good as random, so the code branches on neither: the slots of the next well are written by every
-// run until that well comes, and what a run without a selected record would change is kept as it was.
+// The pass of NumberStretches. Whether a run holds a selected record and whether it starts a stretch
+// are as good as random, so the code branches on neither: the slots of the next stretch are written by
+// every run until that stretch comes, and what a run without a selected record would change is kept as
+// it was. Returns whether a well came back.
 template <class TWells>
-[[gnu::always_inline]] inline bool NumberWellsTogetherOf(const TMeetWaardenColumns& aColumns, TWells& aWells,
-                                                         int64_t* aTubes, TTogetherBuffers aBuffers) {
+[[gnu::always_inline]] inline bool NumberStretchesOf(const TMeetWaardenColumns& aColumns, TWells& aStretches,
+                                                     int64_t* aTubes, TStretchBuffers aBuffers) {
     const uint64_t* const words = aColumns.SelectedBits.data();
     const int32_t* const runEnd = aColumns.RunEnd.data();
     const int32_t* const runSite = aColumns.RunSite.data();
     const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
     const int32_t* const buisNrOfSite = aColumns.SiteBuisNr.data();
     const TMeetWaardenColumns::TSite* const sites = aColumns.Sites.data();
-    int32_t* const firstSite = aWells.FirstSite.get();
-    size_t* const valueBegin = aWells.ValueBegin.get();
-    size_t* const tubeBegin = aWells.TubeBegin.get();
-    size_t wells = 0;
-    int32_t lastPutNr = -1; // of the last run with a selected record
-    size_t last = 0;        // selected records before the current run
-    size_t tubes = 0;       // distinct tubes of the wells so far
-    size_t wellTubes = 0;   // where the tubes of the current well begin
+    int32_t* const firstSite = aStretches.FirstSite.get();
+    size_t* const valueBegin = aStretches.ValueBegin.get();
+    size_t* const tubeBegin = aStretches.TubeBegin.get();
+    size_t stretches = 0;
+    int32_t lastPutNr = -1;  // of the last run with a selected record
+    size_t last = 0;         // selected records before the current run
+    size_t tubes = 0;        // distinct tubes of the stretches so far
+    size_t stretchTubes = 0; // where the tubes of the current stretch begin
+    int comeBack = 0;
     // Read once: the marks of the wells are bytes, and a store of a byte could otherwise make the
     // compiler read the size again per run.
     const size_t runs = aColumns.RunEnd.size();
@@ -320,148 +288,111 @@ template <class TWells>
         const bool found = k != last;
         const int32_t site = runSite[r];
         const int32_t putNr = putNrOfSite[site];
-        // While the wells' runs follow each other, a run starts a well where its well number differs
-        // from the last run's; a well that comes back ends the pass.
         const bool fresh = found && putNr != lastPutNr;
-        if ((static_cast<int>(fresh) & aBuffers.Met[putNr]) != 0) [[unlikely]]
-            return false;
+        comeBack |= static_cast<int>(fresh) & aBuffers.Met[putNr];
         aBuffers.Met[found ? static_cast<size_t>(putNr) : aBuffers.NoneMet] = 1;
         lastPutNr = found ? putNr : lastPutNr;
-        firstSite[wells] = site;
-        valueBegin[wells] = last;
-        tubeBegin[wells] = tubes;
-        wells += fresh ? 1 : 0;
-        const int32_t well = static_cast<int32_t>(wells) - 1;
-        wellTubes = fresh ? tubes : wellTubes;
+        firstSite[stretches] = site;
+        valueBegin[stretches] = last;
+        tubeBegin[stretches] = tubes;
+        stretches += fresh ? 1 : 0;
+        const int32_t stretch = static_cast<int32_t>(stretches) - 1;
+        stretchTubes = fresh ? tubes : stretchTubes;
         const int32_t buisNr = buisNrOfSite[site];
         const int64_t buisID = sites[site].BuisID;
         bool freshTube;
         // A selection takes sites of one type, so either every selected site has a tube number or none
         // has (springs): those are told apart by ID.
         if (buisNr < 0) [[unlikely]] {
-            freshTube = found && std::find(aTubes + wellTubes, aTubes + tubes, buisID) == aTubes + tubes;
+            freshTube = found && std::find(aTubes + stretchTubes, aTubes + tubes, buisID) == aTubes + tubes;
         } else {
-            // The well's runs follow each other: its tube is new unless its number was last given to it.
-            int32_t& ofBuisNr = aBuffers.WellOfBuisNr[buisNr];
-            freshTube = found && ofBuisNr != well;
-            ofBuisNr = found ? well : ofBuisNr;
+            // The stretch's runs follow each other: its tube is new unless its number was last given to it.
+            int32_t& ofBuisNr = aBuffers.StretchOfBuisNr[buisNr];
+            freshTube = found && ofBuisNr != stretch;
+            ofBuisNr = found ? stretch : ofBuisNr;
         }
         aTubes[tubes] = buisID;
         tubes += freshTube ? 1 : 0;
         last = k;
     }
-    valueBegin[wells] = last;
-    tubeBegin[wells] = tubes;
-    aWells.Count = wells;
-    return true;
+    valueBegin[stretches] = last;
+    tubeBegin[stretches] = tubes;
+    aStretches.Count = stretches;
+    return comeBack != 0;
 }
 
 } // namespace
 
-bool TPuttenList::NumberWellsTogether(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
-                                      const uint32_t* aMarkedBefore, TWellRanges& aWells) {
+bool TPuttenList::NumberStretches(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                                  const uint32_t* aMarkedBefore, TWellRanges& aStretches) {
     std::vector<uint8_t> met(aNumbers.Putten + 1, 0);
-    std::vector<int32_t> wellOfBuisNr(aNumbers.Buizen, -1);
-    const TTogetherBuffers buffers{met.data(), aNumbers.Putten, wellOfBuisNr.data(), aMarkedBefore};
+    std::vector<int32_t> stretchOfBuisNr(aNumbers.Buizen, -1);
+    const TStretchBuffers buffers{met.data(), aNumbers.Putten, stretchOfBuisNr.data(), aMarkedBefore};
     return WithBitCount([&]() __attribute__((always_inline)) {
-        return NumberWellsTogetherOf(aColumns, aWells, FBuizen.get(), buffers);
+        return NumberStretchesOf(aColumns, aStretches, FBuizen.get(), buffers);
     });
 }
 
-void TPuttenList::NumberWellsApart(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
-                                   const uint32_t* aMarkedBefore, TWellRanges& aWells) {
-    TSiteRuns runs = FindRuns(aColumns, aMarkedBefore);
-    Assert(runs.End[runs.Count] == FMeetresultatenCount,
-           Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
-    NumberWells(aColumns, aNumbers, runs, aWells);
-    size_t* const valueBegin = aWells.ValueBegin.get();
-    std::fill_n(valueBegin, aWells.Count + 1, size_t{0});
-    for (size_t r = 1; r <= runs.Count; ++r)
-        valueBegin[static_cast<size_t>(runs.Well[r]) + 1] += runs.Size(r);
-    PrefixSums(valueBegin, aWells.Count + 1);
-    GroupValues(runs, aWells);
-    FillBuizen(aColumns, runs, aWells);
-}
-
-TPuttenList::TSiteRuns TPuttenList::FindRuns(const TMeetWaardenColumns& aColumns,
-                                             const uint32_t* aMarkedBefore) {
-    // The runs of selected records are the store's runs of a site that hold one, with their counts.
-    TSiteRuns runs;
-    const size_t storeRuns = aColumns.RunEnd.size();
-    runs.Site = std::make_unique_for_overwrite<int32_t[]>(storeRuns + 1);
-    runs.End = std::make_unique_for_overwrite<size_t[]>(storeRuns + 1);
-    runs.End[0] = 0;
-    runs.Site[0] = -1;
-    const TSiteRunSlots slots{runs.Site.get(), runs.End.get()};
-    runs.Count = WithBitCount([&]() __attribute__((always_inline)) {
-        return SelectedRunsOf(aColumns, aMarkedBefore, slots);
-    });
-    return runs;
-}
-
-void TPuttenList::NumberWells(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers, TSiteRuns& aRuns,
-                              TWellRanges& aWells) {
-    const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
+TPuttenList::TWellRanges TPuttenList::JoinStretches(const TMeetWaardenColumns& aColumns,
+                                                    const TNumbers& aNumbers, const TWellRanges& aStretches) {
+    // The wells in order of their first stretch, with room for all their stretches' values and tubes.
     std::vector<int32_t> wellOfPutNr(aNumbers.Putten, -1);
-    aRuns.Well = std::make_unique_for_overwrite<int32_t[]>(aRuns.Count + 1);
-    int32_t lastPutNr = -1;
-    int32_t well = -1;
-    size_t wells = 0;
-    for (size_t r = 1; r <= aRuns.Count; ++r) {
-        const int32_t site = aRuns.Site[r];
-        const int32_t putNr = putNrOfSite[site];
-        if (putNr != lastPutNr) {
-            lastPutNr = putNr;
-            int32_t& ofPutNr = wellOfPutNr[static_cast<size_t>(putNr)];
-            if (ofPutNr < 0) {
-                ofPutNr = static_cast<int32_t>(wells);
-                aWells.FirstSite[wells++] = site;
-            }
-            well = ofPutNr;
+    std::vector<size_t> wellOf(aStretches.Count);
+    std::vector<size_t> firstStretch;
+    std::vector<size_t> valueCount, tubeSlots;
+    for (size_t s = 0; s < aStretches.Count; ++s) {
+        int32_t& well = wellOfPutNr[static_cast<size_t>(
+            aColumns.SitePutNr[static_cast<size_t>(aStretches.FirstSite[s])])];
+        if (well < 0) {
+            well = static_cast<int32_t>(firstStretch.size());
+            firstStretch.push_back(s);
+            valueCount.push_back(0);
+            tubeSlots.push_back(0);
         }
-        aRuns.Well[r] = well;
+        wellOf[s] = static_cast<size_t>(well);
+        valueCount[wellOf[s]] += aStretches.Values(s);
+        tubeSlots[wellOf[s]] += aStretches.Tubes(s);
     }
-    aWells.Count = wells;
-}
-
-void TPuttenList::GroupValues(const TSiteRuns& aRuns, const TWellRanges& aWells) {
-    TValueArray grouped = AllocateValues(FMeetresultatenCount);
-    std::vector<size_t> next(aWells.ValueBegin.get(), aWells.ValueBegin.get() + aWells.Count);
-    for (size_t r = 1; r <= aRuns.Count; ++r) {
-        size_t& at = next[static_cast<size_t>(aRuns.Well[r])];
-        std::copy_n(FMeetresultaten.get() + aRuns.Begin(r), aRuns.Size(r), grouped.get() + at);
-        at += aRuns.Size(r);
+    const size_t wells = firstStretch.size();
+    TWellRanges joined(wells);
+    joined.Count = wells;
+    joined.ValueBegin[0] = 0;
+    joined.TubeBegin[0] = 0;
+    for (size_t w = 0; w < wells; ++w) {
+        joined.FirstSite[w] = aStretches.FirstSite[firstStretch[w]];
+        joined.ValueBegin[w + 1] = joined.ValueBegin[w] + valueCount[w];
+        joined.TubeBegin[w + 1] = joined.TubeBegin[w] + tubeSlots[w];
     }
-    FMeetresultaten.swap(grouped);
-}
-
-void TPuttenList::FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns,
-                             TWellRanges& aWells) {
-    // First one slot per run of each well, then the tubes found moved together.
-    size_t* const tubeBegin = aWells.TubeBegin.get();
-    std::fill_n(tubeBegin, aWells.Count + 1, size_t{0});
-    for (size_t r = 1; r <= aRuns.Count; ++r)
-        ++tubeBegin[static_cast<size_t>(aRuns.Well[r]) + 1];
-    PrefixSums(tubeBegin, aWells.Count + 1);
-    std::vector<size_t> tubeCount(aWells.Count, 0);
-    int64_t* const tubes = FBuizen.get();
-    for (size_t r = 1; r <= aRuns.Count; ++r) {
-        const size_t well = static_cast<size_t>(aRuns.Well[r]);
-        const int64_t buisID = aColumns.Sites[static_cast<size_t>(aRuns.Site[r])].BuisID;
-        int64_t* begin = tubes + tubeBegin[well];
-        int64_t* end = begin + tubeCount[well];
-        if (std::find(begin, end, buisID) == end) {
-            *end = buisID;
-            ++tubeCount[well];
+    // The stretches' values and tubes placed well after well; a tube of a later stretch that the well
+    // has already is left out, and the tubes are moved together afterwards.
+    TValueArray values = AllocateValues(FMeetresultatenCount);
+    auto tubes = std::make_unique_for_overwrite<int64_t[]>(joined.TubeBegin[wells] + 1);
+    std::vector<size_t> nextValue(joined.ValueBegin.get(), joined.ValueBegin.get() + wells);
+    std::vector<size_t> tubeCount(wells, 0);
+    for (size_t s = 0; s < aStretches.Count; ++s) {
+        const size_t w = wellOf[s];
+        std::copy_n(FMeetresultaten.get() + aStretches.ValueBegin[s], aStretches.Values(s),
+                    values.get() + nextValue[w]);
+        nextValue[w] += aStretches.Values(s);
+        int64_t* const begin = tubes.get() + joined.TubeBegin[w];
+        for (size_t t = aStretches.TubeBegin[s]; t < aStretches.TubeBegin[s + 1]; ++t) {
+            int64_t* const end = begin + tubeCount[w];
+            if (s == firstStretch[w] || std::find(begin, end, FBuizen[t]) == end) {
+                *end = FBuizen[t];
+                ++tubeCount[w];
+            }
         }
     }
     size_t at = 0;
-    for (size_t w = 0; w < aWells.Count; ++w) {
-        std::memmove(tubes + at, tubes + tubeBegin[w], tubeCount[w] * sizeof(int64_t));
-        tubeBegin[w] = at;
+    for (size_t w = 0; w < wells; ++w) {
+        std::memmove(tubes.get() + at, tubes.get() + joined.TubeBegin[w], tubeCount[w] * sizeof(int64_t));
+        joined.TubeBegin[w] = at;
         at += tubeCount[w];
     }
-    tubeBegin[aWells.Count] = at;
+    joined.TubeBegin[wells] = at;
+    FMeetresultaten.swap(values);
+    FBuizen.swap(tubes);
+    return joined;
 }
 
 TPuttenList::~TPuttenList() = default;

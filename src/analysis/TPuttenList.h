@@ -66,40 +66,24 @@ public:
     static size_t CopySelectedValues(const TMeetWaardenColumns& aColumns, TPutMeetresultaat* aOut,
                                      bool aWide = true);
 
-    // Where the runs of the selected records are written while they are found.
-    struct TSiteRunSlots {
-        int32_t* Site;
-        size_t* End;
-    };
-
 private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
-    // The runs of selected records at one site, in record order.
-    struct TSiteRuns;
-    // Per well its first site and where its values and its tubes begin, and where the last well's end.
+    // Per well (or stretch of one well) its first site and where its values and its tubes begin, and
+    // where the last one's end.
     struct TWellRanges;
     // How many well numbers and tube numbers the store's entry has.
     struct TNumbers {
         size_t Putten;
         size_t Buizen;
     };
-    // Numbers the wells in one pass over the store's runs, which fills FBuizen too, when every well's
-    // selected records follow each other (unselected records between them aside); false as soon as a
-    // well comes back.
-    bool NumberWellsTogether(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
-                             const uint32_t* aMarkedBefore, TWellRanges& aWells);
-    // The same for any order of the records: the runs first, then per well its values put together.
-    void NumberWellsApart(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
-                          const uint32_t* aMarkedBefore, TWellRanges& aWells);
-    // Finds the runs of the selected records.
-    static TSiteRuns FindRuns(const TMeetWaardenColumns& aColumns, const uint32_t* aMarkedBefore);
-    // Numbers the wells of the runs in order of first occurrence.
-    static void NumberWells(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers, TSiteRuns& aRuns,
-                            TWellRanges& aWells);
-    // Puts the values of every well together, well after well.
-    void GroupValues(const TSiteRuns& aRuns, const TWellRanges& aWells);
-    // Fills the distinct tubes of every well, well after well.
-    void FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns, TWellRanges& aWells);
+    // Cuts the selected records in one pass over the store's runs into stretches of one well, each with
+    // its distinct tubes in FBuizen; tells whether a well came back, so that its stretches are more than
+    // one.
+    bool NumberStretches(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                         const uint32_t* aMarkedBefore, TWellRanges& aStretches);
+    // Joins the stretches of every well, in the order of its first, into new values and tubes.
+    TWellRanges JoinStretches(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                              const TWellRanges& aStretches);
     // Makes the wells from their ranges, and their index.
     void MakeWells(const TMeetWaardenColumns& aColumns, const TWellRanges& aWells);
 
