@@ -335,61 +335,64 @@ bool TPuttenList::NumberStretches(const TMeetWaardenColumns& aColumns, const TNu
 
 TPuttenList::TWellRanges TPuttenList::JoinStretches(const TMeetWaardenColumns& aColumns,
                                                     const TNumbers& aNumbers, const TWellRanges& aStretches) {
-    // The wells in order of their first stretch, with room for all their stretches' values and tubes.
+    // The wells in order of their first stretch, and the stretches well after well (sorted by counting).
     std::vector<int32_t> wellOfPutNr(aNumbers.Putten, -1);
     std::vector<size_t> wellOf(aStretches.Count);
-    std::vector<size_t> firstStretch;
-    std::vector<size_t> valueCount, tubeSlots;
+    std::vector<size_t> stretchBegin(1, 0);
     for (size_t s = 0; s < aStretches.Count; ++s) {
         int32_t& well = wellOfPutNr[static_cast<size_t>(
             aColumns.SitePutNr[static_cast<size_t>(aStretches.FirstSite[s])])];
         if (well < 0) {
-            well = static_cast<int32_t>(firstStretch.size());
-            firstStretch.push_back(s);
-            valueCount.push_back(0);
-            tubeSlots.push_back(0);
+            well = static_cast<int32_t>(stretchBegin.size()) - 1;
+            stretchBegin.push_back(0);
         }
         wellOf[s] = static_cast<size_t>(well);
-        valueCount[wellOf[s]] += aStretches.Values(s);
-        tubeSlots[wellOf[s]] += aStretches.Tubes(s);
+        ++stretchBegin[wellOf[s] + 1];
     }
-    const size_t wells = firstStretch.size();
+    const size_t wells = stretchBegin.size() - 1;
+    for (size_t w = 1; w <= wells; ++w)
+        stretchBegin[w] += stretchBegin[w - 1];
+    std::vector<size_t> order(aStretches.Count);
+    std::vector<size_t> next(stretchBegin.begin(), stretchBegin.end() - 1);
+    for (size_t s = 0; s < aStretches.Count; ++s)
+        order[next[wellOf[s]]++] = s;
+
+    // The values well after well: the stretches that follow each other in both orders, as most do, are
+    // copied at once. A tube of a later stretch that the well has already is left out.
     TWellRanges joined(wells);
     joined.Count = wells;
-    joined.ValueBegin[0] = 0;
-    joined.TubeBegin[0] = 0;
-    for (size_t w = 0; w < wells; ++w) {
-        joined.FirstSite[w] = aStretches.FirstSite[firstStretch[w]];
-        joined.ValueBegin[w + 1] = joined.ValueBegin[w] + valueCount[w];
-        joined.TubeBegin[w + 1] = joined.TubeBegin[w] + tubeSlots[w];
-    }
-    // The stretches' values and tubes placed well after well; a tube of a later stretch that the well
-    // has already is left out, and the tubes are moved together afterwards.
     TValueArray values = AllocateValues(FMeetresultatenCount);
-    auto tubes = std::make_unique_for_overwrite<int64_t[]>(joined.TubeBegin[wells] + 1);
-    std::vector<size_t> nextValue(joined.ValueBegin.get(), joined.ValueBegin.get() + wells);
-    std::vector<size_t> tubeCount(wells, 0);
-    for (size_t s = 0; s < aStretches.Count; ++s) {
-        const size_t w = wellOf[s];
-        std::copy_n(FMeetresultaten.get() + aStretches.ValueBegin[s], aStretches.Values(s),
-                    values.get() + nextValue[w]);
-        nextValue[w] += aStretches.Values(s);
-        int64_t* const begin = tubes.get() + joined.TubeBegin[w];
-        for (size_t t = aStretches.TubeBegin[s]; t < aStretches.TubeBegin[s + 1]; ++t) {
-            int64_t* const end = begin + tubeCount[w];
-            if (s == firstStretch[w] || std::find(begin, end, FBuizen[t]) == end) {
-                *end = FBuizen[t];
-                ++tubeCount[w];
+    auto tubes = std::make_unique_for_overwrite<int64_t[]>(aStretches.TubeBegin[aStretches.Count] + 1);
+    size_t valueAt = 0;
+    size_t tubeAt = 0;
+    size_t pieceFrom = 0;
+    size_t pieceTo = 0;
+    size_t pieceLength = 0;
+    for (size_t w = 0; w < wells; ++w) {
+        joined.FirstSite[w] = aStretches.FirstSite[order[stretchBegin[w]]];
+        joined.ValueBegin[w] = valueAt;
+        joined.TubeBegin[w] = tubeAt;
+        for (size_t i = stretchBegin[w]; i < stretchBegin[w + 1]; ++i) {
+            const size_t s = order[i];
+            if (aStretches.ValueBegin[s] != pieceFrom + pieceLength) {
+                std::copy_n(FMeetresultaten.get() + pieceFrom, pieceLength, values.get() + pieceTo);
+                pieceTo += pieceLength;
+                pieceFrom = aStretches.ValueBegin[s];
+                pieceLength = 0;
+            }
+            pieceLength += aStretches.Values(s);
+            valueAt += aStretches.Values(s);
+            int64_t* const wellTubes = tubes.get() + joined.TubeBegin[w];
+            for (size_t t = aStretches.TubeBegin[s]; t < aStretches.TubeBegin[s + 1]; ++t) {
+                if (i == stretchBegin[w] ||
+                    std::find(wellTubes, tubes.get() + tubeAt, FBuizen[t]) == tubes.get() + tubeAt)
+                    tubes[tubeAt++] = FBuizen[t];
             }
         }
     }
-    size_t at = 0;
-    for (size_t w = 0; w < wells; ++w) {
-        std::memmove(tubes.get() + at, tubes.get() + joined.TubeBegin[w], tubeCount[w] * sizeof(int64_t));
-        joined.TubeBegin[w] = at;
-        at += tubeCount[w];
-    }
-    joined.TubeBegin[wells] = at;
+    std::copy_n(FMeetresultaten.get() + pieceFrom, pieceLength, values.get() + pieceTo);
+    joined.ValueBegin[wells] = valueAt;
+    joined.TubeBegin[wells] = tubeAt;
     FMeetresultaten.swap(values);
     FBuizen.swap(tubes);
     return joined;
