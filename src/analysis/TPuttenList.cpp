@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -112,8 +111,8 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     const TNumbers numbers{static_cast<size_t>(aMeetWaardenCached->CountPutten()),
                            static_cast<size_t>(aMeetWaardenCached->CountBuizen())};
     // The store loads a substance's records well by well, so each well's selected values mostly lie
-    // together already, in record order: one stretch per well. Only records that were added to an
-    // entry afterwards, of another substance, make wells come back.
+    // together already, in record order: one stretch per well. The records of a substance merged into
+    // an entry afterwards make wells come back.
     TWellRanges stretches(columns.RunEnd.size());
     // One tube at most per run of the store.
     FBuizen = std::make_unique_for_overwrite<int64_t[]>(columns.RunEnd.size() + 1);
