@@ -18,16 +18,21 @@
 #include <immintrin.h>
 #endif
 
-// Run r (1 ..Count) holds the values Begin(r) .. End[r] of FMeetresultaten, all of site Site[r], of well
-// Well[r]; slot 0 stands before the first run. The arrays have room for one run per selected record,
-// but only the slots of the runs found are ever written.
-struct TPuttenList::TSiteRuns {
+// Well (or stretch of one well) w, 0 .. Count - 1, holds the values ValueBegin[w] .. ValueBegin[w + 1] of
+// FMeetresultaten and the tubes TubeBegin[w] .. TubeBegin[w + 1] of FBuizen, and takes its place from
+// site FirstSite[w]. The arrays have room for aSlots wells and one more.
+struct TPuttenList::TWellRanges {
     size_t Count = 0;
-    std::unique_ptr<int32_t[]> Site;
-    std::unique_ptr<size_t[]> End;
-    std::unique_ptr<int32_t[]> Well;
-    size_t Begin(size_t aRun) const { return End[aRun - 1]; }
-    size_t Size(size_t aRun) const { return End[aRun] - End[aRun - 1]; }
+    std::unique_ptr<int32_t[]> FirstSite;
+    std::unique_ptr<size_t[]> ValueBegin;
+    std::unique_ptr<size_t[]> TubeBegin;
+
+    explicit TWellRanges(size_t aSlots)
+        : FirstSite(std::make_unique_for_overwrite<int32_t[]>(aSlots + 1)),
+          ValueBegin(std::make_unique_for_overwrite<size_t[]>(aSlots + 1)),
+          TubeBegin(std::make_unique_for_overwrite<size_t[]>(aSlots + 1)) {}
+    size_t Values(size_t aWell) const { return ValueBegin[aWell + 1] - ValueBegin[aWell]; }
+    size_t Tubes(size_t aWell) const { return TubeBegin[aWell + 1] - TubeBegin[aWell]; }
 };
 
 namespace {
@@ -51,10 +56,40 @@ struct TValueColumns {
     }
 };
 
-// Every slot becomes the sum of itself and the slots before it.
-void PrefixSums(std::vector<size_t>& aSlots) {
-    for (size_t w = 1; w < aSlots.size(); ++w)
-        aSlots[w] += aSlots[w - 1];
+#if defined(__x86_64__)
+bool HasPopcnt() {
+    static const bool has = __builtin_cpu_supports("popcnt");
+    return has;
+}
+
+template <class TPass> __attribute__((target("popcnt"))) auto RunWithPopcnt(const TPass& aPass) {
+    return aPass();
+}
+#endif
+
+template <class TPass> auto RunPlain(const TPass& aPass) {
+    return aPass();
+}
+
+// Runs aPass, which must be inlined, with the processor's own bit count where it has one: the basic
+// instruction set lacks it, and the passes below count bits of the marks for every run.
+template <class TPass> auto WithBitCount(const TPass& aPass) {
+#if defined(__x86_64__)
+    if (HasPopcnt())
+        return RunWithPopcnt(aPass);
+#endif
+    return RunPlain(aPass);
+}
+
+// The marked records before each word of the marks, and in all.
+[[gnu::always_inline]] inline size_t CountMarkedBefore(const std::vector<uint64_t>& aWords,
+                                                       uint32_t* aBefore) {
+    uint32_t marked = 0;
+    for (size_t word = 0; word < aWords.size(); ++word) {
+        aBefore[word] = marked;
+        marked += static_cast<uint32_t>(std::popcount(aWords[word]));
+    }
+    return marked;
 }
 
 } // namespace
@@ -63,42 +98,56 @@ TPuttenList::TPuttenList(const TMeetWaardenCached* aMeetWaardenCached) {
     Assert(aMeetWaardenCached != nullptr,
            Format("%s.%s : %s", {ClassName, "Create", "aMeetWaardenCached not assigned"}));
     const TMeetWaardenColumns& columns = aMeetWaardenCached->Columns();
-    // Counted from the marks the pass walks, so that it can never write past the values.
-    size_t selected = 0;
-    for (const uint64_t word : columns.SelectedBits)
-        selected += static_cast<size_t>(std::popcount(word));
-    TSiteRuns runs = CopyValues(columns, selected);
-    const bool together = NumberWells(columns, runs);
-    const size_t wells = FPuttenList.size();
-
-    // Per well its first value and its first tube slot, one slot for each of its runs.
-    std::vector<size_t> valueBegin(wells + 1, 0);
-    std::vector<size_t> tubeBegin(wells + 1, 0);
-    for (size_t r = 1; r <= runs.Count; ++r) {
-        const size_t well = static_cast<size_t>(runs.Well[r]);
-        valueBegin[well + 1] += runs.Size(r);
-        ++tubeBegin[well + 1];
-    }
-    PrefixSums(valueBegin);
-    PrefixSums(tubeBegin);
+    // Counted from the marks the passes walk, so that they can never write past the values.
+    const auto markedBefore = std::make_unique_for_overwrite<uint32_t[]>(columns.SelectedBits.size());
+    const size_t selected = WithBitCount([&]() __attribute__((always_inline)) {
+        return CountMarkedBefore(columns.SelectedBits, markedBefore.get());
+    });
+    // Room for the eight values a block of records may write past the last.
+    FMeetresultaten = AllocateValues(selected + 8);
+    FMeetresultatenCount = CopySelectedValues(columns, FMeetresultaten.get());
+    Assert(FMeetresultatenCount == selected,
+           Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
+    const TNumbers numbers{static_cast<size_t>(aMeetWaardenCached->CountPutten()),
+                           static_cast<size_t>(aMeetWaardenCached->CountBuizen())};
     // The store loads a substance's records well by well, so each well's selected values mostly lie
-    // together already, in record order.
-    if (!together)
-        GroupValues(runs, valueBegin);
-    std::vector<size_t> tubeCount(wells, 0);
-    FillBuizen(columns, runs, tubeBegin, tubeCount);
+    // together already, in record order: one stretch per well. The records of a substance merged into
+    // an entry afterwards make wells come back.
+    TWellRanges stretches(columns.RunEnd.size());
+    // One tube at most per run of the store.
+    FBuizen = std::make_unique_for_overwrite<int64_t[]>(columns.RunEnd.size() + 1);
+    if (NumberStretches(columns, numbers, markedBefore.get(), stretches))
+        MakeWells(columns, JoinStretches(columns, numbers, stretches));
+    else
+        MakeWells(columns, stretches);
+}
 
-    FIndex.reserve(wells);
-    for (size_t w = 0; w < wells; ++w) {
-        TPutItem& item = FPuttenList[w];
-        item.FMeetresultaten = std::span<const TPutMeetresultaat>(FMeetresultaten.get(), FMeetresultatenCount)
-                                   .subspan(valueBegin[w], valueBegin[w + 1] - valueBegin[w]);
-        item.FBuizen = TPutBuizen(std::span<const int64_t>(FBuizen).subspan(tubeBegin[w], tubeCount[w]));
-        FIndex.push_back({item.PutID, static_cast<int32_t>(w)});
+void TPuttenList::MakeWells(const TMeetWaardenColumns& aColumns, const TWellRanges& aWells) {
+    // Each well made where it is filled: made first, all wells would be written twice.
+    FPuttenList.reserve(aWells.Count);
+    FIndex.reserve(aWells.Count);
+    const std::span<const TPutMeetresultaat> values(FMeetresultaten.get(), FMeetresultatenCount);
+    const std::span<const int64_t> tubes(FBuizen.get(), aWells.TubeBegin[aWells.Count]);
+    for (size_t w = 0; w < aWells.Count; ++w) {
+        const TMeetWaardenColumns::TSite& first = aColumns.Sites[static_cast<size_t>(aWells.FirstSite[w])];
+        TPutItem& item = FPuttenList.emplace_back();
+        item.PutID = first.PutID;
+        item.PutType = first.PutType;
+        item.X_RD = first.X_RD;
+        item.Y_RD = first.Y_RD;
+        item.FMeetresultaten =
+            values.subspan(aWells.ValueBegin[w], aWells.ValueBegin[w + 1] - aWells.ValueBegin[w]);
+        item.FBuizen =
+            TPutBuizen(tubes.subspan(aWells.TubeBegin[w], aWells.TubeBegin[w + 1] - aWells.TubeBegin[w]));
+        FIndex.emplace_back(first.PutID, static_cast<int32_t>(w));
     }
-    // Wells loaded by ID come in ID order already.
-    if (!std::is_sorted(FIndex.begin(), FIndex.end()))
-        std::sort(FIndex.begin(), FIndex.end());
+    // Wells loaded by ID come in ID order already, and those only a substance added afterwards has
+    // follow them: only these are sorted, then merged in.
+    const auto unsorted = std::is_sorted_until(FIndex.begin(), FIndex.end());
+    if (unsorted != FIndex.end()) {
+        std::sort(unsorted, FIndex.end());
+        std::inplace_merge(FIndex.begin(), unsorted, FIndex.end());
+    }
 }
 
 void TPuttenList::TFreeValues::operator()(TPutMeetresultaat* aValues) const {
@@ -190,140 +239,162 @@ size_t TPuttenList::CopySelectedValues(const TMeetWaardenColumns& aColumns, TPut
 
 namespace {
 
-// The store's runs of a site that hold a selected record, as runs of the selected records: run k
-// (from 1) ends after aRuns.End[k] selected records, at site aRuns.Site[k]; consecutive runs of one
-// site (with an unselected run between them) become one. Returns the number of runs. Without a branch
-// per run: whether a run holds a selected record is as good as random.
-[[gnu::always_inline]] inline size_t SelectedRunsOf(const TMeetWaardenColumns& aColumns,
-                                                    TPuttenList::TSiteRunSlots aRuns) {
+// The marked records before aEnd (1 or more): those before its word and those of its word below it.
+[[gnu::always_inline]] inline size_t MarkedBefore(const uint64_t* aWords, const uint32_t* aBefore,
+                                                  size_t aEnd) {
+    const size_t last = aEnd - 1;
+    const uint64_t upTo = ~uint64_t{0} >> (63 - (last & 63));
+    return aBefore[last >> 6] + static_cast<size_t>(std::popcount(aWords[last >> 6] & upTo));
+}
+
+// Where the one pass over the store's runs keeps what it needs: per well number whether a selected
+// record was met there (and one slot more that runs without one write to), per tube number the stretch
+// it was last given to (-1 before), and the marked records before each word of the marks.
+struct TStretchBuffers {
+    uint8_t* Met;
+    size_t NoneMet;
+    int32_t* StretchOfBuisNr;
+    const uint32_t* MarkedBefore;
+};
+
+// The pass of NumberStretches. Whether a run holds a selected record and whether it starts a stretch
+// are as good as random, so the code branches on neither: the slots of the next stretch are written by
+// every run until that stretch comes, and what a run without a selected record would change is kept as
+// it was. Returns whether a well came back.
+template <class TWells>
+[[gnu::always_inline]] inline bool NumberStretchesOf(const TMeetWaardenColumns& aColumns, TWells& aStretches,
+                                                     int64_t* aTubes, TStretchBuffers aBuffers) {
     const uint64_t* const words = aColumns.SelectedBits.data();
-    const size_t wordCount = aColumns.SelectedBits.size();
-    size_t run = 0;
-    size_t word = 0;
-    size_t before = 0; // selected records in the words before `word`
-    size_t last = 0;   // selected records before the current store run
-    int32_t site = -1; // of the last run found
-    for (size_t r = 0; r < aColumns.RunEnd.size(); ++r) {
-        const size_t end = static_cast<size_t>(aColumns.RunEnd[r]);
-        for (; word < end / 64; ++word)
-            before += static_cast<size_t>(std::popcount(words[word]));
-        const uint64_t rest = (uint64_t{1} << (end % 64)) - 1;
-        const size_t k =
-            before + (word < wordCount ? static_cast<size_t>(std::popcount(words[word] & rest)) : 0);
-        const int32_t runSite = aColumns.RunSite[r];
+    const int32_t* const runEnd = aColumns.RunEnd.data();
+    const int32_t* const runSite = aColumns.RunSite.data();
+    const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
+    const int32_t* const buisNrOfSite = aColumns.SiteBuisNr.data();
+    const TMeetWaardenColumns::TSite* const sites = aColumns.Sites.data();
+    int32_t* const firstSite = aStretches.FirstSite.get();
+    size_t* const valueBegin = aStretches.ValueBegin.get();
+    size_t* const tubeBegin = aStretches.TubeBegin.get();
+    size_t stretches = 0;
+    int32_t lastPutNr = -1;  // of the last run with a selected record
+    size_t last = 0;         // selected records before the current run
+    size_t tubes = 0;        // distinct tubes of the stretches so far
+    size_t stretchTubes = 0; // where the tubes of the current stretch begin
+    int comeBack = 0;
+    // Read once: the marks of the wells are bytes, and a store of a byte could otherwise make the
+    // compiler read the size again per run.
+    const size_t runs = aColumns.RunEnd.size();
+    for (size_t r = 0; r < runs; ++r) {
+        const size_t k = MarkedBefore(words, aBuffers.MarkedBefore, static_cast<size_t>(runEnd[r]));
         const bool found = k != last;
-        run += found && runSite != site ? 1 : 0;
-        site = found ? runSite : site;
-        aRuns.Site[run] = site;
-        aRuns.End[run] = found ? k : aRuns.End[run];
+        const int32_t site = runSite[r];
+        const int32_t putNr = putNrOfSite[site];
+        const bool fresh = found && putNr != lastPutNr;
+        comeBack |= static_cast<int>(fresh) & aBuffers.Met[putNr];
+        aBuffers.Met[found ? static_cast<size_t>(putNr) : aBuffers.NoneMet] = 1;
+        lastPutNr = found ? putNr : lastPutNr;
+        firstSite[stretches] = site;
+        valueBegin[stretches] = last;
+        tubeBegin[stretches] = tubes;
+        stretches += fresh ? 1 : 0;
+        const int32_t stretch = static_cast<int32_t>(stretches) - 1;
+        stretchTubes = fresh ? tubes : stretchTubes;
+        const int32_t buisNr = buisNrOfSite[site];
+        const int64_t buisID = sites[site].BuisID;
+        bool freshTube;
+        // A selection takes sites of one type, so either every selected site has a tube number or none
+        // has (springs): those are told apart by ID.
+        if (buisNr < 0) [[unlikely]] {
+            freshTube = found && std::find(aTubes + stretchTubes, aTubes + tubes, buisID) == aTubes + tubes;
+        } else {
+            // The stretch's runs follow each other: its tube is new unless its number was last given to it.
+            int32_t& ofBuisNr = aBuffers.StretchOfBuisNr[buisNr];
+            freshTube = found && ofBuisNr != stretch;
+            ofBuisNr = found ? stretch : ofBuisNr;
+        }
+        aTubes[tubes] = buisID;
+        tubes += freshTube ? 1 : 0;
         last = k;
     }
-    return run;
+    valueBegin[stretches] = last;
+    tubeBegin[stretches] = tubes;
+    aStretches.Count = stretches;
+    return comeBack != 0;
 }
-
-size_t SelectedRuns(const TMeetWaardenColumns& aColumns, TPuttenList::TSiteRunSlots aRuns) {
-    return SelectedRunsOf(aColumns, aRuns);
-}
-
-#if defined(__x86_64__)
-// The same with the processor's own bit count, which the basic instruction set lacks.
-__attribute__((target("popcnt"))) size_t SelectedRunsPopcnt(const TMeetWaardenColumns& aColumns,
-                                                            TPuttenList::TSiteRunSlots aRuns) {
-    return SelectedRunsOf(aColumns, aRuns);
-}
-
-bool HasPopcnt() {
-    static const bool has = __builtin_cpu_supports("popcnt");
-    return has;
-}
-#endif
 
 } // namespace
 
-TPuttenList::TSiteRuns TPuttenList::CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected) {
-    // Room for the eight values a block of records may write past the last.
-    FMeetresultaten = AllocateValues(aSelected + 8);
-    FMeetresultatenCount = CopySelectedValues(aColumns, FMeetresultaten.get());
-    // The runs of selected records are the store's runs of a site that hold one, with their counts.
-    TSiteRuns runs;
-    const size_t storeRuns = aColumns.RunEnd.size();
-    runs.Site = std::make_unique_for_overwrite<int32_t[]>(storeRuns + 1);
-    runs.End = std::make_unique_for_overwrite<size_t[]>(storeRuns + 1);
-    runs.End[0] = 0;
-    runs.Site[0] = -1;
-    const TSiteRunSlots slots{runs.Site.get(), runs.End.get()};
-#if defined(__x86_64__)
-    const size_t run = HasPopcnt() ? SelectedRunsPopcnt(aColumns, slots) : SelectedRuns(aColumns, slots);
-#else
-    const size_t run = SelectedRuns(aColumns, slots);
-#endif
-    runs.Count = run;
-    Assert(runs.End[run] == FMeetresultatenCount && FMeetresultatenCount == aSelected,
-           Format("%s.%s : %s", {ClassName, "Create", "selected records miscounted"}));
-    return runs;
+bool TPuttenList::NumberStretches(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                                  const uint32_t* aMarkedBefore, TWellRanges& aStretches) {
+    std::vector<uint8_t> met(aNumbers.Putten + 1, 0);
+    std::vector<int32_t> stretchOfBuisNr(aNumbers.Buizen, -1);
+    const TStretchBuffers buffers{met.data(), aNumbers.Putten, stretchOfBuisNr.data(), aMarkedBefore};
+    return WithBitCount([&]() __attribute__((always_inline)) {
+        return NumberStretchesOf(aColumns, aStretches, FBuizen.get(), buffers);
+    });
 }
 
-bool TPuttenList::NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns) {
-    const int32_t* const putNrOfSite = aColumns.SitePutNr.data();
-    const int32_t putNrCount =
-        aColumns.SitePutNr.empty()
-            ? 0
-            : *std::max_element(aColumns.SitePutNr.begin(), aColumns.SitePutNr.end()) + 1;
-    std::vector<int32_t> wellOfPutNr(static_cast<size_t>(putNrCount), -1);
-    // Growing would copy the wells, each many bytes, several times over.
-    FPuttenList.reserve(wellOfPutNr.size());
-    aRuns.Well = std::make_unique_for_overwrite<int32_t[]>(aRuns.Count + 1);
-    bool together = true;
-    int32_t lastPutNr = -1;
-    int32_t well = -1;
-    for (size_t r = 1; r <= aRuns.Count; ++r) {
-        const int32_t site = aRuns.Site[r];
-        const int32_t putNr = putNrOfSite[site];
-        if (putNr != lastPutNr) {
-            lastPutNr = putNr;
-            int32_t& ofPutNr = wellOfPutNr[static_cast<size_t>(putNr)];
-            // A well that had runs before: its values do not lie together.
-            together = together && ofPutNr < 0;
-            if (ofPutNr < 0) {
-                ofPutNr = static_cast<int32_t>(FPuttenList.size());
-                const TMeetWaardenColumns::TSite& first = aColumns.Sites[static_cast<size_t>(site)];
-                TPutItem& item = FPuttenList.emplace_back();
-                item.PutID = first.PutID;
-                item.PutType = first.PutType;
-                item.X_RD = first.X_RD;
-                item.Y_RD = first.Y_RD;
+TPuttenList::TWellRanges TPuttenList::JoinStretches(const TMeetWaardenColumns& aColumns,
+                                                    const TNumbers& aNumbers, const TWellRanges& aStretches) {
+    // The wells in order of their first stretch, and the stretches well after well (sorted by counting).
+    std::vector<int32_t> wellOfPutNr(aNumbers.Putten, -1);
+    std::vector<size_t> wellOf(aStretches.Count);
+    std::vector<size_t> stretchBegin(1, 0);
+    for (size_t s = 0; s < aStretches.Count; ++s) {
+        int32_t& well = wellOfPutNr[static_cast<size_t>(
+            aColumns.SitePutNr[static_cast<size_t>(aStretches.FirstSite[s])])];
+        if (well < 0) {
+            well = static_cast<int32_t>(stretchBegin.size()) - 1;
+            stretchBegin.push_back(0);
+        }
+        wellOf[s] = static_cast<size_t>(well);
+        ++stretchBegin[wellOf[s] + 1];
+    }
+    const size_t wells = stretchBegin.size() - 1;
+    for (size_t w = 1; w <= wells; ++w)
+        stretchBegin[w] += stretchBegin[w - 1];
+    std::vector<size_t> order(aStretches.Count);
+    std::vector<size_t> next(stretchBegin.begin(), stretchBegin.end() - 1);
+    for (size_t s = 0; s < aStretches.Count; ++s)
+        order[next[wellOf[s]]++] = s;
+
+    // The values well after well: the stretches that follow each other in both orders, as most do, are
+    // copied at once. A tube of a later stretch that the well has already is left out.
+    TWellRanges joined(wells);
+    joined.Count = wells;
+    TValueArray values = AllocateValues(FMeetresultatenCount);
+    auto tubes = std::make_unique_for_overwrite<int64_t[]>(aStretches.TubeBegin[aStretches.Count] + 1);
+    size_t valueAt = 0;
+    size_t tubeAt = 0;
+    size_t pieceFrom = 0;
+    size_t pieceTo = 0;
+    size_t pieceLength = 0;
+    for (size_t w = 0; w < wells; ++w) {
+        joined.FirstSite[w] = aStretches.FirstSite[order[stretchBegin[w]]];
+        joined.ValueBegin[w] = valueAt;
+        joined.TubeBegin[w] = tubeAt;
+        for (size_t i = stretchBegin[w]; i < stretchBegin[w + 1]; ++i) {
+            const size_t s = order[i];
+            if (aStretches.ValueBegin[s] != pieceFrom + pieceLength) {
+                std::copy_n(FMeetresultaten.get() + pieceFrom, pieceLength, values.get() + pieceTo);
+                pieceTo += pieceLength;
+                pieceFrom = aStretches.ValueBegin[s];
+                pieceLength = 0;
             }
-            well = ofPutNr;
-        }
-        aRuns.Well[r] = well;
-    }
-    return together;
-}
-
-void TPuttenList::GroupValues(const TSiteRuns& aRuns, const std::vector<size_t>& aValueBegin) {
-    TValueArray grouped = AllocateValues(FMeetresultatenCount);
-    std::vector<size_t> next(aValueBegin.begin(), aValueBegin.end() - 1);
-    for (size_t r = 1; r <= aRuns.Count; ++r) {
-        size_t& at = next[static_cast<size_t>(aRuns.Well[r])];
-        std::copy_n(FMeetresultaten.get() + aRuns.Begin(r), aRuns.Size(r), grouped.get() + at);
-        at += aRuns.Size(r);
-    }
-    FMeetresultaten.swap(grouped);
-}
-
-void TPuttenList::FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns,
-                             const std::vector<size_t>& aTubeBegin, std::vector<size_t>& aTubeCount) {
-    FBuizen.resize(aTubeBegin.back());
-    for (size_t r = 1; r <= aRuns.Count; ++r) {
-        const size_t well = static_cast<size_t>(aRuns.Well[r]);
-        const int64_t buisID = aColumns.Sites[static_cast<size_t>(aRuns.Site[r])].BuisID;
-        int64_t* begin = FBuizen.data() + aTubeBegin[well];
-        int64_t* end = begin + aTubeCount[well];
-        if (std::find(begin, end, buisID) == end) {
-            *end = buisID;
-            ++aTubeCount[well];
+            pieceLength += aStretches.Values(s);
+            valueAt += aStretches.Values(s);
+            int64_t* const wellTubes = tubes.get() + joined.TubeBegin[w];
+            for (size_t t = aStretches.TubeBegin[s]; t < aStretches.TubeBegin[s + 1]; ++t) {
+                if (i == stretchBegin[w] ||
+                    std::find(wellTubes, tubes.get() + tubeAt, FBuizen[t]) == tubes.get() + tubeAt)
+                    tubes[tubeAt++] = FBuizen[t];
+            }
         }
     }
+    std::copy_n(FMeetresultaten.get() + pieceFrom, pieceLength, values.get() + pieceTo);
+    joined.ValueBegin[wells] = valueAt;
+    joined.TubeBegin[wells] = tubeAt;
+    FMeetresultaten.swap(values);
+    FBuizen.swap(tubes);
+    return joined;
 }
 
 TPuttenList::~TPuttenList() = default;

@@ -66,26 +66,26 @@ public:
     static size_t CopySelectedValues(const TMeetWaardenColumns& aColumns, TPutMeetresultaat* aOut,
                                      bool aWide = true);
 
-    // Where the runs of the selected records are written while they are found.
-    struct TSiteRunSlots {
-        int32_t* Site;
-        size_t* End;
-    };
-
 private:
     template <class Predicate> void SetFilter(Predicate aPredicate);
-    // The runs of selected records at one site, in record order.
-    struct TSiteRuns;
-    // Copies the selected values into FMeetresultaten in record order and finds their runs.
-    TSiteRuns CopyValues(const TMeetWaardenColumns& aColumns, size_t aSelected);
-    // Numbers the wells of the runs in order of first occurrence, makes them, and tells whether every
-    // well's runs follow each other.
-    bool NumberWells(const TMeetWaardenColumns& aColumns, TSiteRuns& aRuns);
-    // Puts the values of every well together, well after well, when they did not lie together.
-    void GroupValues(const TSiteRuns& aRuns, const std::vector<size_t>& aValueBegin);
-    // Fills the distinct tubes of every well; aTubeBegin holds each well's first slot in FBuizen.
-    void FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRuns& aRuns,
-                    const std::vector<size_t>& aTubeBegin, std::vector<size_t>& aTubeCount);
+    // Per well (or stretch of one well) its first site and where its values and its tubes begin, and
+    // where the last one's end.
+    struct TWellRanges;
+    // How many well numbers and tube numbers the store's entry has.
+    struct TNumbers {
+        size_t Putten;
+        size_t Buizen;
+    };
+    // Cuts the selected records in one pass over the store's runs into stretches of one well, each with
+    // its distinct tubes in FBuizen; tells whether a well came back, so that its stretches are more than
+    // one.
+    bool NumberStretches(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                         const uint32_t* aMarkedBefore, TWellRanges& aStretches);
+    // Joins the stretches of every well, in the order of its first, into new values and tubes.
+    TWellRanges JoinStretches(const TMeetWaardenColumns& aColumns, const TNumbers& aNumbers,
+                              const TWellRanges& aStretches);
+    // Makes the wells from their ranges, and their index.
+    void MakeWells(const TMeetWaardenColumns& aColumns, const TWellRanges& aWells);
 
     // The wells in one allocation; Items hands out a well for its selection mark to be changed.
     mutable std::vector<TPutItem> FPuttenList;
@@ -98,8 +98,9 @@ private:
     static TValueArray AllocateValues(size_t aCount);
     TValueArray FMeetresultaten;
     size_t FMeetresultatenCount = 0;
-    // The distinct tubes of every well, well after well.
-    std::vector<int64_t> FBuizen;
+    // The distinct tubes of every well, well after well; written before it is known how many there are,
+    // so not initialised either.
+    std::unique_ptr<int64_t[]> FBuizen;
     // (PutID, index) of every well, by PutID.
     std::vector<std::pair<int64_t, int32_t>> FIndex;
 };

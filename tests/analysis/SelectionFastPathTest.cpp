@@ -162,6 +162,14 @@ void ExpectPuttenListOfRecords(const TMeetWaardenCached& aStore, const std::vect
     for (size_t w = 0; w < wells.size(); ++w) {
         const TPutItem& item = list.Items(static_cast<int32_t>(w));
         ASSERT_EQ(item.PutID, wells[w].PutID);
+        EXPECT_EQ(list.IndexOf(item.PutID), static_cast<int32_t>(w));
+        EXPECT_EQ(list.findPutItem(item.PutID), &item);
+        // One array for the values of all wells, well after well.
+        if (w > 0) {
+            const TPutItem& before = list.Items(static_cast<int32_t>(w - 1));
+            EXPECT_EQ(item.FMeetresultaten.data(),
+                      before.FMeetresultaten.data() + before.FMeetresultaten.size());
+        }
         EXPECT_EQ(item.PutType, wells[w].Values[0]->PutType);
         EXPECT_EQ(item.X_RD, wells[w].Values[0]->X_RD);
         EXPECT_EQ(item.Y_RD, wells[w].Values[0]->Y_RD);
@@ -371,6 +379,60 @@ TEST(SelectionFastPathTest, EveryFigureEqualsThePlainComputation) {
                                 static_cast<double>(j + 1);
             EXPECT_TRUE(SameBits(curve[j].FreqValue, rank / selected * 100));
         }
+    }
+}
+
+// Records that lie well by well, in an order of the wells that is not theirs by ID, with unselected
+// records between a well's values, tube IDs that other wells have too, wells whose place or type
+// differs from one record to the next; and the same with records of some wells moved to the end, so
+// that those wells come back.
+TEST(SelectionFastPathTest, TheWellsListEqualsThePlainGroupingInEveryOrder) {
+    std::mt19937 random(20270104);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int64_t> puts;
+        for (int64_t put = 1; put <= 1 + round * 3; ++put)
+            puts.push_back(put * 7 % 101);
+        std::shuffle(puts.begin(), puts.end(), random);
+        std::vector<Value> values;
+        int64_t monster = 0;
+        // In every third round some wells lie wholly outside the period, each in one run of the store:
+        // a well without a selected record starts no well.
+        const bool wholeWells = round % 3 == 0;
+        for (const int64_t put : puts) {
+            const int typeBron = random() % 5 == 0 ? 1 : 0;
+            const int records = 1 + static_cast<int>(random() % 9);
+            const bool outside = wholeWells && random() % 4 == 0;
+            for (int i = 0; i < records; ++i) {
+                // A few tube IDs belong to several wells.
+                const int64_t buis = outside             ? put * 10
+                                     : random() % 6 == 0 ? 9000 + random() % 3
+                                                         : put * 10 + random() % 3;
+                Value v{.PutID = put, .BuisID = buis, .MonsterID = ++monster};
+                v.TypeBron = random() % 15 == 0 && !outside ? 1 - typeBron : typeBron;
+                v.Jaar = outside ? 2011 : int(2000 + random() % (wholeWells ? 7 : 12));
+                v.Concentratie = (random() % 1000) / 997.0;
+                v.Code = QString::fromLatin1(random() % 3 == 0 ? "D" : "V");
+                v.X = outside ? 100000 : int(100000 + random() % 3);
+                values.push_back(v);
+            }
+        }
+        if (round % 4 == 3) {
+            for (size_t i = 0; i < values.size(); i += 5 + random() % 7) {
+                values.push_back(values[i]);
+                values.erase(values.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        MemoryDataSource db;
+        db.AddValues(1, values);
+        TMeetWaardenCached store(&db);
+        store.AddSelectionStof(1);
+        store.SetPutTypeSelection(round % 5 == 2 ? 1 : 0);
+        if (round % 2 == 1 || wholeWells)
+            store.SetSelectionPeriode(wholeWells ? 2000 : 2002, 2008);
+        store.ApplySelection();
+        const std::vector<TMeetWaarde> records(store.Records().begin(), store.Records().end());
+        ExpectPuttenListOfRecords(store, records);
     }
 }
 
