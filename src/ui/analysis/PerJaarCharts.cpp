@@ -113,13 +113,8 @@ TBarValueLabels::TBarValueLabels(QChart* aChart, QBarSeries* aSeries, const TYea
     for (size_t s = 0; s < aFigures.Sets.size(); ++s)
         for (size_t i = 0; i < aFigures.Sets[s].Values.size(); ++i) {
             const double value = aFigures.Sets[s].Values[i];
-            if (!(value > 0))
-                continue;
-            auto* item = new QGraphicsSimpleTextItem(QString::number(value, 'g', 4), FChart);
-            item->setZValue(10);
-            item->setBrush(Qt::black);
-            item->setVisible(false);
-            FLabels.push_back({static_cast<int>(s), static_cast<int>(i), value, item});
+            if (value > 0)
+                FLabels.push_back({static_cast<int>(s), static_cast<int>(i), value, nullptr});
         }
     connect(FChart, &QChart::plotAreaChanged, this, &TBarValueLabels::Reposition);
 }
@@ -132,7 +127,7 @@ void TBarValueLabels::SetVisible(bool aVisible) {
 QList<QGraphicsSimpleTextItem*> TBarValueLabels::ShownLabels() const {
     QList<QGraphicsSimpleTextItem*> shown;
     for (const TLabel& label : FLabels)
-        if (label.Item->isVisible())
+        if (label.Item && label.Item->isVisible())
             shown.append(label.Item);
     return shown;
 }
@@ -141,10 +136,18 @@ void TBarValueLabels::Reposition() {
     const int sets = static_cast<int>(FSeries->barSets().size());
     const QRectF plot = FChart->plotArea();
     QList<QRectF> placed;
-    for (const TLabel& label : FLabels) {
-        label.Item->setVisible(false);
+    for (TLabel& label : FLabels) {
+        if (label.Item)
+            label.Item->setVisible(false);
         if (!FVisible || sets == 0)
             continue;
+        // The window opens without labels: their items are made the first time they are shown.
+        if (!label.Item) {
+            label.Item = new QGraphicsSimpleTextItem(QString::number(label.Value, 'g', 4), FChart);
+            label.Item->setZValue(10);
+            label.Item->setBrush(Qt::black);
+            label.Item->setVisible(false);
+        }
         const double groupWidth = FSeries->barWidth();
         const double x = label.Category - groupWidth / 2 + (label.Set + 0.5) * groupWidth / sets;
         const QPointF top = FChart->mapToPosition(QPointF(x, label.Value), FSeries);

@@ -216,6 +216,8 @@ void TAnalysisForm::FormActivate() {
         ShowError(e);
     }
     GrowToContent(this);
+    if (QChart* chart = Chart(); chart && chart->layout())
+        chart->layout()->activate();
     // What filling a grid left for the event loop to lay out (its rows, a scroll bar that appears, the
     // layouts around them) is laid out now: the window then paints once, complete, instead of painting
     // and repainting what moved.
