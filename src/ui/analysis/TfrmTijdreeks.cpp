@@ -69,6 +69,7 @@ TfrmTijdreeks::TfrmTijdreeks(QWidget* aParent)
     FgrdTrend = new QTableWidget(Content());
     FgrdTrend->setObjectName(QStringLiteral("grdTrend"));
     PrepareAnalysisGrid(FgrdTrend, 18);
+    UsePlainCellDelegate(FgrdTrend);
     layout->addWidget(FgrdTrend, 1);
 
     QMenu* settings = AddMenu(QStringLiteral("&Instellingen"), QStringLiteral("mainmenu_1"));
