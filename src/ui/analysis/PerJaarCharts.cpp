@@ -82,10 +82,16 @@ void TYearLabels::Fit() {
     const double width = FChart->plotArea().width();
     if (count == 0 || width <= 0)
         return;
-    const QFontMetricsF metrics(FAxis->labelsFont());
-    double widest = 0;
-    for (const QString& category : FCategories)
-        widest = std::max(widest, metrics.horizontalAdvance(category));
+    const QFont font = FAxis->labelsFont();
+    const QFontMetricsF metrics(font);
+    // The years are measured once for the axis' font, not again at every change of the plot area.
+    if (FWidest < 0 || font != FMeasuredFont) {
+        FMeasuredFont = font;
+        FWidest = 0;
+        for (const QString& category : FCategories)
+            FWidest = std::max(FWidest, metrics.horizontalAdvance(category));
+    }
+    const double widest = FWidest;
     const double perCategory = width / static_cast<double>(count);
     bool upright = false;
     int step = 1;
