@@ -93,15 +93,16 @@ void TTubeTrends::Compute(TTubeTrend& aTube, bool aSeasonal) {
 TWellTrends TTubeTrends::ForPut(TAnalysisDataSource& aDB, int64_t aStofID, int64_t aPutID, bool aSeasonal) {
     TWellTrends well;
     const auto id = static_cast<long long>(aPutID);
+    // A well with values of the substance has tubes: only without values is it asked which is missing.
+    well.Tubes = Load(aDB, aStofID, Format(" AND BUIS.PUTID=%d", {id}), aSeasonal);
+    if (!well.Tubes.empty())
+        return well;
     if (CountOf(aDB, Format("SELECT COUNT(*) FROM PUT WHERE PUTID=%d", {id})) == 0)
         well.Shortage = TWellTrendShortage::wsNoWell;
     else if (CountOf(aDB, Format("SELECT COUNT(*) FROM BUIS WHERE PUTID=%d", {id})) == 0)
         well.Shortage = TWellTrendShortage::wsNoTubes;
-    else {
-        well.Tubes = Load(aDB, aStofID, Format(" AND BUIS.PUTID=%d", {id}), aSeasonal);
-        if (well.Tubes.empty())
-            well.Shortage = TWellTrendShortage::wsNoValues;
-    }
+    else
+        well.Shortage = TWellTrendShortage::wsNoValues;
     return well;
 }
 

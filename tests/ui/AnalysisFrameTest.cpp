@@ -306,4 +306,55 @@ TEST(AnalysisGridTest, EmptyCellsBelowTheHeaderAreButtonFace) {
     }
 }
 
+// The plain cell painter draws exactly what the style draws: the grids of the analysis windows in their
+// own font and style sheet, with centred, left and right texts, empty grey cells, a bold cell, a text
+// too wide for its cell, a selected row with the focus, and in a window that is not active.
+TEST(AnalysisGridTest, PlainCellsArePaintedAsTheStylePaintsThem) {
+    const auto picture = [](bool aPlain, bool aSelected) {
+        QWidget window;
+        UseDesignFont(&window);
+        QTableWidget grid(4, 4, &window);
+        PrepareAnalysisGrid(&grid, 20);
+        if (aPlain)
+            UsePlainCellDelegate(&grid);
+        grid.resize(420, 160);
+        const QStringList texts{"2001",
+                                "12345",
+                                "",
+                                "0.1",
+                                "Totaal",
+                                "",
+                                "*",
+                                "99.9",
+                                "",
+                                "a text much "
+                                "wider than its column",
+                                "7",
+                                "",
+                                "3",
+                                "4.5",
+                                "",
+                                "1"};
+        for (int i = 0; i < texts.size(); ++i) {
+            const Qt::Alignment alignment = i % 3 == 0   ? Qt::AlignCenter
+                                            : i % 3 == 1 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                         : Qt::AlignRight | Qt::AlignVCenter;
+            SetGridCell(&grid, i / 4, i % 4, texts[i], alignment);
+        }
+        PaintEmptyCells(&grid);
+        QFont bold = grid.font();
+        bold.setBold(true);
+        grid.item(3, 0)->setFont(bold);
+        if (aSelected) {
+            grid.setFocus();
+            grid.setCurrentCell(1, 1);
+        }
+        window.show();
+        QApplication::processEvents();
+        return grid.viewport()->grab().toImage();
+    };
+    for (bool selected : {false, true})
+        EXPECT_TRUE(picture(true, selected) == picture(false, selected)) << selected;
+}
+
 } // namespace

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTextLayout>
 
 void PrepareAnalysisGrid(QTableView* aGrid, int aRowHeight) {
     aGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -61,4 +64,75 @@ void PaintEmptyCells(QTableWidget* aGrid) {
             else
                 item->setData(Qt::BackgroundRole, QVariant());
         }
+}
+
+void TPlainCellDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+                               const QModelIndex& aIndex) const {
+    QStyleOptionViewItem option = aOption;
+    initStyleOption(&option, aIndex);
+    constexpr QStyleOptionViewItem::ViewItemFeatures cOwnLayout =
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    if ((option.features & cOwnLayout) || (option.state & QStyle::State_Editing) ||
+        option.text.contains(QLatin1Char('\n')) || option.text.contains(QChar::LineSeparator)) {
+        QStyledItemDelegate::paint(aPainter, aOption, aIndex);
+        return;
+    }
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    // The style's text room: the cell less its focus frame margin and one pixel on either side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    QTextLayout layout(option.text, option.font);
+    // The shaped text is kept from its layout to its drawing.
+    layout.setCacheEnabled(true);
+    if (!option.text.isEmpty()) {
+        QTextOption textOption;
+        textOption.setWrapMode(option.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                                : QTextOption::ManualWrap);
+        textOption.setTextDirection(option.direction);
+        textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        const bool oneLine = !layout.createLine().isValid();
+        layout.endLayout();
+        // A text wider than its cell is wrapped or elided by the style.
+        if (!oneLine || line.naturalTextWidth() > textRect.width()) {
+            QStyledItemDelegate::paint(aPainter, aOption, aIndex);
+            return;
+        }
+    }
+    aPainter->save();
+    aPainter->setClipRect(option.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, aPainter, widget);
+    if (!option.text.isEmpty()) {
+        QPalette::ColorGroup group =
+            option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        aPainter->setPen(option.palette.color(
+            group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, option.displayAlignment,
+                                                 layout.boundingRect().size().toSize(), textRect);
+        layout.draw(aPainter, QPointF(textRect.x(), placed.top()));
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &option, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.state |= QStyle::State_Item;
+        const QPalette::ColorGroup group =
+            option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        focus.backgroundColor = option.palette.color(
+            group, option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, aPainter, widget);
+    }
+    aPainter->restore();
+}
+
+void UsePlainCellDelegate(QTableView* aGrid) {
+    aGrid->setItemDelegate(new TPlainCellDelegate(aGrid));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStyledItemDelegate>
 #include <Qt>
 
 class QTableView;
@@ -21,3 +22,18 @@ QString GridCell(const QTableView* aGrid, int aRow, int aColumn);
 // Gives every cell below the header an item; empty cells are painted in the button face colour, the
 // others in the grid's own colours.
 void PaintEmptyCells(QTableWidget* aGrid);
+
+// Paints a cell of one line of text that fits, without check box, icon or editor, as the style's item
+// view cell does, with its text laid out once instead of three times (for the cell's layout, for
+// eliding and for drawing); every other cell is left to the style.
+class TPlainCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+               const QModelIndex& aIndex) const override;
+};
+
+// Paints aGrid's cells through a TPlainCellDelegate.
+void UsePlainCellDelegate(QTableView* aGrid);

@@ -82,10 +82,16 @@ void TYearLabels::Fit() {
     const double width = FChart->plotArea().width();
     if (count == 0 || width <= 0)
         return;
-    const QFontMetricsF metrics(FAxis->labelsFont());
-    double widest = 0;
-    for (const QString& category : FCategories)
-        widest = std::max(widest, metrics.horizontalAdvance(category));
+    const QFont font = FAxis->labelsFont();
+    const QFontMetricsF metrics(font);
+    // The years are measured once for the axis' font, not again at every change of the plot area.
+    if (FWidest < 0 || font != FMeasuredFont) {
+        FMeasuredFont = font;
+        FWidest = 0;
+        for (const QString& category : FCategories)
+            FWidest = std::max(FWidest, metrics.horizontalAdvance(category));
+    }
+    const double widest = FWidest;
     const double perCategory = width / static_cast<double>(count);
     bool upright = false;
     int step = 1;
@@ -113,13 +119,8 @@ TBarValueLabels::TBarValueLabels(QChart* aChart, QBarSeries* aSeries, const TYea
     for (size_t s = 0; s < aFigures.Sets.size(); ++s)
         for (size_t i = 0; i < aFigures.Sets[s].Values.size(); ++i) {
             const double value = aFigures.Sets[s].Values[i];
-            if (!(value > 0))
-                continue;
-            auto* item = new QGraphicsSimpleTextItem(QString::number(value, 'g', 4), FChart);
-            item->setZValue(10);
-            item->setBrush(Qt::black);
-            item->setVisible(false);
-            FLabels.push_back({static_cast<int>(s), static_cast<int>(i), value, item});
+            if (value > 0)
+                FLabels.push_back({static_cast<int>(s), static_cast<int>(i), value, nullptr});
         }
     connect(FChart, &QChart::plotAreaChanged, this, &TBarValueLabels::Reposition);
 }
@@ -132,7 +133,7 @@ void TBarValueLabels::SetVisible(bool aVisible) {
 QList<QGraphicsSimpleTextItem*> TBarValueLabels::ShownLabels() const {
     QList<QGraphicsSimpleTextItem*> shown;
     for (const TLabel& label : FLabels)
-        if (label.Item->isVisible())
+        if (label.Item && label.Item->isVisible())
             shown.append(label.Item);
     return shown;
 }
@@ -141,10 +142,18 @@ void TBarValueLabels::Reposition() {
     const int sets = static_cast<int>(FSeries->barSets().size());
     const QRectF plot = FChart->plotArea();
     QList<QRectF> placed;
-    for (const TLabel& label : FLabels) {
-        label.Item->setVisible(false);
+    for (TLabel& label : FLabels) {
+        if (label.Item)
+            label.Item->setVisible(false);
         if (!FVisible || sets == 0)
             continue;
+        // The window opens without labels: their items are made the first time they are shown.
+        if (!label.Item) {
+            label.Item = new QGraphicsSimpleTextItem(QString::number(label.Value, 'g', 4), FChart);
+            label.Item->setZValue(10);
+            label.Item->setBrush(Qt::black);
+            label.Item->setVisible(false);
+        }
         const double groupWidth = FSeries->barWidth();
         const double x = label.Category - groupWidth / 2 + (label.Set + 0.5) * groupWidth / sets;
         const QPointF top = FChart->mapToPosition(QPointF(x, label.Value), FSeries);

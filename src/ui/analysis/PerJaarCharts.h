@@ -2,6 +2,7 @@
 
 #include "PerJaarFigures.h"
 
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QRectF>
@@ -44,6 +45,8 @@ private:
     QChart* FChart;
     QBarCategoryAxis* FAxis;
     QStringList FCategories;
+    QFont FMeasuredFont;
+    double FWidest = -1; // the widest category in FMeasuredFont, -1 before it is measured
     int FStep = 1;
     bool FUpright = false;
 };

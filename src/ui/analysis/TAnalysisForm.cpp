@@ -216,6 +216,10 @@ void TAnalysisForm::FormActivate() {
         ShowError(e);
     }
     GrowToContent(this);
+    // The chart is laid out now, at its own size: left to the event loop, its legend would first lay
+    // out its new entries at the legend's former small size and measure every text shortened to fit.
+    if (QChart* chart = Chart(); chart && chart->layout())
+        chart->layout()->activate();
     // What filling a grid left for the event loop to lay out (its rows, a scroll bar that appears, the
     // layouts around them) is laid out now: the window then paints once, complete, instead of painting
     // and repainting what moved.

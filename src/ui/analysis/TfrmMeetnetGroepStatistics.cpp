@@ -25,6 +25,7 @@ TfrmMeetnetGroepStatistics::TfrmMeetnetGroepStatistics(QWidget* aParent)
       ui(std::make_unique<Ui::TfrmMeetnetGroepStatistics>()) {
     ui->setupUi(Content());
     PrepareAnalysisGrid(ui->grid, RowHeight);
+    UsePlainCellDelegate(ui->grid);
     QFont header = ui->grid->horizontalHeader()->font();
     header.setBold(true);
     header.setPointSize(10);

@@ -21,6 +21,7 @@ TfrmStatisticsPerJaar::TfrmStatisticsPerJaar(QWidget* aParent)
       ui(std::make_unique<Ui::TfrmStatisticsPerJaar>()) {
     ui->setupUi(Content());
     PrepareAnalysisGrid(ui->grid, RowHeight);
+    UsePlainCellDelegate(ui->grid);
     FormCreate();
 }
 

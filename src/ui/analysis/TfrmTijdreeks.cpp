@@ -25,6 +25,8 @@
 #include <QValueAxis>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,14 +40,13 @@ QString Text(const char* aID) {
     return AnalysisText({TfrmTijdreeks::ClassName, aID});
 }
 
-QLineSeries* HorizontalLine(const QString& aName, double aValue, qint64 aFirst, qint64 aLast, QColor aColour,
-                            Qt::PenStyle aStyle) {
+// A line across the chart at aValue: its series, still without points, and the points it takes.
+std::pair<QLineSeries*, QList<QPointF>> HorizontalLine(const QString& aName, double aValue, qint64 aFirst,
+                                                       qint64 aLast, QColor aColour, Qt::PenStyle aStyle) {
     auto* line = new QLineSeries();
     line->setName(aName);
-    line->append(static_cast<qreal>(aFirst), aValue);
-    line->append(static_cast<qreal>(aLast), aValue);
     line->setPen(QPen(aColour, 2, aStyle));
-    return line;
+    return {line, {QPointF(static_cast<qreal>(aFirst), aValue), QPointF(static_cast<qreal>(aLast), aValue)}};
 }
 
 } // namespace
@@ -68,6 +69,7 @@ TfrmTijdreeks::TfrmTijdreeks(QWidget* aParent)
     FgrdTrend = new QTableWidget(Content());
     FgrdTrend->setObjectName(QStringLiteral("grdTrend"));
     PrepareAnalysisGrid(FgrdTrend, 18);
+    UsePlainCellDelegate(FgrdTrend);
     layout->addWidget(FgrdTrend, 1);
 
     QMenu* settings = AddMenu(QStringLiteral("&Instellingen"), QStringLiteral("mainmenu_1"));
@@ -157,10 +159,23 @@ void TfrmTijdreeks::ShowChart() {
     }
     SetAxisTitle(valueAxis, Text("AxisWaarde"));
     chart->addAxis(valueAxis, Qt::AlignLeft);
-    const auto add = [&](QAbstractSeries* aSeries) {
+    // Every series joins the chart and its axes empty and takes its points in one call at the end: a
+    // series attached with its points is placed again for each axis attached to it, and again whenever
+    // a later series joins the same axes.
+    std::vector<std::pair<QXYSeries*, QList<QPointF>>> filled;
+    const auto add = [&](QXYSeries* aSeries, QList<QPointF> aPoints) {
         chart->addSeries(aSeries);
         aSeries->attachAxis(timeAxis);
         aSeries->attachAxis(valueAxis);
+        filled.emplace_back(aSeries, std::move(aPoints));
+    };
+    const auto drawn = [&](const std::vector<TTimeSeriesPoint>& aPoints) {
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(aPoints.size()));
+        for (const TTimeSeriesPoint& point : aPoints)
+            if (drawable(point.Value))
+                points.append(QPointF(static_cast<qreal>(point.MSecs), point.Value));
+        return points;
     };
 
     for (size_t i = 0; i < FFigures.Tubes.size(); ++i) {
@@ -173,10 +188,7 @@ void TfrmTijdreeks::ShowChart() {
         detects->setMarkerSize(cMarkerSize);
         detects->setColor(colour);
         detects->setBorderColor(colour);
-        for (const TTimeSeriesPoint& point : tube.Detects)
-            if (drawable(point.Value))
-                detects->append(static_cast<qreal>(point.MSecs), point.Value);
-        add(detects);
+        add(detects, drawn(tube.Detects));
         auto* censored = new QScatterSeries();
         censored->setObjectName(Format("Buis%dCensored", {static_cast<long long>(i)}));
         censored->setName(Format("%s %s", {tube.Legend, Text("LegendCensored")}).toHtmlEscaped());
@@ -184,33 +196,30 @@ void TfrmTijdreeks::ShowChart() {
         censored->setColor(Qt::white);
         censored->setBorderColor(colour);
         censored->setPen(QPen(colour, 1.5));
-        for (const TTimeSeriesPoint& point : tube.Censored)
-            if (drawable(point.Value))
-                censored->append(static_cast<qreal>(point.MSecs), point.Value);
-        add(censored);
+        add(censored, drawn(tube.Censored));
         if (!tube.TrendLine.empty()) {
             auto* line = new QLineSeries();
             line->setObjectName(Format("Buis%dTrend", {static_cast<long long>(i)}));
             line->setName(Format("%s %s", {tube.Legend, Text("LegendTrend")}).toHtmlEscaped());
             line->setPen(QPen(colour, 2, Qt::DashLine));
-            for (const TTimeSeriesPoint& point : tube.TrendLine)
-                if (drawable(point.Value))
-                    line->append(static_cast<qreal>(point.MSecs), point.Value);
-            add(line);
+            add(line, drawn(tube.TrendLine));
         }
     }
     if (RefWaarde() > 0) {
         const qint64 first = FFigures.FirstMSecs - margin, last = FFigures.LastMSecs + margin;
-        QLineSeries* reference = HorizontalLine(Format("%s (%g)", {RefText(), RefWaarde()}).toHtmlEscaped(),
-                                                RefWaarde(), first, last, Qt::red, Qt::SolidLine);
+        auto [reference, atReference] =
+            HorizontalLine(Format("%s (%g)", {RefText(), RefWaarde()}).toHtmlEscaped(), RefWaarde(), first,
+                           last, Qt::red, Qt::SolidLine);
         reference->setObjectName(QStringLiteral("Referentie"));
-        add(reference);
-        QLineSeries* threeQuarters =
+        add(reference, std::move(atReference));
+        auto [threeQuarters, atThreeQuarters] =
             HorizontalLine(Format("75%% %s", {RefText()}).toHtmlEscaped(), 0.75 * RefWaarde(), first, last,
                            QColor(255, 140, 0), Qt::DashLine);
         threeQuarters->setObjectName(QStringLiteral("Referentie75"));
-        add(threeQuarters);
+        add(threeQuarters, std::move(atThreeQuarters));
     }
+    for (auto& [series, points] : filled)
+        series->replace(points);
 }
 
 void TfrmTijdreeks::ExportData() {
