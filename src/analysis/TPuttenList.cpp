@@ -12,7 +12,6 @@
 #include <memory>
 #include <new>
 #include <type_traits>
-#include <unordered_set>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -326,17 +325,105 @@ void TPuttenList::FillBuizen(const TMeetWaardenColumns& aColumns, const TSiteRun
     }
 }
 
+namespace {
+
+// aMarks[w] := aTake(aFigure[w]) for every well, in blocks of a fixed number of wells: the compiler
+// turns a block into a few vector instructions, without a branch per well.
+template <class T, class Take>
+void MarkEach(const T* __restrict aFigure, uint8_t* __restrict aMarks, size_t aCount, Take aTake) {
+    constexpr size_t Block = 32;
+    size_t w = 0;
+    for (; w + Block <= aCount; w += Block) {
+        for (size_t j = 0; j < Block; ++j)
+            aMarks[w + j] = aTake(aFigure[w + j]) ? 1 : 0;
+    }
+    for (; w < aCount; ++w)
+        aMarks[w] = aTake(aFigure[w]) ? 1 : 0;
+}
+
+// Whether a count's relationship to aCount is one of aRelationships, as one expression without a branch.
+auto RelatedTo(int32_t aCount, const TValueRelationships& aRelationships) {
+    const bool less = aRelationships.Contains(LessThanValue);
+    const bool equal = aRelationships.Contains(EqualsValue);
+    const bool greater = aRelationships.Contains(GreaterThanValue);
+    return [=](int32_t aValue) {
+        return (less & (aValue < aCount)) | (equal & (aValue == aCount)) | (greater & (aValue > aCount));
+    };
+}
+
+auto Between(int32_t aMinValue, int32_t aMaxValue) {
+    return [=](int32_t aValue) { return (aMinValue <= aValue) & (aValue <= aMaxValue); };
+}
+
+} // namespace
+
 TPuttenList::~TPuttenList() = default;
 
+const TPuttenList::TWellFigures& TPuttenList::Figures() const {
+    if (FFigures)
+        return *FFigures;
+    // Through the wells' own counts, so that the filters read exactly what a well reports of itself.
+    auto figures = std::make_unique<TWellFigures>();
+    const size_t wells = FPuttenList.size();
+    figures->Buizen.resize(wells);
+    figures->Meetresultaten.resize(wells);
+    figures->Meetwaarden.resize(wells);
+    figures->MaxMeetwaarde.resize(wells);
+    for (size_t w = 0; w < wells; ++w) {
+        const TPutItem& item = FPuttenList[w];
+        figures->Buizen[w] = item.countBuizen();
+        figures->Meetresultaten[w] = item.countMeetresultaten();
+        figures->Meetwaarden[w] = item.countMeetwaarden();
+        figures->MaxMeetwaarde[w] = item.maxMeetwaarde();
+        figures->LargestCount = std::max(figures->LargestCount, figures->Meetresultaten[w]);
+    }
+    FFigures = std::move(figures);
+    return *FFigures;
+}
+
+template <class T, class Take> void TPuttenList::SetFilter(const std::vector<T>& aFigure, Take aTake) {
+    FMarks.resize(FPuttenList.size());
+    MarkEach(aFigure.data(), FMarks.data(), FMarks.size(), aTake);
+    FMarksCurrent = true;
+    FItemsCurrent = false;
+}
+
+void TPuttenList::SetAllMarks(uint8_t aMark) {
+    FMarks.assign(FPuttenList.size(), aMark);
+    FMarksCurrent = true;
+    FItemsCurrent = false;
+}
+
+const uint8_t* TPuttenList::CurrentMarks() const {
+    if (!FMarksCurrent) {
+        // The wells hold the marks, and may be changed again through a well handed out: read afresh
+        // each time.
+        FMarks.resize(FPuttenList.size());
+        for (size_t w = 0; w < FPuttenList.size(); ++w)
+            FMarks[w] = FPuttenList[w].Selected ? 1 : 0;
+    }
+    return FMarks.data();
+}
+
 int32_t TPuttenList::CountSelected() const {
-    return static_cast<int32_t>(std::count_if(FPuttenList.begin(), FPuttenList.end(),
-                                              [](const TPutItem& aItem) { return aItem.Selected; }));
+    const uint8_t* marks = CurrentMarks();
+    int32_t count = 0;
+    for (size_t w = 0; w < FPuttenList.size(); ++w)
+        count += marks[w];
+    return count;
 }
 
 TPutItem& TPuttenList::Items(int32_t idx) const {
     // The message is made only when it is needed: the spatial plots read every well many times.
     if (idx < 0 || idx >= Count())
         Assert(false, Format("%s.%s : %s", {ClassName, "Items", "index out of range"}));
+    if (!FItemsCurrent) {
+        for (size_t w = 0; w < FPuttenList.size(); ++w)
+            FPuttenList[w].Selected = FMarks[w] != 0;
+        FItemsCurrent = true;
+    }
+    // The caller may change the well's mark.
+    FMarksCurrent = false;
     return FPuttenList[static_cast<size_t>(idx)];
 }
 
@@ -348,95 +435,92 @@ int32_t TPuttenList::IndexOf(int64_t aPutID) const {
 
 TPutItem* TPuttenList::findPutItem(int64_t aPutID) const {
     const int32_t index = IndexOf(aPutID);
-    return index < 0 ? nullptr : &FPuttenList[static_cast<size_t>(index)];
-}
-
-template <class Predicate> void TPuttenList::SetFilter(Predicate aPredicate) {
-    for (TPutItem& item : FPuttenList)
-        item.Selected = aPredicate(item);
+    return index < 0 ? nullptr : &Items(index);
 }
 
 void TPuttenList::selectAll() {
-    SetFilter([](const TPutItem&) { return true; });
+    SetAllMarks(1);
 }
 
 void TPuttenList::selectNone() {
-    SetFilter([](const TPutItem&) { return false; });
+    SetAllMarks(0);
 }
 
 void TPuttenList::setFilterBuizen(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetFilter([&](const TPutItem& aItem) {
-        return arrValueRelationship.Contains(CompareValue(int64_t{aItem.countBuizen()}, int64_t{aCount}));
-    });
+    SetFilter(Figures().Buizen, RelatedTo(aCount, arrValueRelationship));
 }
 
 void TPuttenList::setFilterMeetresultaten(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetFilter([&](const TPutItem& aItem) {
-        return arrValueRelationship.Contains(
-            CompareValue(int64_t{aItem.countMeetresultaten()}, int64_t{aCount}));
-    });
+    SetFilter(Figures().Meetresultaten, RelatedTo(aCount, arrValueRelationship));
 }
 
 void TPuttenList::setFilterMeetresultaten(int32_t aMinValue, int32_t aMaxValue) {
-    SetFilter([&](const TPutItem& aItem) {
-        const int32_t count = aItem.countMeetresultaten();
-        return aMinValue <= count && count <= aMaxValue;
-    });
+    SetFilter(Figures().Meetresultaten, Between(aMinValue, aMaxValue));
 }
 
 void TPuttenList::setFilterMeetwaarden(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetFilter([&](const TPutItem& aItem) {
-        return arrValueRelationship.Contains(
-            CompareValue(int64_t{aItem.countMeetwaarden()}, int64_t{aCount}));
-    });
+    SetFilter(Figures().Meetwaarden, RelatedTo(aCount, arrValueRelationship));
 }
 
 void TPuttenList::setFilterMeetwaarden(int32_t aMinValue, int32_t aMaxValue) {
-    SetFilter([&](const TPutItem& aItem) {
-        const int32_t count = aItem.countMeetwaarden();
-        return aMinValue <= count && count <= aMaxValue;
-    });
+    SetFilter(Figures().Meetwaarden, Between(aMinValue, aMaxValue));
 }
 
 void TPuttenList::setFilterMaxMeetresultaat(double aMinValue, double aMaxValue) {
-    SetFilter([&](const TPutItem& aItem) {
-        const double maximum = aItem.maxMeetwaarde();
-        return aMinValue < maximum && maximum <= aMaxValue;
-    });
+    SetFilter(Figures().MaxMeetwaarde,
+              [=](double aMaximum) { return (aMinValue < aMaximum) & (aMaximum <= aMaxValue); });
 }
 
-namespace {
-// The caller's list is sorted and ignores duplicates; the texts are right-aligned, so their text order
-// is their numeric order. Each distinct count is written once.
-void AddUnique(QStringList& aList, std::unordered_set<int32_t>& aSeen, int32_t aCount) {
-    if (!aSeen.insert(aCount).second)
-        return;
-    const QString text = Format("%6d", {aCount});
-    if (!aList.contains(text))
-        aList.append(text);
+std::span<const int32_t> TPuttenList::TallySelected(const std::vector<int32_t>& aCounts) const {
+    const uint8_t* marks = CurrentMarks();
+    const size_t bins = static_cast<size_t>(Figures().LargestCount) + 1;
+    // Four tallies, one for every fourth well: neighbouring wells often have the same count, and
+    // adding to one tally each time would wait for the addition before.
+    constexpr size_t Ways = 4;
+    FTallies.assign(Ways * bins, 0);
+    int32_t* const tallies = FTallies.data();
+    const int32_t* const counts = aCounts.data();
+    const size_t wells = FPuttenList.size();
+    size_t w = 0;
+    for (; w + Ways <= wells; w += Ways) {
+        for (size_t way = 0; way < Ways; ++way)
+            tallies[way * bins + static_cast<size_t>(counts[w + way])] += marks[w + way];
+    }
+    for (; w < wells; ++w)
+        tallies[static_cast<size_t>(counts[w])] += marks[w];
+    FWellsPerCount.resize(bins);
+    for (size_t c = 0; c < bins; ++c)
+        FWellsPerCount[c] = tallies[c] + tallies[bins + c] + tallies[2 * bins + c] + tallies[3 * bins + c];
+    return FWellsPerCount;
 }
-} // namespace
+
+std::span<const int32_t> TPuttenList::SelectedWellsPerMeetresultaten() const {
+    return TallySelected(Figures().Meetresultaten);
+}
+
+std::span<const int32_t> TPuttenList::SelectedWellsPerMeetwaarden() const {
+    return TallySelected(Figures().Meetwaarden);
+}
+
+void TPuttenList::CountTexts(std::span<const int32_t> aWellsPerCount, int32_t aFrom, QStringList& aTexts) const {
+    aTexts.clear();
+    for (size_t c = static_cast<size_t>(aFrom); c < aWellsPerCount.size(); ++c) {
+        if (aWellsPerCount[c] > 0)
+            aTexts.append(Format("%6d", {static_cast<int32_t>(c)}));
+    }
+    // Sorted as texts, as the caller's list sorts them: the same as by count below a million.
+    if (!std::is_sorted(aTexts.begin(), aTexts.end()))
+        aTexts.sort();
+}
 
 void TPuttenList::getNumberOfMeetresultaten(QStringList* intListUniqueNumbers) const {
     Assert(intListUniqueNumbers != nullptr,
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetresultaten", "list not assigned"}));
-    intListUniqueNumbers->clear();
-    std::unordered_set<int32_t> seen;
-    for (const TPutItem& item : FPuttenList) {
-        if (item.Selected && item.countMeetresultaten() > 0)
-            AddUnique(*intListUniqueNumbers, seen, item.countMeetresultaten());
-    }
-    intListUniqueNumbers->sort();
+    CountTexts(SelectedWellsPerMeetresultaten(), 1, *intListUniqueNumbers);
 }
 
 void TPuttenList::getNumberOfMeetwaarden(QStringList* intListUniqueNumbers) const {
     Assert(intListUniqueNumbers != nullptr,
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetwaarden", "list not assigned"}));
-    intListUniqueNumbers->clear();
-    std::unordered_set<int32_t> seen;
-    for (const TPutItem& item : FPuttenList) {
-        if (item.Selected)
-            AddUnique(*intListUniqueNumbers, seen, item.countMeetwaarden());
-    }
-    intListUniqueNumbers->sort();
+    CountTexts(SelectedWellsPerMeetwaarden(), 0, *intListUniqueNumbers);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     int32_t Count() const { return static_cast<int32_t>(FPuttenList.size()); }
     int32_t CountSelected() const;
+    // A well handed out carries the mark of the last filter and may have it changed. The filters
+    // mark the wells in the list's own array and pass the marks on to the wells when one is handed
+    // out next: a reference kept across a filter shows the mark from before it.
     TPutItem& Items(int32_t idx) const;
     int32_t IndexOf(int64_t aPutID) const;
     TPutItem* findPutItem(int64_t aPutID) const;
@@ -59,6 +63,11 @@ public:
     // (wells without any left out), and of their measured values (0 included).
     void getNumberOfMeetresultaten(QStringList* intListUniqueNumbers) const;
     void getNumberOfMeetwaarden(QStringList* intListUniqueNumbers) const;
+    // How many of the selected wells have each number of values: element c for the count c, from 0 to
+    // the largest count of any well of the list. The same for their measured values. The range lasts
+    // until the next call of either.
+    std::span<const int32_t> SelectedWellsPerMeetresultaten() const;
+    std::span<const int32_t> SelectedWellsPerMeetwaarden() const;
 
     // Copies the value, year and type of every selected record of aColumns into aOut in record order
     // and returns how many; aOut has room for eight values more. Eight records at a time where the
@@ -73,7 +82,26 @@ public:
     };
 
 private:
-    template <class Predicate> void SetFilter(Predicate aPredicate);
+    // What the filters and the count lists read of every well, counted once at their first use (the
+    // wells do not change once the list is built), apart from the wells: a filter then reads a few
+    // bytes per well instead of a whole well.
+    struct TWellFigures {
+        std::vector<int32_t> Buizen;
+        std::vector<int32_t> Meetresultaten;
+        std::vector<int32_t> Meetwaarden;
+        std::vector<double> MaxMeetwaarde;
+        // Of any well; no well has more measured values than values.
+        int32_t LargestCount = 0;
+    };
+    const TWellFigures& Figures() const;
+    // Marks every well by whether aTake holds for its figure.
+    template <class T, class Take> void SetFilter(const std::vector<T>& aFigure, Take aTake);
+    void SetAllMarks(uint8_t aMark);
+    // The marks of all wells, taken from the wells when they hold the current ones.
+    const uint8_t* CurrentMarks() const;
+    // How many marked wells have each value of aCounts, into FWellsPerCount.
+    std::span<const int32_t> TallySelected(const std::vector<int32_t>& aCounts) const;
+    void CountTexts(std::span<const int32_t> aWellsPerCount, int32_t aFrom, QStringList& aTexts) const;
     // The runs of selected records at one site, in record order.
     struct TSiteRuns;
     // Copies the selected values into FMeetresultaten in record order and finds their runs.
@@ -102,4 +130,14 @@ private:
     std::vector<int64_t> FBuizen;
     // (PutID, index) of every well, by PutID.
     std::vector<std::pair<int64_t, int32_t>> FIndex;
+
+    mutable std::unique_ptr<TWellFigures> FFigures;
+    // One mark per well, 1 selected: current when FMarksCurrent. The wells' own marks are current when
+    // FItemsCurrent; once a well has been handed out, its mark may change there.
+    mutable std::vector<uint8_t> FMarks;
+    mutable bool FMarksCurrent = false;
+    mutable bool FItemsCurrent = true;
+    // Room the tallies reuse.
+    mutable std::vector<int32_t> FTallies;
+    mutable std::vector<int32_t> FWellsPerCount;
 };
