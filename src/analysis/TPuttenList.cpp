@@ -16,6 +16,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Run r (1 ..Count) holds the values Begin(r) .. End[r] of FMeetresultaten, all of site Site[r], of well
 // Well[r]; slot 0 stands before the first run. The arrays have room for one run per selected record,
@@ -341,18 +344,89 @@ void MarkEach(const T* __restrict aFigure, uint8_t* __restrict aMarks, size_t aC
         aMarks[w] = aTake(aFigure[w]) ? 1 : 0;
 }
 
+// aMarks[w] := aLow < aFigure[w] <= aHigh. The compiler narrows comparisons of doubles to bytes only
+// one at a time; sixteen at a time, as masks packed down to bytes, cost about a third.
+void MarkAboveUpTo(const double* __restrict aFigure, uint8_t* __restrict aMarks, size_t aCount, double aLow,
+                   double aHigh) {
+    size_t w = 0;
+#if defined(__SSE2__)
+    const __m128d low = _mm_set1_pd(aLow);
+    const __m128d high = _mm_set1_pd(aHigh);
+    const __m128i one = _mm_set1_epi8(1);
+    const auto take = [&](size_t aAt) {
+        const __m128d x = _mm_loadu_pd(aFigure + aAt);
+        return _mm_castpd_ps(_mm_and_pd(_mm_cmplt_pd(low, x), _mm_cmple_pd(x, high)));
+    };
+    // Four 32-bit masks of four pairs of wells, from the lower halves of their 64-bit masks.
+    const auto four = [&](size_t aAt) {
+        return _mm_castps_si128(_mm_shuffle_ps(take(aAt), take(aAt + 2), _MM_SHUFFLE(2, 0, 2, 0)));
+    };
+    for (; w + 16 <= aCount; w += 16) {
+        const __m128i words = _mm_packs_epi32(four(w), four(w + 4));
+        const __m128i words2 = _mm_packs_epi32(four(w + 8), four(w + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(aMarks + w),
+                         _mm_and_si128(_mm_packs_epi16(words, words2), one));
+    }
+#endif
+    for (; w < aCount; ++w)
+        aMarks[w] = (aLow < aFigure[w]) & (aFigure[w] <= aHigh) ? 1 : 0;
+}
+
 // Whether a count's relationship to aCount is one of aRelationships, as one expression without a branch.
 auto RelatedTo(int32_t aCount, const TValueRelationships& aRelationships) {
     const bool less = aRelationships.Contains(LessThanValue);
     const bool equal = aRelationships.Contains(EqualsValue);
     const bool greater = aRelationships.Contains(GreaterThanValue);
+    // All ones for a relationship taken: masks, which the compiler can combine in vector registers.
+    const int32_t lessMask = -int32_t{less};
+    const int32_t equalMask = -int32_t{equal};
+    const int32_t greaterMask = -int32_t{greater};
     return [=](int32_t aValue) {
-        return (less & (aValue < aCount)) | (equal & (aValue == aCount)) | (greater & (aValue > aCount));
+        return static_cast<uint8_t>(((-int32_t{aValue < aCount} & lessMask) |
+                                     (-int32_t{aValue == aCount} & equalMask) |
+                                     (-int32_t{aValue > aCount} & greaterMask)) &
+                                    1);
     };
 }
 
 auto Between(int32_t aMinValue, int32_t aMaxValue) {
     return [=](int32_t aValue) { return (aMinValue <= aValue) & (aValue <= aMaxValue); };
+}
+
+// The number of measured values of a well and the largest of them (-1 when there is none), as the well
+// counts them itself (TPutItem).
+struct TMeasured {
+    int32_t Count;
+    double Maximum;
+};
+
+// Adds one value to the counts, without a branch on its type: the types follow no pattern, and a
+// branch on them is mispredicted about every other value. Another value stands in as -1, which never
+// exceeds the maximum, chosen by a mask, as the compiler would branch on a plain choice.
+[[gnu::always_inline]] inline void AddMeasured(const TPutMeetresultaat& aEntry, TMeasured& aTo) {
+    const bool isMeasured = aEntry.ConcentratieType == TConcentratieType::ctMeasured_V;
+    aTo.Count += isMeasured ? 1 : 0;
+    const uint64_t take = uint64_t{0} - uint64_t{isMeasured};
+    const double candidate = std::bit_cast<double>((std::bit_cast<uint64_t>(aEntry.Concentratie) & take) |
+                                                   (std::bit_cast<uint64_t>(-1.0) & ~take));
+    aTo.Maximum = candidate > aTo.Maximum ? candidate : aTo.Maximum;
+}
+
+TMeasured MeasuredOf(std::span<const TPutMeetresultaat> aEntries) {
+    // Two maxima, of the even and the odd values, so that each comparison need not wait for the one
+    // before. The largest is the same either way; only of an equal +0 and -0 may the other be kept,
+    // which every comparison takes for the same.
+    TMeasured even{0, -1};
+    TMeasured odd{0, -1};
+    const size_t n = aEntries.size();
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        AddMeasured(aEntries[i], even);
+        AddMeasured(aEntries[i + 1], odd);
+    }
+    if (i < n)
+        AddMeasured(aEntries[i], even);
+    return {even.Count + odd.Count, odd.Maximum > even.Maximum ? odd.Maximum : even.Maximum};
 }
 
 } // namespace
@@ -362,7 +436,6 @@ TPuttenList::~TPuttenList() = default;
 const TPuttenList::TWellFigures& TPuttenList::Figures() const {
     if (FFigures)
         return *FFigures;
-    // Through the wells' own counts, so that the filters read exactly what a well reports of itself.
     auto figures = std::make_unique<TWellFigures>();
     const size_t wells = FPuttenList.size();
     figures->Buizen.resize(wells);
@@ -371,27 +444,31 @@ const TPuttenList::TWellFigures& TPuttenList::Figures() const {
     figures->MaxMeetwaarde.resize(wells);
     for (size_t w = 0; w < wells; ++w) {
         const TPutItem& item = FPuttenList[w];
+        const TMeasured measured = MeasuredOf(item.FMeetresultaten);
         figures->Buizen[w] = item.countBuizen();
         figures->Meetresultaten[w] = item.countMeetresultaten();
-        figures->Meetwaarden[w] = item.countMeetwaarden();
-        figures->MaxMeetwaarde[w] = item.maxMeetwaarde();
+        figures->Meetwaarden[w] = measured.Count;
+        figures->MaxMeetwaarde[w] = measured.Maximum;
         figures->LargestCount = std::max(figures->LargestCount, figures->Meetresultaten[w]);
     }
     FFigures = std::move(figures);
     return *FFigures;
 }
 
-template <class T, class Take> void TPuttenList::SetFilter(const std::vector<T>& aFigure, Take aTake) {
+template <class Mark> void TPuttenList::SetMarks(Mark aMark) {
     FMarks.resize(FPuttenList.size());
-    MarkEach(aFigure.data(), FMarks.data(), FMarks.size(), aTake);
+    aMark(FMarks.data(), FMarks.size());
+    FTallied = nullptr;
     FMarksCurrent = true;
     FItemsCurrent = false;
 }
 
+template <class Take> void TPuttenList::SetFilter(const std::vector<int32_t>& aFigure, Take aTake) {
+    SetMarks([&](uint8_t* aMarks, size_t aCount) { MarkEach(aFigure.data(), aMarks, aCount, aTake); });
+}
+
 void TPuttenList::SetAllMarks(uint8_t aMark) {
-    FMarks.assign(FPuttenList.size(), aMark);
-    FMarksCurrent = true;
-    FItemsCurrent = false;
+    SetMarks([&](uint8_t* aMarks, size_t aCount) { std::fill_n(aMarks, aCount, aMark); });
 }
 
 const uint8_t* TPuttenList::CurrentMarks() const {
@@ -467,11 +544,16 @@ void TPuttenList::setFilterMeetwaarden(int32_t aMinValue, int32_t aMaxValue) {
 }
 
 void TPuttenList::setFilterMaxMeetresultaat(double aMinValue, double aMaxValue) {
-    SetFilter(Figures().MaxMeetwaarde,
-              [=](double aMaximum) { return (aMinValue < aMaximum) & (aMaximum <= aMaxValue); });
+    const std::vector<double>& maxima = Figures().MaxMeetwaarde;
+    SetMarks([&](uint8_t* aMarks, size_t aCount) {
+        MarkAboveUpTo(maxima.data(), aMarks, aCount, aMinValue, aMaxValue);
+    });
 }
 
 std::span<const int32_t> TPuttenList::TallySelected(const std::vector<int32_t>& aCounts) const {
+    // A window reads the tally of its count list again for its quartiles.
+    if (FMarksCurrent && FTallied == &aCounts)
+        return FWellsPerCount;
     const uint8_t* marks = CurrentMarks();
     const size_t bins = static_cast<size_t>(Figures().LargestCount) + 1;
     // Four tallies, one for every fourth well: neighbouring wells often have the same count, and
@@ -491,6 +573,8 @@ std::span<const int32_t> TPuttenList::TallySelected(const std::vector<int32_t>& 
     FWellsPerCount.resize(bins);
     for (size_t c = 0; c < bins; ++c)
         FWellsPerCount[c] = tallies[c] + tallies[bins + c] + tallies[2 * bins + c] + tallies[3 * bins + c];
+    // Marks read from the wells may change through a well handed out: such a tally is not kept.
+    FTallied = FMarksCurrent ? &aCounts : nullptr;
     return FWellsPerCount;
 }
 

@@ -94,8 +94,10 @@ private:
         int32_t LargestCount = 0;
     };
     const TWellFigures& Figures() const;
-    // Marks every well by whether aTake holds for its figure.
-    template <class T, class Take> void SetFilter(const std::vector<T>& aFigure, Take aTake);
+    // aMark(marks, wells) writes every well's mark anew.
+    template <class Mark> void SetMarks(Mark aMark);
+    // Marks every well by whether aTake holds for its count.
+    template <class Take> void SetFilter(const std::vector<int32_t>& aFigure, Take aTake);
     void SetAllMarks(uint8_t aMark);
     // The marks of all wells, taken from the wells when they hold the current ones.
     const uint8_t* CurrentMarks() const;
@@ -140,4 +142,6 @@ private:
     // Room the tallies reuse.
     mutable std::vector<int32_t> FTallies;
     mutable std::vector<int32_t> FWellsPerCount;
+    // The counts FWellsPerCount tallies under the current marks; none when the marks changed since.
+    mutable const std::vector<int32_t>* FTallied = nullptr;
 };
