@@ -100,7 +100,8 @@ double TAggregator::PercentileOf(std::span<double> aValues, double aPercentileVa
 void TAggregator::PercentilesOfTally(std::span<const double> aValues, std::span<const int32_t> aTimes,
                                      std::span<const double> aPercentileValues, std::span<double> aResults) {
     Assert(aValues.size() == aTimes.size() && aResults.size() == aPercentileValues.size(),
-           Format("%s.%s : %s", {ClassName, "PercentilesOfTally", "one count per value, one result per percentile"}));
+           Format("%s.%s : %s",
+                  {ClassName, "PercentilesOfTally", "one count per value, one result per percentile"}));
     int64_t n = 0;
     for (const int32_t times : aTimes)
         n += times;
@@ -114,7 +115,8 @@ void TAggregator::PercentilesOfTally(std::span<const double> aValues, std::span<
     }
     if (n == 1) {
         // One value: itself, as PercentileOf gives it.
-        const auto one = std::find_if(aTimes.begin(), aTimes.end(), [](int32_t aTimes) { return aTimes > 0; });
+        const auto one =
+            std::find_if(aTimes.begin(), aTimes.end(), [](int32_t aTimes) { return aTimes > 0; });
         std::fill(aResults.begin(), aResults.end(), aValues[static_cast<size_t>(one - aTimes.begin())]);
         return;
     }

@@ -313,21 +313,25 @@ void TFreqPercentile::UnitWeightPercentilesOfTally(std::span<const double> aValu
     std::vector<size_t> order;
     std::vector<TUnitPosition> positions;
     UnitWeightPositions(n, aPercentileValues, order, positions);
-    // The places rise with the percentiles, so one walk through the running totals finds every pair:
-    // `at` is the first value whose running total exceeds the place sought.
+    // The places rise with the percentiles (two may share one), so one walk through the running totals
+    // finds every lower value of a pair: `at` is the first value whose running total exceeds the place.
     size_t at = 0;
     size_t before = 0; // quantities of the values before `at`
-    const auto valueAt = [&](size_t aIndex) {
-        while (before + static_cast<size_t>(aTimes[at]) <= aIndex) {
-            before += static_cast<size_t>(aTimes[at]);
-            ++at;
+    const auto firstAbove = [&](size_t& aAt, size_t& aBefore, size_t aIndex) {
+        while (aBefore + static_cast<size_t>(aTimes[aAt]) <= aIndex) {
+            aBefore += static_cast<size_t>(aTimes[aAt]);
+            ++aAt;
         }
-        return aValues[at];
+        return aValues[aAt];
     };
     for (size_t j : order) {
         const size_t index = positions[j].K - 1;
-        const double yk = valueAt(index);
-        const double yk1 = valueAt(index + 1);
+        const double yk = firstAbove(at, before, index);
+        // The upper value from there on, without moving the walk: the next percentile may need the
+        // same lower value.
+        size_t nextAt = at;
+        size_t nextBefore = before;
+        const double yk1 = firstAbove(nextAt, nextBefore, index + 1);
         aResults[j] = UnitWeightInterpolated(n, positions[j], {yk, yk1}, aPercentileValues[j]);
     }
 }

@@ -586,7 +586,8 @@ std::span<const int32_t> TPuttenList::SelectedWellsPerMeetwaarden() const {
     return TallySelected(Figures().Meetwaarden);
 }
 
-void TPuttenList::CountTexts(std::span<const int32_t> aWellsPerCount, int32_t aFrom, QStringList& aTexts) const {
+void TPuttenList::CountTexts(std::span<const int32_t> aWellsPerCount, int32_t aFrom,
+                             QStringList& aTexts) const {
     aTexts.clear();
     for (size_t c = static_cast<size_t>(aFrom); c < aWellsPerCount.size(); ++c) {
         if (aWellsPerCount[c] > 0)
