@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -372,25 +373,45 @@ void MarkAboveUpTo(const double* __restrict aFigure, uint8_t* __restrict aMarks,
         aMarks[w] = (aLow < aFigure[w]) & (aFigure[w] <= aHigh) ? 1 : 0;
 }
 
-// Whether a count's relationship to aCount is one of aRelationships, as one expression without a branch.
-auto RelatedTo(int32_t aCount, const TValueRelationships& aRelationships) {
+// The wells whose count lies in [Low, High], or outside it when Outside: every count filter, with one
+// comparison per well.
+struct TCountRange {
+    int64_t Low;
+    int64_t High;
+    bool Outside;
+};
+
+// The counts whose relationship to aCount is one of aRelationships.
+TCountRange RangeOf(int32_t aCount, const TValueRelationships& aRelationships) {
     const bool less = aRelationships.Contains(LessThanValue);
     const bool equal = aRelationships.Contains(EqualsValue);
     const bool greater = aRelationships.Contains(GreaterThanValue);
-    // All ones for a relationship taken: masks, which the compiler can combine in vector registers.
-    const int32_t lessMask = -int32_t{less};
-    const int32_t equalMask = -int32_t{equal};
-    const int32_t greaterMask = -int32_t{greater};
-    return [=](int32_t aValue) {
-        return static_cast<uint8_t>(((-int32_t{aValue < aCount} & lessMask) |
-                                     (-int32_t{aValue == aCount} & equalMask) |
-                                     (-int32_t{aValue > aCount} & greaterMask)) &
-                                    1);
-    };
+    const int64_t count = aCount;
+    if (less && greater && !equal)
+        return {count, count, true};
+    // Beyond every count on either side; without a relationship the range is empty.
+    constexpr int64_t Beyond = int64_t{1} << 40;
+    return {less ? -Beyond : (equal ? count : count + 1), greater ? Beyond : (equal ? count : count - 1),
+            false};
 }
 
-auto Between(int32_t aMinValue, int32_t aMaxValue) {
-    return [=](int32_t aValue) { return (aMinValue <= aValue) & (aValue <= aMaxValue); };
+// Marks the wells as aRange selects them, by their counts of type T.
+template <class T>
+void MarkInRange(const std::vector<T>& aCounts, uint8_t* aMarks, size_t aWells, const TCountRange& aRange) {
+    const int64_t low = std::max<int64_t>(aRange.Low, std::numeric_limits<T>::min());
+    const int64_t high = std::min<int64_t>(aRange.High, std::numeric_limits<T>::max());
+    const uint8_t outside = aRange.Outside ? 1 : 0;
+    if (low > high) {
+        std::fill_n(aMarks, aWells, outside);
+        return;
+    }
+    // From the lower bound on, as unsigned numbers: a count below it wraps around to above the span.
+    using U = std::make_unsigned_t<T>;
+    const U from = static_cast<U>(static_cast<T>(low));
+    const U span = static_cast<U>(static_cast<U>(static_cast<T>(high)) - from);
+    MarkEach(aCounts.data(), aMarks, aWells, [=](T aCount) {
+        return static_cast<uint8_t>((static_cast<U>(static_cast<U>(aCount) - from) <= span) ^ outside);
+    });
 }
 
 // The number of measured values of a well and the largest of them (-1 when there is none), as the well
@@ -438,18 +459,23 @@ const TPuttenList::TWellFigures& TPuttenList::Figures() const {
         return *FFigures;
     auto figures = std::make_unique<TWellFigures>();
     const size_t wells = FPuttenList.size();
-    figures->Buizen.resize(wells);
-    figures->Meetresultaten.resize(wells);
-    figures->Meetwaarden.resize(wells);
+    figures->Buizen.Wide.resize(wells);
+    figures->Meetresultaten.Wide.resize(wells);
+    figures->Meetwaarden.Wide.resize(wells);
     figures->MaxMeetwaarde.resize(wells);
     for (size_t w = 0; w < wells; ++w) {
         const TPutItem& item = FPuttenList[w];
         const TMeasured measured = MeasuredOf(item.FMeetresultaten);
-        figures->Buizen[w] = item.countBuizen();
-        figures->Meetresultaten[w] = item.countMeetresultaten();
-        figures->Meetwaarden[w] = measured.Count;
+        figures->Buizen.Wide[w] = item.countBuizen();
+        figures->Meetresultaten.Wide[w] = item.countMeetresultaten();
+        figures->Meetwaarden.Wide[w] = measured.Count;
         figures->MaxMeetwaarde[w] = measured.Maximum;
-        figures->LargestCount = std::max(figures->LargestCount, figures->Meetresultaten[w]);
+        figures->LargestCount = std::max(figures->LargestCount, figures->Meetresultaten.Wide[w]);
+    }
+    // No well has more tubes or measured values than values.
+    if (figures->LargestCount <= std::numeric_limits<uint16_t>::max()) {
+        for (TWellCounts* counts : {&figures->Buizen, &figures->Meetresultaten, &figures->Meetwaarden})
+            counts->Narrow.assign(counts->Wide.begin(), counts->Wide.end());
     }
     FFigures = std::move(figures);
     return *FFigures;
@@ -463,8 +489,20 @@ template <class Mark> void TPuttenList::SetMarks(Mark aMark) {
     FItemsCurrent = false;
 }
 
-template <class Take> void TPuttenList::SetFilter(const std::vector<int32_t>& aFigure, Take aTake) {
-    SetMarks([&](uint8_t* aMarks, size_t aCount) { MarkEach(aFigure.data(), aMarks, aCount, aTake); });
+void TPuttenList::SetCountFilter(const TWellCounts& aCounts, int64_t aLow, int64_t aHigh, bool aOutside) {
+    const TCountRange range{aLow, aHigh, aOutside};
+    SetMarks([&](uint8_t* aMarks, size_t aWells) {
+        if (aCounts.Narrow.size() == aWells)
+            MarkInRange(aCounts.Narrow, aMarks, aWells, range);
+        else
+            MarkInRange(aCounts.Wide, aMarks, aWells, range);
+    });
+}
+
+void TPuttenList::SetCountFilter(const TWellCounts& aCounts, int32_t aCount,
+                                 const TValueRelationships& aRelationships) {
+    const TCountRange range = RangeOf(aCount, aRelationships);
+    SetCountFilter(aCounts, range.Low, range.High, range.Outside);
 }
 
 void TPuttenList::SetAllMarks(uint8_t aMark) {
@@ -524,23 +562,23 @@ void TPuttenList::selectNone() {
 }
 
 void TPuttenList::setFilterBuizen(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetFilter(Figures().Buizen, RelatedTo(aCount, arrValueRelationship));
+    SetCountFilter(Figures().Buizen, aCount, arrValueRelationship);
 }
 
 void TPuttenList::setFilterMeetresultaten(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetFilter(Figures().Meetresultaten, RelatedTo(aCount, arrValueRelationship));
+    SetCountFilter(Figures().Meetresultaten, aCount, arrValueRelationship);
 }
 
 void TPuttenList::setFilterMeetresultaten(int32_t aMinValue, int32_t aMaxValue) {
-    SetFilter(Figures().Meetresultaten, Between(aMinValue, aMaxValue));
+    SetCountFilter(Figures().Meetresultaten, aMinValue, aMaxValue, false);
 }
 
 void TPuttenList::setFilterMeetwaarden(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetFilter(Figures().Meetwaarden, RelatedTo(aCount, arrValueRelationship));
+    SetCountFilter(Figures().Meetwaarden, aCount, arrValueRelationship);
 }
 
 void TPuttenList::setFilterMeetwaarden(int32_t aMinValue, int32_t aMaxValue) {
-    SetFilter(Figures().Meetwaarden, Between(aMinValue, aMaxValue));
+    SetCountFilter(Figures().Meetwaarden, aMinValue, aMaxValue, false);
 }
 
 void TPuttenList::setFilterMaxMeetresultaat(double aMinValue, double aMaxValue) {
@@ -579,11 +617,11 @@ std::span<const int32_t> TPuttenList::TallySelected(const std::vector<int32_t>& 
 }
 
 std::span<const int32_t> TPuttenList::SelectedWellsPerMeetresultaten() const {
-    return TallySelected(Figures().Meetresultaten);
+    return TallySelected(Figures().Meetresultaten.Wide);
 }
 
 std::span<const int32_t> TPuttenList::SelectedWellsPerMeetwaarden() const {
-    return TallySelected(Figures().Meetwaarden);
+    return TallySelected(Figures().Meetwaarden.Wide);
 }
 
 void TPuttenList::CountTexts(std::span<const int32_t> aWellsPerCount, int32_t aFrom,

@@ -85,10 +85,16 @@ private:
     // What the filters and the count lists read of every well, counted once at their first use (the
     // wells do not change once the list is built), apart from the wells: a filter then reads a few
     // bytes per well instead of a whole well.
+    // One count per well; also in two bytes each while every count fits, which a filter reads in half
+    // the time.
+    struct TWellCounts {
+        std::vector<int32_t> Wide;
+        std::vector<uint16_t> Narrow;
+    };
     struct TWellFigures {
-        std::vector<int32_t> Buizen;
-        std::vector<int32_t> Meetresultaten;
-        std::vector<int32_t> Meetwaarden;
+        TWellCounts Buizen;
+        TWellCounts Meetresultaten;
+        TWellCounts Meetwaarden;
         std::vector<double> MaxMeetwaarde;
         // Of any well; no well has more measured values than values.
         int32_t LargestCount = 0;
@@ -96,8 +102,11 @@ private:
     const TWellFigures& Figures() const;
     // aMark(marks, wells) writes every well's mark anew.
     template <class Mark> void SetMarks(Mark aMark);
-    // Marks every well by whether aTake holds for its count.
-    template <class Take> void SetFilter(const std::vector<int32_t>& aFigure, Take aTake);
+    // Marks the wells whose count lies from aLow to aHigh, or outside that when aOutside.
+    void SetCountFilter(const TWellCounts& aCounts, int64_t aLow, int64_t aHigh, bool aOutside);
+    // Marks the wells whose count's relationship to aCount is one of aRelationships.
+    void SetCountFilter(const TWellCounts& aCounts, int32_t aCount,
+                        const TValueRelationships& aRelationships);
     void SetAllMarks(uint8_t aMark);
     // The marks of all wells, taken from the wells when they hold the current ones.
     const uint8_t* CurrentMarks() const;

@@ -211,7 +211,11 @@ TEST(PuttenListOrderTest, BothWaysOfCopyingTheSelectedValuesAgree) {
 
 // The filters, marks set through the wells and the count lists in a random order, against the plain
 // rules read from every well's own figures; the list keeps its figures and marks apart from the wells.
-TEST(PuttenListRandomTest, FiltersMarksAndCountListsFollowThePlainRules) {
+// With one well of more values than two bytes count, the list filters its counts in four bytes each.
+class PuttenListRandomTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PuttenListRandomTest, FiltersMarksAndCountListsFollowThePlainRules) {
+    const int largeWell = GetParam();
     std::mt19937_64 random(20270107);
     const auto below = [&](int aLimit) { return static_cast<int>(random() % static_cast<uint64_t>(aLimit)); };
     using V = MemoryDataSource::Value;
@@ -232,6 +236,12 @@ TEST(PuttenListRandomTest, FiltersMarksAndCountListsFollowThePlainRules) {
                               .Concentratie = 0.001 * below(400),
                               .Code = below(4) < measuredIn4 ? codes[0] : codes[1 + below(3)]});
     }
+    for (int i = 0; i < largeWell; ++i)
+        values.push_back({.PutID = 999,
+                          .BuisID = 9990 + i % 7,
+                          .MonsterID = monster++,
+                          .Jaar = 2005,
+                          .Code = codes[i % 2]});
     std::shuffle(values.begin(), values.end(), random);
     MemoryDataSource db;
     db.AddValues(1, values);
@@ -308,8 +318,13 @@ TEST(PuttenListRandomTest, FiltersMarksAndCountListsFollowThePlainRules) {
     std::vector<TValueRelationship> rels;
     for (int step = 0; step < 600; ++step) {
         SCOPED_TRACE(step);
-        const int count = below(90) - 1;
-        const int other = below(90) - 1;
+        // Mostly counts the wells have; now and then at the ends of two and four bytes.
+        const auto someCount = [&]() {
+            constexpr int32_t ends[] = {INT32_MIN, -65536, 32767, 32768, 65535, 65536, 65537, INT32_MAX};
+            return below(8) == 0 ? ends[below(8)] : below(90) - 1;
+        };
+        const int32_t count = someCount();
+        const int32_t other = someCount();
         switch (below(10)) {
         case 0:
             list.selectAll();
@@ -320,7 +335,7 @@ TEST(PuttenListRandomTest, FiltersMarksAndCountListsFollowThePlainRules) {
             expectWhere([](const TFigures&) { return false; });
             break;
         case 2: {
-            const int tubes = below(7) - 1;
+            const int32_t tubes = below(4) == 0 ? count : below(7) - 1;
             list.setFilterBuizen(tubes, relationships(rels));
             expectWhere([&](const TFigures& f) { return related(f.Buizen, tubes, rels); });
             break;
@@ -380,5 +395,7 @@ TEST(PuttenListRandomTest, FiltersMarksAndCountListsFollowThePlainRules) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, PuttenListRandomTest, ::testing::Values(0, 70000));
 
 } // namespace
