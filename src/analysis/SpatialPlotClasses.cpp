@@ -148,7 +148,7 @@ std::vector<int32_t> ParseCountList(const QStringList& aCountTexts) {
     result.reserve(static_cast<size_t>(aCountTexts.size()));
     for (const QString& text : aCountTexts) {
         bool ok = false;
-        const int32_t value = text.trimmed().toInt(&ok);
+        const int32_t value = QStringView(text).trimmed().toInt(&ok);
         Assert(ok, Format("%s : %s \"%s\"", {"ParseCountList", "not a count", text}));
         result.push_back(value);
     }

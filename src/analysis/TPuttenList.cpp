@@ -627,9 +627,15 @@ std::span<const int32_t> TPuttenList::SelectedWellsPerMeetwaarden() const {
 void TPuttenList::CountTexts(std::span<const int32_t> aWellsPerCount, int32_t aFrom,
                              QStringList& aTexts) const {
     aTexts.clear();
+    // Each count's text is written once per list; the lists share it.
+    FCountTexts.resize(aWellsPerCount.size());
     for (size_t c = static_cast<size_t>(aFrom); c < aWellsPerCount.size(); ++c) {
-        if (aWellsPerCount[c] > 0)
-            aTexts.append(Format("%6d", {static_cast<int32_t>(c)}));
+        if (aWellsPerCount[c] > 0) {
+            QString& text = FCountTexts[c];
+            if (text.isNull())
+                text = Format("%6d", {static_cast<int32_t>(c)});
+            aTexts.append(text);
+        }
     }
     // Sorted as texts, as the caller's list sorts them: the same as by count below a million.
     if (!std::is_sorted(aTexts.begin(), aTexts.end()))

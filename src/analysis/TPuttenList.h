@@ -151,6 +151,8 @@ private:
     // Room the tallies reuse.
     mutable std::vector<int32_t> FTallies;
     mutable std::vector<int32_t> FWellsPerCount;
+    // The "%6d" text of each count, made when a count list first needs it.
+    mutable std::vector<QString> FCountTexts;
     // The counts FWellsPerCount tallies under the current marks; none when the marks changed since.
     mutable const std::vector<int32_t>* FTallied = nullptr;
 };
