@@ -17,7 +17,8 @@ class TMeetWaardenCached;
 struct TMeetWaardenColumns;
 
 // The wells of the current selection, in the order in which each first occurs among the selected
-// records, with filters that mark wells for drawing.
+// records, with filters that mark wells for drawing. Its reading members keep counts and room for
+// later calls: a list serves one thread at a time.
 class TPuttenList {
 public:
     static constexpr const char* ClassName = "TPuttenList";
@@ -82,15 +83,15 @@ public:
     };
 
 private:
-    // What the filters and the count lists read of every well, counted once at their first use (the
-    // wells do not change once the list is built), apart from the wells: a filter then reads a few
-    // bytes per well instead of a whole well.
     // One count per well; also in two bytes each while every count fits, which a filter reads in half
     // the time.
     struct TWellCounts {
         std::vector<int32_t> Wide;
         std::vector<uint16_t> Narrow;
     };
+    // What the filters and the count lists read of every well, counted once at their first use (the
+    // wells do not change once the list is built), apart from the wells: a filter then reads a few
+    // bytes per well instead of a whole well.
     struct TWellFigures {
         TWellCounts Buizen;
         TWellCounts Meetresultaten;
