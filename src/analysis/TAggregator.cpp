@@ -115,8 +115,8 @@ void TAggregator::PercentilesOfTally(std::span<const double> aValues, std::span<
     }
     if (n == 1) {
         // One value: itself, as PercentileOf gives it.
-        const auto one =
-            std::find_if(aTimes.begin(), aTimes.end(), [](int32_t aTimes) { return aTimes > 0; });
+        const auto one = std::find_if(aTimes.begin(), aTimes.end(),
+                                      [](int32_t aTimesOfValue) { return aTimesOfValue > 0; });
         std::fill(aResults.begin(), aResults.end(), aValues[static_cast<size_t>(one - aTimes.begin())]);
         return;
     }
