@@ -461,24 +461,39 @@ const TPuttenList::TWellFigures& TPuttenList::Figures() const {
     const size_t wells = FPuttenList.size();
     figures->Buizen.Wide.resize(wells);
     figures->Meetresultaten.Wide.resize(wells);
-    figures->Meetwaarden.Wide.resize(wells);
-    figures->MaxMeetwaarde.resize(wells);
     for (size_t w = 0; w < wells; ++w) {
         const TPutItem& item = FPuttenList[w];
-        const TMeasured measured = MeasuredOf(item.FMeetresultaten);
         figures->Buizen.Wide[w] = item.countBuizen();
         figures->Meetresultaten.Wide[w] = item.countMeetresultaten();
-        figures->Meetwaarden.Wide[w] = measured.Count;
-        figures->MaxMeetwaarde[w] = measured.Maximum;
         figures->LargestCount = std::max(figures->LargestCount, figures->Meetresultaten.Wide[w]);
     }
     // No well has more tubes or measured values than values.
-    if (figures->LargestCount <= std::numeric_limits<uint16_t>::max()) {
-        for (TWellCounts* counts : {&figures->Buizen, &figures->Meetresultaten, &figures->Meetwaarden})
+    figures->Narrow = figures->LargestCount <= std::numeric_limits<uint16_t>::max();
+    if (figures->Narrow) {
+        for (TWellCounts* counts : {&figures->Buizen, &figures->Meetresultaten})
             counts->Narrow.assign(counts->Wide.begin(), counts->Wide.end());
     }
     FFigures = std::move(figures);
     return *FFigures;
+}
+
+const TPuttenList::TWellFigures& TPuttenList::MeasuredFigures() const {
+    const TWellFigures& counted = Figures();
+    if (counted.MeasuredCounted)
+        return counted;
+    TWellFigures& figures = *FFigures;
+    const size_t wells = FPuttenList.size();
+    figures.Meetwaarden.Wide.resize(wells);
+    figures.MaxMeetwaarde.resize(wells);
+    for (size_t w = 0; w < wells; ++w) {
+        const TMeasured measured = MeasuredOf(FPuttenList[w].FMeetresultaten);
+        figures.Meetwaarden.Wide[w] = measured.Count;
+        figures.MaxMeetwaarde[w] = measured.Maximum;
+    }
+    if (figures.Narrow)
+        figures.Meetwaarden.Narrow.assign(figures.Meetwaarden.Wide.begin(), figures.Meetwaarden.Wide.end());
+    figures.MeasuredCounted = true;
+    return figures;
 }
 
 template <class Mark> void TPuttenList::SetMarks(Mark aMark) {
@@ -574,15 +589,15 @@ void TPuttenList::setFilterMeetresultaten(int32_t aMinValue, int32_t aMaxValue) 
 }
 
 void TPuttenList::setFilterMeetwaarden(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetCountFilter(Figures().Meetwaarden, aCount, arrValueRelationship);
+    SetCountFilter(MeasuredFigures().Meetwaarden, aCount, arrValueRelationship);
 }
 
 void TPuttenList::setFilterMeetwaarden(int32_t aMinValue, int32_t aMaxValue) {
-    SetCountFilter(Figures().Meetwaarden, aMinValue, aMaxValue, false);
+    SetCountFilter(MeasuredFigures().Meetwaarden, aMinValue, aMaxValue, false);
 }
 
 void TPuttenList::setFilterMaxMeetresultaat(double aMinValue, double aMaxValue) {
-    const std::vector<double>& maxima = Figures().MaxMeetwaarde;
+    const std::vector<double>& maxima = MeasuredFigures().MaxMeetwaarde;
     SetMarks([&](uint8_t* aMarks, size_t aCount) {
         MarkAboveUpTo(maxima.data(), aMarks, aCount, aMinValue, aMaxValue);
     });
@@ -621,7 +636,7 @@ std::span<const int32_t> TPuttenList::SelectedWellsPerMeetresultaten() const {
 }
 
 std::span<const int32_t> TPuttenList::SelectedWellsPerMeetwaarden() const {
-    return TallySelected(Figures().Meetwaarden.Wide);
+    return TallySelected(MeasuredFigures().Meetwaarden.Wide);
 }
 
 void TPuttenList::CountTexts(std::span<const int32_t> aWellsPerCount, int32_t aFrom,

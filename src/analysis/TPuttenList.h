@@ -95,12 +95,19 @@ private:
     struct TWellFigures {
         TWellCounts Buizen;
         TWellCounts Meetresultaten;
+        // Of any well; no well has more tubes or measured values than values.
+        int32_t LargestCount = 0;
+        // Every count fits in two bytes.
+        bool Narrow = false;
+        // Read from every value of every well: only for the windows that need them.
+        bool MeasuredCounted = false;
         TWellCounts Meetwaarden;
         std::vector<double> MaxMeetwaarde;
-        // Of any well; no well has more measured values than values.
-        int32_t LargestCount = 0;
     };
+    // The tubes and values of every well.
     const TWellFigures& Figures() const;
+    // Also the measured values and the highest of them.
+    const TWellFigures& MeasuredFigures() const;
     // aMark(marks, wells) writes every well's mark anew.
     template <class Mark> void SetMarks(Mark aMark);
     // Marks the wells whose count lies from aLow to aHigh, or outside that when aOutside.
