@@ -109,10 +109,18 @@ void RunSpatialWindowsBenchmark() {
     PrintFigure("spatial_puttenlist_ms", list * 1e3);
     PrintFigure("puttenlist_vs_apply_ratio", list / apply);
 
+    // The first classes of a list also count what the list keeps of every well for the later ones.
+    double first = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        TPuttenList fresh(&store);
+        first = std::min(first, TimeSeconds([&] { AllClasses(fresh); }));
+    }
     TPuttenList putten(&store);
     const double classes = BestSeconds(5, [&] { AllClasses(putten); });
     PrintFigure("spatial_classes_ms", classes * 1e3);
     PrintFigure("spatial_classes_vs_puttenlist_ratio", classes / list);
+    PrintFigure("spatial_first_classes_ms", first * 1e3);
+    PrintFigure("spatial_first_classes_vs_puttenlist_ratio", first / list);
 
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "spatial windows: no window system, figure left out\n");

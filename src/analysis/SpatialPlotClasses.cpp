@@ -8,6 +8,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -59,15 +60,22 @@ TSpatialPlotClass MaxClass(double aLow, double aHigh, const QString& aTitle, int
 }
 
 // The upper bounds of the four quartile classes: the ceiling of the 25th, 50th, 75th and 100th
-// percentile of the counts (which may extrapolate beyond the counts themselves).
-std::array<double, 4> QuartileBounds(const std::vector<int32_t>& aCounts) {
-    TAggregator aggregator;
-    aggregator.Reserve(static_cast<int32_t>(aCounts.size()));
-    for (int32_t count : aCounts)
-        aggregator.Add(count);
+// percentile of the counts of the selected wells from aFrom on (which may extrapolate beyond the counts
+// themselves). aWellsPerCount[c] selected wells have the count c.
+std::array<double, 4> QuartileBounds(std::span<const int32_t> aWellsPerCount, int32_t aFrom) {
+    std::vector<double> values;
+    std::vector<int32_t> times;
+    for (size_t c = static_cast<size_t>(aFrom); c < aWellsPerCount.size(); ++c) {
+        if (aWellsPerCount[c] > 0) {
+            values.push_back(static_cast<double>(c));
+            times.push_back(aWellsPerCount[c]);
+        }
+    }
+    constexpr std::array<double, 4> Percentiles{25.0, 50.0, 75.0, 100.0};
     std::array<double, 4> result{};
-    for (int k = 0; k < 4; ++k)
-        result[static_cast<size_t>(k)] = std::ceil(aggregator.Percentile(25.0 * (k + 1)));
+    TAggregator::PercentilesOfTally(values, times, Percentiles, result);
+    for (double& bound : result)
+        bound = std::ceil(bound);
     return result;
 }
 
@@ -98,24 +106,6 @@ void AddQuartileClass(std::vector<TSpatialPlotClass>& aClasses, const std::vecto
     }
     aClasses.push_back(RangeClass(aRangeKind, aCounts.front(), aCounts.back(),
                                   Format("%d-%d", {aCounts.front(), aCounts.back()}), aColourIndex));
-}
-
-std::vector<int32_t> SelectedCounts(const TPuttenList& aPutten, bool aMeasuredOnly) {
-    std::vector<int32_t> result;
-    result.reserve(static_cast<size_t>(aPutten.Count()));
-    for (int32_t i = 0; i < aPutten.Count(); ++i) {
-        const TPutItem& item = aPutten.Items(i);
-        if (!item.Selected)
-            continue;
-        if (aMeasuredOnly) {
-            const int32_t count = item.countMeetwaarden();
-            if (count > 0)
-                result.push_back(count);
-        } else {
-            result.push_back(item.countMeetresultaten());
-        }
-    }
-    return result;
 }
 
 } // namespace
@@ -158,7 +148,7 @@ std::vector<int32_t> ParseCountList(const QStringList& aCountTexts) {
     result.reserve(static_cast<size_t>(aCountTexts.size()));
     for (const QString& text : aCountTexts) {
         bool ok = false;
-        const int32_t value = text.trimmed().toInt(&ok);
+        const int32_t value = QStringView(text).trimmed().toInt(&ok);
         Assert(ok, Format("%s : %s \"%s\"", {"ParseCountList", "not a count", text}));
         result.push_back(value);
     }
@@ -187,7 +177,7 @@ std::vector<TSpatialPlotClass> PlotPutMeetresultatenClasses(const TPuttenList& a
                                         texts[static_cast<qsizetype>(i)], int(i)));
         return result;
     }
-    std::array<double, 4> bounds = QuartileBounds(SelectedCounts(aPutten, false));
+    std::array<double, 4> bounds = QuartileBounds(aPutten.SelectedWellsPerMeetresultaten(), 0);
     // Each of the first three classes holds at least one count.
     for (size_t k = 0; k < 3; ++k) {
         if (bounds[k] < counts[k])
@@ -219,7 +209,8 @@ std::vector<TSpatialPlotClass> PlotPutMeetwaardenClasses(const TPuttenList& aPut
                                         texts[static_cast<qsizetype>(i)], int(i) - 1));
         return result;
     }
-    const std::array<double, 4> quartiles = QuartileBounds(SelectedCounts(aPutten, true));
+    // The wells without measured values are class 0, not part of the quartiles.
+    const std::array<double, 4> quartiles = QuartileBounds(aPutten.SelectedWellsPerMeetwaarden(), 1);
     std::vector<double> bounds{0, quartiles[0], quartiles[1], quartiles[2], quartiles[3]};
     for (size_t k = 1; k <= 3; ++k) {
         if (bounds[k] < counts[k])

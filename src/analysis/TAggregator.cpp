@@ -96,3 +96,29 @@ double TAggregator::PercentileOf(std::span<double> aValues, double aPercentileVa
     // The percentile of the values with weight 1, as TFreqPercentile computes it.
     return TFreqPercentile::UnitWeightPercentileOf(aValues.first(n), aPercentileValue * 0.01);
 }
+
+void TAggregator::PercentilesOfTally(std::span<const double> aValues, std::span<const int32_t> aTimes,
+                                     std::span<const double> aPercentileValues, std::span<double> aResults) {
+    Assert(aValues.size() == aTimes.size() && aResults.size() == aPercentileValues.size(),
+           Format("%s.%s : %s",
+                  {ClassName, "PercentilesOfTally", "one count per value, one result per percentile"}));
+    int64_t n = 0;
+    for (const int32_t times : aTimes)
+        n += times;
+    Assert(n > 0, Format("%s.%s : %s", {ClassName, "Percentile", "no values added"}));
+    std::vector<double> fractions(aPercentileValues.size());
+    for (size_t j = 0; j < aPercentileValues.size(); ++j) {
+        const double p = aPercentileValues[j];
+        Assert(p >= 0.0 && p <= 100.0,
+               Format("%s.%s : %s (%g)", {ClassName, "Percentile", "percentile out of range", p}));
+        fractions[j] = p * 0.01;
+    }
+    if (n == 1) {
+        // One value: itself, as PercentileOf gives it.
+        const auto one = std::find_if(aTimes.begin(), aTimes.end(),
+                                      [](int32_t aTimesOfValue) { return aTimesOfValue > 0; });
+        std::fill(aResults.begin(), aResults.end(), aValues[static_cast<size_t>(one - aTimes.begin())]);
+        return;
+    }
+    TFreqPercentile::UnitWeightPercentilesOfTally(aValues, aTimes, fractions, aResults);
+}

@@ -46,6 +46,11 @@ public:
     // Percentile of an aggregator that holds aValues (at least one), without building one; reorders
     // aValues.
     static double PercentileOf(std::span<double> aValues, double aPercentileValue);
+    // The percentiles aPercentileValues (each from 0 to 100) into aResults of an aggregator that holds
+    // aTimes[i] times aValues[i], the values distinct and increasing, none missing: what Percentile gives,
+    // from a tally instead of the values.
+    static void PercentilesOfTally(std::span<const double> aValues, std::span<const int32_t> aTimes,
+                                   std::span<const double> aPercentileValues, std::span<double> aResults);
 
 private:
     std::vector<double> FData;

@@ -205,27 +205,29 @@ double TFreqPercentile::UnitWeightPercentileOf(std::span<double> aQuantities, do
     return result;
 }
 
-void TFreqPercentile::UnitWeightPercentilesOf(std::span<double> aQuantities,
-                                              std::span<const double> aPercentileValues,
-                                              std::span<double> aResults) {
-    const size_t n = aQuantities.size();
+namespace {
+
+struct TUnitPosition {
+    size_t K;  // 1-based, 1 .. n-1
+    double Ck; // c(k); c(k+1) = c(k) + step
+};
+
+// The places of the percentiles aPercentileValues among n values of weight 1 (at least 2), and the
+// percentiles' indexes in increasing order of their values.
+void UnitWeightPositions(size_t n, std::span<const double> aPercentileValues, std::vector<size_t>& aOrder,
+                         std::vector<TUnitPosition>& aPositions) {
     const size_t count = aPercentileValues.size();
-    Assert(aResults.size() == count, QStringLiteral("UnitWeightPercentilesOf: one result per percentile"));
     // Prepare's total of n weights of 1, which is n exactly.
     const double total = static_cast<double>(n);
     const double step = 0.5 * (1.0 + 1.0) / total;
     // The percentiles in increasing order: the positions c(1), c(2), ... are accumulated once, and each
     // percentile takes up the walk where the one below it stopped, which leaves every position exactly
     // as a walk of its own would have made it.
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(),
+    aOrder.resize(count);
+    std::iota(aOrder.begin(), aOrder.end(), size_t{0});
+    std::sort(aOrder.begin(), aOrder.end(),
               [&](size_t a, size_t b) { return aPercentileValues[a] < aPercentileValues[b]; });
-    struct TPosition {
-        size_t K;  // 1-based, 1 .. n-1
-        double Ck; // c(k); c(k+1) = c(k) + step
-    };
-    std::vector<TPosition> positions(count);
+    aPositions.resize(count);
     // Largest k (1-based) with c(k) < p, clamped to 1 .. n-1.
     const double first = 0.5 * 1.0 / total;
     double ci = first;
@@ -233,7 +235,7 @@ void TFreqPercentile::UnitWeightPercentilesOf(std::span<double> aQuantities,
     size_t k = 0;
     double ck = first;
     double ckBefore = first;
-    for (size_t j : order) {
+    for (size_t j : aOrder) {
         const double p = aPercentileValues[j];
         for (; i <= n; ++i) {
             if (!(ci < p))
@@ -244,12 +246,35 @@ void TFreqPercentile::UnitWeightPercentilesOf(std::span<double> aQuantities,
             ci = ci + step;
         }
         if (k == 0)
-            positions[j] = {1, first};
+            aPositions[j] = {1, first};
         else if (k == n)
-            positions[j] = {n - 1, ckBefore};
+            aPositions[j] = {n - 1, ckBefore};
         else
-            positions[j] = {k, ck};
+            aPositions[j] = {k, ck};
     }
+}
+
+// The percentile between the values at place K and K + 1 (yk, yk1), as Afgen interpolates it.
+double UnitWeightInterpolated(size_t n, const TUnitPosition& aPosition, std::pair<double, double> aPair,
+                              double aPercentileValue) {
+    const double step = 0.5 * (1.0 + 1.0) / static_cast<double>(n);
+    const auto [yk, yk1] = aPair;
+    const double ckAt = aPosition.Ck;
+    const double ck1 = ckAt + step;
+    return yk + (yk1 - yk) * (aPercentileValue - ckAt) / (ck1 - ckAt);
+}
+
+} // namespace
+
+void TFreqPercentile::UnitWeightPercentilesOf(std::span<double> aQuantities,
+                                              std::span<const double> aPercentileValues,
+                                              std::span<double> aResults) {
+    const size_t n = aQuantities.size();
+    Assert(aResults.size() == aPercentileValues.size(),
+           QStringLiteral("UnitWeightPercentilesOf: one result per percentile"));
+    std::vector<size_t> order;
+    std::vector<TUnitPosition> positions;
+    UnitWeightPositions(n, aPercentileValues, order, positions);
     // The pairs of values at those places, lowest first. Below the sampling size of
     // OrderStatisticAndNext a selection leaves every value above the pair behind it, so the next pair
     // is selected among those alone.
@@ -269,10 +294,45 @@ void TFreqPercentile::UnitWeightPercentilesOf(std::span<double> aQuantities,
             }
             pair = {*kth, *std::min_element(kth + 1, aQuantities.end())};
         }
-        const auto [yk, yk1] = pair;
-        const double ckAt = positions[j].Ck;
-        const double ck1 = ckAt + step;
-        aResults[j] = yk + (yk1 - yk) * (aPercentileValues[j] - ckAt) / (ck1 - ckAt);
+        aResults[j] = UnitWeightInterpolated(n, positions[j], pair, aPercentileValues[j]);
+    }
+}
+
+void TFreqPercentile::UnitWeightPercentilesOfTally(std::span<const double> aValues,
+                                                   std::span<const int32_t> aTimes,
+                                                   std::span<const double> aPercentileValues,
+                                                   std::span<double> aResults) {
+    Assert(aValues.size() == aTimes.size() && aResults.size() == aPercentileValues.size(),
+           QStringLiteral("UnitWeightPercentilesOfTally: one count per value and one result per percentile"));
+    size_t n = 0;
+    for (const int32_t times : aTimes) {
+        Assert(times >= 0, QStringLiteral("UnitWeightPercentilesOfTally: a negative count"));
+        n += static_cast<size_t>(times);
+    }
+    Assert(n >= 2, QStringLiteral("UnitWeightPercentilesOfTally: fewer than 2 quantities"));
+    std::vector<size_t> order;
+    std::vector<TUnitPosition> positions;
+    UnitWeightPositions(n, aPercentileValues, order, positions);
+    // The places rise with the percentiles (two may share one), so one walk through the running totals
+    // finds every lower value of a pair: `at` is the first value whose running total exceeds the place.
+    size_t at = 0;
+    size_t before = 0; // quantities of the values before `at`
+    const auto firstAbove = [&](size_t& aAt, size_t& aBefore, size_t aIndex) {
+        while (aBefore + static_cast<size_t>(aTimes[aAt]) <= aIndex) {
+            aBefore += static_cast<size_t>(aTimes[aAt]);
+            ++aAt;
+        }
+        return aValues[aAt];
+    };
+    for (size_t j : order) {
+        const size_t index = positions[j].K - 1;
+        const double yk = firstAbove(at, before, index);
+        // The upper value from there on, without moving the walk: the next percentile may need the
+        // same lower value.
+        size_t nextAt = at;
+        size_t nextBefore = before;
+        const double yk1 = firstAbove(nextAt, nextBefore, index + 1);
+        aResults[j] = UnitWeightInterpolated(n, positions[j], {yk, yk1}, aPercentileValues[j]);
     }
 }
 

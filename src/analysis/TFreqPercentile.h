@@ -38,6 +38,11 @@ public:
     static void UnitWeightPercentilesOf(std::span<double> aQuantities,
                                         std::span<const double> aPercentileValues,
                                         std::span<double> aResults);
+    // The same for quantities given as distinct values in increasing order, aTimes[i] of aValues[i]
+    // (at least 2 quantities in all): the figures a list of every quantity would give.
+    static void UnitWeightPercentilesOfTally(std::span<const double> aValues, std::span<const int32_t> aTimes,
+                                             std::span<const double> aPercentileValues,
+                                             std::span<double> aResults);
 
 private:
     void Prepare();

@@ -9,13 +9,16 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
-#include <unordered_set>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 // Well (or stretch of one well) w, 0 .. Count - 1, holds the values ValueBegin[w] .. ValueBegin[w + 1] of
@@ -397,17 +400,231 @@ TPuttenList::TWellRanges TPuttenList::JoinStretches(const TMeetWaardenColumns& a
     return joined;
 }
 
+namespace {
+
+// aMarks[w] := aTake(aFigure[w]) for every well, in blocks of a fixed number of wells: the compiler
+// turns a block into a few vector instructions, without a branch per well.
+template <class T, class Take>
+void MarkEach(const T* __restrict aFigure, uint8_t* __restrict aMarks, size_t aCount, Take aTake) {
+    constexpr size_t Block = 32;
+    size_t w = 0;
+    for (; w + Block <= aCount; w += Block) {
+        for (size_t j = 0; j < Block; ++j)
+            aMarks[w + j] = aTake(aFigure[w + j]) ? 1 : 0;
+    }
+    for (; w < aCount; ++w)
+        aMarks[w] = aTake(aFigure[w]) ? 1 : 0;
+}
+
+// aMarks[w] := aLow < aFigure[w] <= aHigh. The compiler narrows comparisons of doubles to bytes only
+// one at a time; sixteen at a time, as masks packed down to bytes, cost about a third.
+void MarkAboveUpTo(const double* __restrict aFigure, uint8_t* __restrict aMarks, size_t aCount, double aLow,
+                   double aHigh) {
+    size_t w = 0;
+#if defined(__SSE2__)
+    const __m128d low = _mm_set1_pd(aLow);
+    const __m128d high = _mm_set1_pd(aHigh);
+    const __m128i one = _mm_set1_epi8(1);
+    const auto take = [&](size_t aAt) {
+        const __m128d x = _mm_loadu_pd(aFigure + aAt);
+        return _mm_castpd_ps(_mm_and_pd(_mm_cmplt_pd(low, x), _mm_cmple_pd(x, high)));
+    };
+    // Four 32-bit masks of four pairs of wells, from the lower halves of their 64-bit masks.
+    const auto four = [&](size_t aAt) {
+        return _mm_castps_si128(_mm_shuffle_ps(take(aAt), take(aAt + 2), _MM_SHUFFLE(2, 0, 2, 0)));
+    };
+    for (; w + 16 <= aCount; w += 16) {
+        const __m128i words = _mm_packs_epi32(four(w), four(w + 4));
+        const __m128i words2 = _mm_packs_epi32(four(w + 8), four(w + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(aMarks + w),
+                         _mm_and_si128(_mm_packs_epi16(words, words2), one));
+    }
+#endif
+    for (; w < aCount; ++w)
+        aMarks[w] = (aLow < aFigure[w]) & (aFigure[w] <= aHigh) ? 1 : 0;
+}
+
+// The wells whose count lies in [Low, High], or outside it when Outside: every count filter, with one
+// comparison per well.
+struct TCountRange {
+    int64_t Low;
+    int64_t High;
+    bool Outside;
+};
+
+// The counts whose relationship to aCount is one of aRelationships.
+TCountRange RangeOf(int32_t aCount, const TValueRelationships& aRelationships) {
+    const bool less = aRelationships.Contains(LessThanValue);
+    const bool equal = aRelationships.Contains(EqualsValue);
+    const bool greater = aRelationships.Contains(GreaterThanValue);
+    const int64_t count = aCount;
+    if (less && greater && !equal)
+        return {count, count, true};
+    // Beyond every count on either side; without a relationship the range is empty.
+    constexpr int64_t Beyond = int64_t{1} << 40;
+    return {less ? -Beyond : (equal ? count : count + 1), greater ? Beyond : (equal ? count : count - 1),
+            false};
+}
+
+// Marks the wells as aRange selects them, by their counts of type T.
+template <class T>
+void MarkInRange(const std::vector<T>& aCounts, uint8_t* aMarks, size_t aWells, const TCountRange& aRange) {
+    const int64_t low = std::max<int64_t>(aRange.Low, std::numeric_limits<T>::min());
+    const int64_t high = std::min<int64_t>(aRange.High, std::numeric_limits<T>::max());
+    const uint8_t outside = aRange.Outside ? 1 : 0;
+    if (low > high) {
+        std::fill_n(aMarks, aWells, outside);
+        return;
+    }
+    // From the lower bound on, as unsigned numbers: a count below it wraps around to above the span.
+    using U = std::make_unsigned_t<T>;
+    const U from = static_cast<U>(static_cast<T>(low));
+    const U span = static_cast<U>(static_cast<U>(static_cast<T>(high)) - from);
+    MarkEach(aCounts.data(), aMarks, aWells, [=](T aCount) {
+        return static_cast<uint8_t>((static_cast<U>(static_cast<U>(aCount) - from) <= span) ^ outside);
+    });
+}
+
+// The number of measured values of a well and the largest of them (-1 when there is none), as the well
+// counts them itself (TPutItem).
+struct TMeasured {
+    int32_t Count;
+    double Maximum;
+};
+
+// Adds one value to the counts, without a branch on its type: the types follow no pattern, and a
+// branch on them is mispredicted about every other value. Another value stands in as -1, which never
+// exceeds the maximum, chosen by a mask, as the compiler would branch on a plain choice.
+[[gnu::always_inline]] inline void AddMeasured(const TPutMeetresultaat& aEntry, TMeasured& aTo) {
+    const bool isMeasured = aEntry.ConcentratieType == TConcentratieType::ctMeasured_V;
+    aTo.Count += isMeasured ? 1 : 0;
+    const uint64_t take = uint64_t{0} - uint64_t{isMeasured};
+    const double candidate = std::bit_cast<double>((std::bit_cast<uint64_t>(aEntry.Concentratie) & take) |
+                                                   (std::bit_cast<uint64_t>(-1.0) & ~take));
+    aTo.Maximum = candidate > aTo.Maximum ? candidate : aTo.Maximum;
+}
+
+TMeasured MeasuredOf(std::span<const TPutMeetresultaat> aEntries) {
+    // Two maxima, of the even and the odd values, so that each comparison need not wait for the one
+    // before. The largest is the same either way; only of an equal +0 and -0 may the other be kept,
+    // which every comparison takes for the same.
+    TMeasured even{0, -1};
+    TMeasured odd{0, -1};
+    const size_t n = aEntries.size();
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        AddMeasured(aEntries[i], even);
+        AddMeasured(aEntries[i + 1], odd);
+    }
+    if (i < n)
+        AddMeasured(aEntries[i], even);
+    return {even.Count + odd.Count, odd.Maximum > even.Maximum ? odd.Maximum : even.Maximum};
+}
+
+} // namespace
+
 TPuttenList::~TPuttenList() = default;
 
+const TPuttenList::TWellFigures& TPuttenList::Figures() const {
+    if (FFigures)
+        return *FFigures;
+    auto figures = std::make_unique<TWellFigures>();
+    const size_t wells = FPuttenList.size();
+    figures->Buizen.Wide.resize(wells);
+    figures->Meetresultaten.Wide.resize(wells);
+    for (size_t w = 0; w < wells; ++w) {
+        const TPutItem& item = FPuttenList[w];
+        figures->Buizen.Wide[w] = item.countBuizen();
+        figures->Meetresultaten.Wide[w] = item.countMeetresultaten();
+        figures->LargestCount = std::max(figures->LargestCount, figures->Meetresultaten.Wide[w]);
+    }
+    // No well has more tubes or measured values than values.
+    figures->Narrow = figures->LargestCount <= std::numeric_limits<uint16_t>::max();
+    if (figures->Narrow) {
+        for (TWellCounts* counts : {&figures->Buizen, &figures->Meetresultaten})
+            counts->Narrow.assign(counts->Wide.begin(), counts->Wide.end());
+    }
+    FFigures = std::move(figures);
+    return *FFigures;
+}
+
+const TPuttenList::TWellFigures& TPuttenList::MeasuredFigures() const {
+    const TWellFigures& counted = Figures();
+    if (counted.MeasuredCounted)
+        return counted;
+    TWellFigures& figures = *FFigures;
+    const size_t wells = FPuttenList.size();
+    figures.Meetwaarden.Wide.resize(wells);
+    figures.MaxMeetwaarde.resize(wells);
+    for (size_t w = 0; w < wells; ++w) {
+        const TMeasured measured = MeasuredOf(FPuttenList[w].FMeetresultaten);
+        figures.Meetwaarden.Wide[w] = measured.Count;
+        figures.MaxMeetwaarde[w] = measured.Maximum;
+    }
+    if (figures.Narrow)
+        figures.Meetwaarden.Narrow.assign(figures.Meetwaarden.Wide.begin(), figures.Meetwaarden.Wide.end());
+    figures.MeasuredCounted = true;
+    return figures;
+}
+
+template <class Mark> void TPuttenList::SetMarks(Mark aMark) {
+    FMarks.resize(FPuttenList.size());
+    aMark(FMarks.data(), FMarks.size());
+    FTallied = nullptr;
+    FMarksCurrent = true;
+    FItemsCurrent = false;
+}
+
+void TPuttenList::SetCountFilter(const TWellCounts& aCounts, int64_t aLow, int64_t aHigh, bool aOutside) {
+    const TCountRange range{aLow, aHigh, aOutside};
+    SetMarks([&](uint8_t* aMarks, size_t aWells) {
+        if (aCounts.Narrow.size() == aWells)
+            MarkInRange(aCounts.Narrow, aMarks, aWells, range);
+        else
+            MarkInRange(aCounts.Wide, aMarks, aWells, range);
+    });
+}
+
+void TPuttenList::SetCountFilter(const TWellCounts& aCounts, int32_t aCount,
+                                 const TValueRelationships& aRelationships) {
+    const TCountRange range = RangeOf(aCount, aRelationships);
+    SetCountFilter(aCounts, range.Low, range.High, range.Outside);
+}
+
+void TPuttenList::SetAllMarks(uint8_t aMark) {
+    SetMarks([&](uint8_t* aMarks, size_t aCount) { std::fill_n(aMarks, aCount, aMark); });
+}
+
+const uint8_t* TPuttenList::CurrentMarks() const {
+    if (!FMarksCurrent) {
+        // The wells hold the marks, and may be changed again through a well handed out: read afresh
+        // each time.
+        FMarks.resize(FPuttenList.size());
+        for (size_t w = 0; w < FPuttenList.size(); ++w)
+            FMarks[w] = FPuttenList[w].Selected ? 1 : 0;
+    }
+    return FMarks.data();
+}
+
 int32_t TPuttenList::CountSelected() const {
-    return static_cast<int32_t>(std::count_if(FPuttenList.begin(), FPuttenList.end(),
-                                              [](const TPutItem& aItem) { return aItem.Selected; }));
+    const uint8_t* marks = CurrentMarks();
+    int32_t count = 0;
+    for (size_t w = 0; w < FPuttenList.size(); ++w)
+        count += marks[w];
+    return count;
 }
 
 TPutItem& TPuttenList::Items(int32_t idx) const {
     // The message is made only when it is needed: the spatial plots read every well many times.
     if (idx < 0 || idx >= Count())
         Assert(false, Format("%s.%s : %s", {ClassName, "Items", "index out of range"}));
+    if (!FItemsCurrent) {
+        for (size_t w = 0; w < FPuttenList.size(); ++w)
+            FPuttenList[w].Selected = FMarks[w] != 0;
+        FItemsCurrent = true;
+    }
+    // The caller may change the well's mark.
+    FMarksCurrent = false;
     return FPuttenList[static_cast<size_t>(idx)];
 }
 
@@ -419,95 +636,106 @@ int32_t TPuttenList::IndexOf(int64_t aPutID) const {
 
 TPutItem* TPuttenList::findPutItem(int64_t aPutID) const {
     const int32_t index = IndexOf(aPutID);
-    return index < 0 ? nullptr : &FPuttenList[static_cast<size_t>(index)];
-}
-
-template <class Predicate> void TPuttenList::SetFilter(Predicate aPredicate) {
-    for (TPutItem& item : FPuttenList)
-        item.Selected = aPredicate(item);
+    return index < 0 ? nullptr : &Items(index);
 }
 
 void TPuttenList::selectAll() {
-    SetFilter([](const TPutItem&) { return true; });
+    SetAllMarks(1);
 }
 
 void TPuttenList::selectNone() {
-    SetFilter([](const TPutItem&) { return false; });
+    SetAllMarks(0);
 }
 
 void TPuttenList::setFilterBuizen(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetFilter([&](const TPutItem& aItem) {
-        return arrValueRelationship.Contains(CompareValue(int64_t{aItem.countBuizen()}, int64_t{aCount}));
-    });
+    SetCountFilter(Figures().Buizen, aCount, arrValueRelationship);
 }
 
 void TPuttenList::setFilterMeetresultaten(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetFilter([&](const TPutItem& aItem) {
-        return arrValueRelationship.Contains(
-            CompareValue(int64_t{aItem.countMeetresultaten()}, int64_t{aCount}));
-    });
+    SetCountFilter(Figures().Meetresultaten, aCount, arrValueRelationship);
 }
 
 void TPuttenList::setFilterMeetresultaten(int32_t aMinValue, int32_t aMaxValue) {
-    SetFilter([&](const TPutItem& aItem) {
-        const int32_t count = aItem.countMeetresultaten();
-        return aMinValue <= count && count <= aMaxValue;
-    });
+    SetCountFilter(Figures().Meetresultaten, aMinValue, aMaxValue, false);
 }
 
 void TPuttenList::setFilterMeetwaarden(int32_t aCount, const TValueRelationships& arrValueRelationship) {
-    SetFilter([&](const TPutItem& aItem) {
-        return arrValueRelationship.Contains(
-            CompareValue(int64_t{aItem.countMeetwaarden()}, int64_t{aCount}));
-    });
+    SetCountFilter(MeasuredFigures().Meetwaarden, aCount, arrValueRelationship);
 }
 
 void TPuttenList::setFilterMeetwaarden(int32_t aMinValue, int32_t aMaxValue) {
-    SetFilter([&](const TPutItem& aItem) {
-        const int32_t count = aItem.countMeetwaarden();
-        return aMinValue <= count && count <= aMaxValue;
-    });
+    SetCountFilter(MeasuredFigures().Meetwaarden, aMinValue, aMaxValue, false);
 }
 
 void TPuttenList::setFilterMaxMeetresultaat(double aMinValue, double aMaxValue) {
-    SetFilter([&](const TPutItem& aItem) {
-        const double maximum = aItem.maxMeetwaarde();
-        return aMinValue < maximum && maximum <= aMaxValue;
+    const std::vector<double>& maxima = MeasuredFigures().MaxMeetwaarde;
+    SetMarks([&](uint8_t* aMarks, size_t aCount) {
+        MarkAboveUpTo(maxima.data(), aMarks, aCount, aMinValue, aMaxValue);
     });
 }
 
-namespace {
-// The caller's list is sorted and ignores duplicates; the texts are right-aligned, so their text order
-// is their numeric order. Each distinct count is written once.
-void AddUnique(QStringList& aList, std::unordered_set<int32_t>& aSeen, int32_t aCount) {
-    if (!aSeen.insert(aCount).second)
-        return;
-    const QString text = Format("%6d", {aCount});
-    if (!aList.contains(text))
-        aList.append(text);
+std::span<const int32_t> TPuttenList::TallySelected(const std::vector<int32_t>& aCounts) const {
+    // A window reads the tally of its count list again for its quartiles.
+    if (FMarksCurrent && FTallied == &aCounts)
+        return FWellsPerCount;
+    const uint8_t* marks = CurrentMarks();
+    const size_t bins = static_cast<size_t>(Figures().LargestCount) + 1;
+    // Four tallies, one for every fourth well: neighbouring wells often have the same count, and
+    // adding to one tally each time would wait for the addition before.
+    constexpr size_t Ways = 4;
+    FTallies.assign(Ways * bins, 0);
+    int32_t* const tallies = FTallies.data();
+    const int32_t* const counts = aCounts.data();
+    const size_t wells = FPuttenList.size();
+    size_t w = 0;
+    for (; w + Ways <= wells; w += Ways) {
+        for (size_t way = 0; way < Ways; ++way)
+            tallies[way * bins + static_cast<size_t>(counts[w + way])] += marks[w + way];
+    }
+    for (; w < wells; ++w)
+        tallies[static_cast<size_t>(counts[w])] += marks[w];
+    FWellsPerCount.resize(bins);
+    for (size_t c = 0; c < bins; ++c)
+        FWellsPerCount[c] = tallies[c] + tallies[bins + c] + tallies[2 * bins + c] + tallies[3 * bins + c];
+    // Marks read from the wells may change through a well handed out: such a tally is not kept.
+    FTallied = FMarksCurrent ? &aCounts : nullptr;
+    return FWellsPerCount;
 }
-} // namespace
+
+std::span<const int32_t> TPuttenList::SelectedWellsPerMeetresultaten() const {
+    return TallySelected(Figures().Meetresultaten.Wide);
+}
+
+std::span<const int32_t> TPuttenList::SelectedWellsPerMeetwaarden() const {
+    return TallySelected(MeasuredFigures().Meetwaarden.Wide);
+}
+
+void TPuttenList::CountTexts(std::span<const int32_t> aWellsPerCount, int32_t aFrom,
+                             QStringList& aTexts) const {
+    aTexts.clear();
+    // Each count's text is written once per list; the lists share it.
+    FCountTexts.resize(aWellsPerCount.size());
+    for (size_t c = static_cast<size_t>(aFrom); c < aWellsPerCount.size(); ++c) {
+        if (aWellsPerCount[c] > 0) {
+            QString& text = FCountTexts[c];
+            if (text.isNull())
+                text = Format("%6d", {static_cast<int32_t>(c)});
+            aTexts.append(text);
+        }
+    }
+    // Sorted as texts, as the caller's list sorts them: the same as by count below a million.
+    if (!std::is_sorted(aTexts.begin(), aTexts.end()))
+        aTexts.sort();
+}
 
 void TPuttenList::getNumberOfMeetresultaten(QStringList* intListUniqueNumbers) const {
     Assert(intListUniqueNumbers != nullptr,
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetresultaten", "list not assigned"}));
-    intListUniqueNumbers->clear();
-    std::unordered_set<int32_t> seen;
-    for (const TPutItem& item : FPuttenList) {
-        if (item.Selected && item.countMeetresultaten() > 0)
-            AddUnique(*intListUniqueNumbers, seen, item.countMeetresultaten());
-    }
-    intListUniqueNumbers->sort();
+    CountTexts(SelectedWellsPerMeetresultaten(), 1, *intListUniqueNumbers);
 }
 
 void TPuttenList::getNumberOfMeetwaarden(QStringList* intListUniqueNumbers) const {
     Assert(intListUniqueNumbers != nullptr,
            Format("%s.%s : %s", {ClassName, "getNumberOfMeetwaarden", "list not assigned"}));
-    intListUniqueNumbers->clear();
-    std::unordered_set<int32_t> seen;
-    for (const TPutItem& item : FPuttenList) {
-        if (item.Selected)
-            AddUnique(*intListUniqueNumbers, seen, item.countMeetwaarden());
-    }
-    intListUniqueNumbers->sort();
+    CountTexts(SelectedWellsPerMeetwaarden(), 0, *intListUniqueNumbers);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,8 @@ class TMeetWaardenCached;
 struct TMeetWaardenColumns;
 
 // The wells of the current selection, in the order in which each first occurs among the selected
-// records, with filters that mark wells for drawing.
+// records, with filters that mark wells for drawing. Its reading members keep counts and room for
+// later calls: a list serves one thread at a time.
 class TPuttenList {
 public:
     static constexpr const char* ClassName = "TPuttenList";
@@ -28,6 +30,9 @@ public:
 
     int32_t Count() const { return static_cast<int32_t>(FPuttenList.size()); }
     int32_t CountSelected() const;
+    // A well handed out carries the mark of the last filter and may have it changed. The filters
+    // mark the wells in the list's own array and pass the marks on to the wells when one is handed
+    // out next: a reference kept across a filter shows the mark from before it.
     TPutItem& Items(int32_t idx) const;
     int32_t IndexOf(int64_t aPutID) const;
     TPutItem* findPutItem(int64_t aPutID) const;
@@ -59,6 +64,11 @@ public:
     // (wells without any left out), and of their measured values (0 included).
     void getNumberOfMeetresultaten(QStringList* intListUniqueNumbers) const;
     void getNumberOfMeetwaarden(QStringList* intListUniqueNumbers) const;
+    // How many of the selected wells have each number of values: element c for the count c, from 0 to
+    // the largest count of any well of the list. The same for their measured values. The range lasts
+    // until the next call of either.
+    std::span<const int32_t> SelectedWellsPerMeetresultaten() const;
+    std::span<const int32_t> SelectedWellsPerMeetwaarden() const;
 
     // Copies the value, year and type of every selected record of aColumns into aOut in record order
     // and returns how many; aOut has room for eight values more. Eight records at a time where the
@@ -67,7 +77,44 @@ public:
                                      bool aWide = true);
 
 private:
-    template <class Predicate> void SetFilter(Predicate aPredicate);
+    // One count per well; also in two bytes each while every count fits, which a filter reads in half
+    // the time.
+    struct TWellCounts {
+        std::vector<int32_t> Wide;
+        std::vector<uint16_t> Narrow;
+    };
+    // What the filters and the count lists read of every well, counted once at their first use (the
+    // wells do not change once the list is built), apart from the wells: a filter then reads a few
+    // bytes per well instead of a whole well.
+    struct TWellFigures {
+        TWellCounts Buizen;
+        TWellCounts Meetresultaten;
+        // Of any well; no well has more tubes or measured values than values.
+        int32_t LargestCount = 0;
+        // Every count fits in two bytes.
+        bool Narrow = false;
+        // Read from every value of every well: only for the windows that need them.
+        bool MeasuredCounted = false;
+        TWellCounts Meetwaarden;
+        std::vector<double> MaxMeetwaarde;
+    };
+    // The tubes and values of every well.
+    const TWellFigures& Figures() const;
+    // Also the measured values and the highest of them.
+    const TWellFigures& MeasuredFigures() const;
+    // aMark(marks, wells) writes every well's mark anew.
+    template <class Mark> void SetMarks(Mark aMark);
+    // Marks the wells whose count lies from aLow to aHigh, or outside that when aOutside.
+    void SetCountFilter(const TWellCounts& aCounts, int64_t aLow, int64_t aHigh, bool aOutside);
+    // Marks the wells whose count's relationship to aCount is one of aRelationships.
+    void SetCountFilter(const TWellCounts& aCounts, int32_t aCount,
+                        const TValueRelationships& aRelationships);
+    void SetAllMarks(uint8_t aMark);
+    // The marks of all wells, taken from the wells when they hold the current ones.
+    const uint8_t* CurrentMarks() const;
+    // How many marked wells have each value of aCounts, into FWellsPerCount.
+    std::span<const int32_t> TallySelected(const std::vector<int32_t>& aCounts) const;
+    void CountTexts(std::span<const int32_t> aWellsPerCount, int32_t aFrom, QStringList& aTexts) const;
     // Per well (or stretch of one well) its first site and where its values and its tubes begin, and
     // where the last one's end.
     struct TWellRanges;
@@ -103,4 +150,18 @@ private:
     std::unique_ptr<int64_t[]> FBuizen;
     // (PutID, index) of every well, by PutID.
     std::vector<std::pair<int64_t, int32_t>> FIndex;
+
+    mutable std::unique_ptr<TWellFigures> FFigures;
+    // One mark per well, 1 selected: current when FMarksCurrent. The wells' own marks are current when
+    // FItemsCurrent; once a well has been handed out, its mark may change there.
+    mutable std::vector<uint8_t> FMarks;
+    mutable bool FMarksCurrent = false;
+    mutable bool FItemsCurrent = true;
+    // Room the tallies reuse.
+    mutable std::vector<int32_t> FTallies;
+    mutable std::vector<int32_t> FWellsPerCount;
+    // The "%6d" text of each count, made when a count list first needs it.
+    mutable std::vector<QString> FCountTexts;
+    // The counts FWellsPerCount tallies under the current marks; none when the marks changed since.
+    mutable const std::vector<int32_t>* FTallied = nullptr;
 };

@@ -1,11 +1,16 @@
 #include "SpatialPlotClasses.h"
 #include "Exception.h"
 #include "MemoryDataSource.h"
+#include "TAggregator.h"
 #include "TMeetWaardenCached.h"
 #include "TPuttenList.h"
 #include "TestSupport.h"
 
+#include <cmath>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -228,6 +233,110 @@ TEST_F(SpatialPlotClassesTest, EmptySelectionAndOddReferenceValuesGiveEmptyClass
     for (double reference : {0.0, -1.0})
         for (const DrawnClass& drawn : Draw(PlotPutMaxMeetwaardeClasses(reference, "Norm")))
             EXPECT_EQ(drawn.Wells, 0);
+}
+
+// The count windows on random selections, some wells unmarked beforehand (the classes read the counts of
+// the marked wells), against the test's own reading of the rules with an aggregator of those counts.
+TEST_F(SpatialPlotClassesTest, CountClassesOfRandomSelectionsFollowAnAggregatorOfTheMarkedCounts) {
+    std::mt19937_64 random(20270108);
+    const auto below = [&](int aLimit) { return static_cast<int>(random() % static_cast<uint64_t>(aLimit)); };
+    using Drawn = std::vector<std::pair<QString, std::set<int64_t>>>;
+    int quartiles = 0;
+    for (int round = 0; round < 80; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<WellSpec> wells;
+        const int count = 1 + below(40);
+        // Few distinct counts with many ties, or many.
+        const int spread = round % 2 == 0 ? 4 : 30;
+        for (int i = 0; i < count; ++i)
+            wells.push_back({.PutID = i + 1, .Measured = below(spread) * below(2), .Below = 1 + below(3)});
+        FDB.Tables.clear();
+        Build(wells);
+        std::vector<bool> marked(wells.size(), true);
+        if (round % 4 != 0) {
+            for (size_t w = 0; w < wells.size(); ++w) {
+                marked[w] = below(3) != 0;
+                FPutten->Items(static_cast<int32_t>(w)).Selected = marked[w];
+            }
+        }
+        for (const bool measured : {false, true}) {
+            SCOPED_TRACE(measured ? "measured values" : "values");
+            const auto countOf = [&](const WellSpec& aWell) {
+                return measured ? aWell.Measured : aWell.Measured + aWell.Below;
+            };
+            // The distinct counts of the marked wells; the measured list always begins with 0.
+            std::set<int32_t> distinct;
+            TAggregator aggregator;
+            for (size_t w = 0; w < wells.size(); ++w) {
+                if (!marked[w])
+                    continue;
+                distinct.insert(countOf(wells[w]));
+                if (countOf(wells[w]) > 0)
+                    aggregator.Add(countOf(wells[w]));
+            }
+            if (measured)
+                distinct.insert(0);
+            const std::vector<int32_t> counts(distinct.begin(), distinct.end());
+            const size_t offset = measured ? 1 : 0;
+            const size_t shortLimit = measured ? 5 : 4;
+            // Each class as (title, the counts it holds).
+            std::vector<std::pair<QString, std::vector<int32_t>>> classes;
+            if (measured)
+                classes.push_back({QStringLiteral("<LOD/LOQ/LOR"), {0}});
+            if (counts.size() <= shortLimit) {
+                for (size_t i = offset; i < counts.size(); ++i)
+                    classes.push_back({Format("%6d", {counts[i]}), {counts[i]}});
+            } else {
+                ++quartiles;
+                std::vector<std::vector<int32_t>> members(4);
+                std::vector<double> bounds;
+                for (int k = 1; k <= 4; ++k) {
+                    double u = std::ceil(aggregator.Percentile(25.0 * k));
+                    if (k <= 3)
+                        u = std::max(u, double(counts[size_t(k - 1) + offset]));
+                    bounds.push_back(u);
+                }
+                for (size_t i = offset; i < counts.size(); ++i) {
+                    const auto bound =
+                        std::find_if(bounds.begin(), bounds.end(), [&](double u) { return u >= counts[i]; });
+                    if (bound != bounds.end())
+                        members[size_t(bound - bounds.begin())].push_back(counts[i]);
+                }
+                for (const std::vector<int32_t>& m : members) {
+                    if (m.size() == 1)
+                        classes.push_back({QString::number(m.front()), m});
+                    else if (m.size() > 1)
+                        classes.push_back({Format("%d-%d", {m.front(), m.back()}), m});
+                }
+            }
+            Drawn expected;
+            for (const auto& [title, held] : classes) {
+                std::set<int64_t> ids;
+                for (const WellSpec& well : wells)
+                    if (held.size() == 1 ? countOf(well) == held.front()
+                                         : held.front() <= countOf(well) && countOf(well) <= held.back())
+                        ids.insert(well.PutID);
+                expected.push_back({title, ids});
+            }
+            // The classes are made from the marks as they are, then drawn.
+            for (size_t w = 0; w < wells.size(); ++w)
+                FPutten->Items(static_cast<int32_t>(w)).Selected = marked[w];
+            const std::vector<TSpatialPlotClass> made =
+                measured ? PlotPutMeetwaardenClasses(*FPutten) : PlotPutMeetresultatenClasses(*FPutten);
+            Drawn drawn;
+            for (const TSpatialPlotClass& c : made) {
+                ApplySpatialPlotClass(*FPutten, c);
+                std::set<int64_t> ids;
+                for (int32_t i = 0; i < FPutten->Count(); ++i)
+                    if (FPutten->Items(i).Selected)
+                        ids.insert(FPutten->Items(i).PutID);
+                drawn.push_back({c.Title, ids});
+            }
+            ASSERT_EQ(drawn, expected);
+        }
+    }
+    // Most rounds reach the quartile classes.
+    EXPECT_GT(quartiles, 40);
 }
 
 } // namespace

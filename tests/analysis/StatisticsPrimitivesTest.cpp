@@ -226,6 +226,45 @@ TEST(TFreqPercentile, PercentilesTogetherEqualEachAlone) {
     }
 }
 
+// A tally of distinct values gives the percentiles of the list of every value it counts, bit for bit
+// and with the aggregator's own cases: one value, a value counted once among many, zero counts between.
+TEST(TAggregator, PercentilesOfATallyEqualThoseOfEveryValue) {
+    std::mt19937_64 random(20270106);
+    const std::vector<double> percents = {25, 50, 75, 100, 0, 90, 0.01};
+    for (int round = 0; round < 60; ++round) {
+        const size_t distinct = 1 + random() % (round < 30 ? 8 : 400);
+        std::vector<double> values;
+        std::vector<int32_t> times;
+        TAggregator every;
+        double value = static_cast<double>(random() % 5);
+        for (size_t d = 0; d < distinct; ++d) {
+            value += 1 + static_cast<double>(random() % 3);
+            // Mostly once or a few times, now and then very often or not at all.
+            const int32_t t = random() % 9 == 0 ? static_cast<int32_t>(random() % 3000)
+                                                : static_cast<int32_t>(random() % 4);
+            values.push_back(value);
+            times.push_back(t);
+            for (int32_t i = 0; i < t; ++i)
+                every.Add(value);
+        }
+        if (every.Count() == 0) {
+            std::vector<double> results(percents.size());
+            EXPECT_THROW(TAggregator::PercentilesOfTally(values, times, percents, results), EAssertionFailed);
+            continue;
+        }
+        std::vector<double> results(percents.size());
+        TAggregator::PercentilesOfTally(values, times, percents, results);
+        for (size_t j = 0; j < percents.size(); ++j)
+            EXPECT_EQ(std::bit_cast<uint64_t>(results[j]),
+                      std::bit_cast<uint64_t>(every.Percentile(percents[j])))
+                << every.Count() << " values, P" << percents[j] << ": " << results[j];
+    }
+    std::vector<double> one(1);
+    EXPECT_THROW(TAggregator::PercentilesOfTally(std::vector<double>{1}, std::vector<int32_t>{1},
+                                                 std::vector<double>{101}, one),
+                 EAssertionFailed);
+}
+
 // The radix sort must give std::sort's order bit for bit: signs, zeros, infinities, subnormals,
 // values that repeat, and the short lists it hands to std::sort.
 TEST(SortDoubles, EqualsStdSortBitForBit) {

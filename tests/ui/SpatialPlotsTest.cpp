@@ -1,6 +1,7 @@
 #include "AnalysisChartTitles.h"
 #include "AnalysisTestSupport.h"
 #include "DesignSizes.h"
+#include "LanguageChange.h"
 #include "MainActions.h"
 #include "MapChartRoutines.h"
 #include "SpatialPlotChart.h"
@@ -195,6 +196,14 @@ TEST_F(SpatialPlotsTest, ResultsWindowTitlesWithTheListTexts) {
                                        {"     9", QColor(158, 154, 200), 1, true}}));
     EXPECT_EQ(form.LegendTitle()->Text(), "Aantal meetresultaten");
     ExpectBesideScaleBar(form);
+    // Drawn again in the other language, the classes are those the window made first, not those of
+    // the marks its last class left behind.
+    SwitchLanguage(QStringLiteral("English, UK"));
+    QApplication::processEvents();
+    EXPECT_NE(form.LegendTitle()->Text(), "Aantal meetresultaten");
+    EXPECT_EQ(Drawn(form), WithLayers({{"     2", QColor(242, 240, 247), 2, true},
+                                       {"     5", QColor(203, 201, 226), 1, true},
+                                       {"     9", QColor(158, 154, 200), 1, true}}));
 }
 
 TEST_F(SpatialPlotsTest, MeasuredValuesWindowKeepsTheSilverClassFirst) {

@@ -103,7 +103,9 @@ void TSpatialPlotForm::FillContent() {
     PlaceScaleBarLabel(FDef.Scalable ? FFormScaleFactor : 1.0);
 
     DrawSpatialPlotLayers(chart, FBoundaries, FRivers, FSchaalstok);
-    DrawSpatialPlotClasses(chart, *FPutten, Classes(*FPutten));
+    if (!FClasses)
+        FClasses = Classes(*FPutten);
+    DrawSpatialPlotClasses(chart, *FPutten, *FClasses);
     FitMap();
 
     // The legend lies over the map below the titles, so the map keeps the whole width; its title is

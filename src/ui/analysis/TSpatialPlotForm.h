@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -62,7 +63,7 @@ public:
 protected:
     explicit TSpatialPlotForm(const TSpatialPlotDef& aDef);
 
-    // The classes of the window, read from the wells list as it is when the content is computed.
+    // The classes of the window, read from the wells list as it is when the content is first computed.
     virtual std::vector<TSpatialPlotClass> Classes(const TPuttenList& aPutten) const = 0;
 
     void FillContent() override;
@@ -90,6 +91,9 @@ private:
     TAXY_RD_Points FRivers;
     TAXY_RD_Points FSchaalstok;
     TPuttenList* FPutten = nullptr;
+    // Made once: drawing them leaves the list marked with the last class, from which they would come
+    // out otherwise when the map is drawn again in another language.
+    std::optional<std::vector<TSpatialPlotClass>> FClasses;
     double FFormScaleFactor = 1.0;
     // Qt scales fonts and icons itself: the helper keeps the design sizes, nothing is rescaled.
     std::unique_ptr<TScalingHelper> FScalingHelper;
