@@ -114,7 +114,8 @@ TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrend
     return result;
 }
 
-TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t aLastYear) {
+TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t aLastYear,
+                                             const std::stop_token& aStop) {
     TTrendScreenResult result;
     result.LastYear = aLastYear > 0 ? aLastYear : LatestYear(aInput);
     for (const TScreenTube& tube : aInput.Tubes)
@@ -126,7 +127,7 @@ TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t
     result.Rows.resize(count);
     ParallelChunks(count, TubesPerPart, [&](size_t aBegin, size_t aEnd, size_t) {
         const std::span<TScreenRow> rows(result.Rows.data() + aBegin, result.Rows.data() + aEnd);
-        for (size_t tube = aBegin; tube < aEnd; ++tube)
+        for (size_t tube = aBegin; tube < aEnd && !aStop.stop_requested(); ++tube)
             result.Rows[tube] = ScreenTube(aInput, tube, result.LastYear);
         // The part's yearly values in one block: copies of the rows then count references on a few
         // blocks instead of one per row.

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 // One tube as the trend screen reads it.
@@ -180,7 +181,9 @@ public:
     // test, slope and reversal; aLastYear 0 for the latest year of any result), which depends neither on
     // the other tubes nor on the reference, so that it can be kept and concluded again for another
     // choice of tubes or reference;
-    static TTrendScreenResult ScreenTubes(const TScreenInput& aInput, int32_t aLastYear);
+    // (stopped, with rows left empty, when aStop is asked to)
+    static TTrendScreenResult ScreenTubes(const TScreenInput& aInput, int32_t aLastYear,
+                                          const std::stop_token& aStop = {});
     // and the conclusion over the rows there are: the relevance against aReference, the p-values adjusted
     // over the tested rows, and the verdicts.
     static void Conclude(TTrendScreenResult& aResult, double aReference);
