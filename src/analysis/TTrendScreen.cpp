@@ -197,6 +197,9 @@ std::vector<TNetworkSummary> TTrendScreen::Summary(const TScreenInput& aInput,
         }
     };
     std::unordered_map<std::vector<int64_t>, std::vector<TNetworkSummary*>, THash> countedIn;
+    // The tubes of a well follow each other and share its list: most rows count where the one before did.
+    const std::vector<int64_t>* previous = nullptr;
+    decltype(countedIn)::iterator counted;
     // Each tube's list lies apart in memory: the lists a few rows ahead are fetched while a row is counted.
     constexpr size_t cAhead = 8;
     for (size_t r = 0; r < aResult.Rows.size(); ++r) {
@@ -204,7 +207,9 @@ std::vector<TNetworkSummary> TTrendScreen::Summary(const TScreenInput& aInput,
             __builtin_prefetch(aInput.Tubes[aResult.Rows[r + cAhead].Tube].Networks.data());
         const TScreenRow& row = aResult.Rows[r];
         const std::vector<int64_t>& networks = aInput.Tubes[row.Tube].Networks;
-        auto counted = countedIn.find(networks);
+        if (!previous || networks != *previous)
+            counted = countedIn.find(networks);
+        previous = &networks;
         if (counted == countedIn.end()) {
             counted = countedIn.emplace(networks, std::vector<TNetworkSummary*>()).first;
             for (int64_t id : WithGroups(aInput.NetworkParents, networks)) {

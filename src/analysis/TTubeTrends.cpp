@@ -116,7 +116,8 @@ QString TTubeTrends::DepthText(const TTubeTrend& aTube) {
 QString TTubeTrends::DepthText(double aBovenM, double aOnderM) {
     if (aBovenM == MissingDouble || aOnderM == MissingDouble)
         return AnalysisText({ClassName, "NoDepth"});
-    return Format("%g-%g m", {aBovenM, aOnderM});
+    // As Format's "%g-%g m", without reading the pattern: a grid of tubes shows one per row.
+    return FloatToStrG(aBovenM) + QLatin1Char('-') + FloatToStrG(aOnderM) + QStringLiteral(" m");
 }
 
 QString TTubeTrends::ShortageText(TWellTrendShortage aShortage) {

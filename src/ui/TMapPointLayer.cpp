@@ -51,25 +51,30 @@ void DrawSquareOutlines(QPainter& aPainter, const QRect& aArea, const std::vecto
     QImage picture(aArea.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     const QRgb pixel = qPremultiply(aColour.rgba());
-    const int pictureWidth = picture.width();
-    const int pictureHeight = picture.height();
-    const auto fill = [&](int aLeft, int aRight, int aTop, int aBottom) {
-        aLeft = std::max(aLeft, 0);
-        aRight = std::min(aRight, pictureWidth);
-        aTop = std::max(aTop, 0);
-        aBottom = std::min(aBottom, pictureHeight);
-        for (int y = aTop; y < aBottom; ++y)
-            std::fill(reinterpret_cast<QRgb*>(picture.scanLine(y)) + aLeft,
-                      reinterpret_cast<QRgb*>(picture.scanLine(y)) + std::max(aLeft, aRight), pixel);
-    };
+    const int width = picture.width();
+    const int height = picture.height();
+    auto* const bits = reinterpret_cast<QRgb*>(picture.bits());
+    const qsizetype stride = picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     // A pen of one pixel covers the square's outer ring of pixels, aSize on each side.
+    const int last = aSize - 1;
     for (const QPoint& corner : aTopLefts) {
         const int x = corner.x() - aArea.left();
         const int y = corner.y() - aArea.top();
-        fill(x, x + aSize, y, y + 1);
-        fill(x, x + aSize, y + aSize - 1, y + aSize);
-        fill(x, x + 1, y + 1, y + aSize - 1);
-        fill(x + aSize - 1, x + aSize, y + 1, y + aSize - 1);
+        const int left = std::max(x, 0);
+        const int right = std::min(x + aSize, width); // after the last column
+        if (left >= right)
+            continue;
+        for (int row = std::max(y, 0); row < std::min(y + aSize, height); ++row) {
+            QRgb* const line = bits + row * stride;
+            if (row == y || row == y + last) {
+                std::fill(line + left, line + right, pixel);
+            } else {
+                if (x >= 0)
+                    line[x] = pixel;
+                if (x + last < width)
+                    line[x + last] = pixel;
+            }
+        }
     }
     aPainter.save();
     // The picture's pixels are the device's: the painter maps them as they are.
