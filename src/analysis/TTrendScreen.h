@@ -25,6 +25,7 @@ struct TScreenTube {
     double FilterDiepteBovenM = 0; // MissingDouble when the tube has no depth
     double FilterDiepteOnderM = 0;
     std::vector<int64_t> Networks;    // of the well
+    int32_t NetworksList = -1;        // the same for tubes of the same Networks; -1 where not worked out
     std::vector<TTubeResult> Results; // dated results, by date
     std::vector<int64_t> Samples;     // the sample of each result: its sampled dates are its samples
     int32_t Undated = 0;

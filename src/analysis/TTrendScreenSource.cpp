@@ -138,6 +138,7 @@ void SortByYear(TScreenTube& aTube) {
 void CollectTubes(const TScreenRecords& columns, TScreenInput& aInput, const std::stop_token& aStop = {}) {
     const std::set<int64_t> chosen(aInput.ChosenNetworks.begin(), aInput.ChosenNetworks.end());
     std::unordered_map<int64_t, size_t> tubeOfBuis;
+    std::map<std::vector<int64_t>, int32_t> lists;
     // Whether a well is chosen, decided at its first record.
     std::unordered_map<int64_t, bool> wellChosen;
     std::vector<TScreenTube>& tubes = aInput.Tubes;
@@ -168,6 +169,9 @@ void CollectTubes(const TScreenRecords& columns, TScreenInput& aInput, const std
                         fresh.FilterDiepteBovenM = site.FilterDiepteBovenM;
                         fresh.FilterDiepteOnderM = site.FilterDiepteOnderM;
                         fresh.Networks = SortedNetworks(site.MeetnetIDs);
+                        fresh.NetworksList =
+                            lists.try_emplace(fresh.Networks, static_cast<int32_t>(lists.size()))
+                                .first->second;
                     }
                     tubeNr = static_cast<int64_t>(found->second);
                 }
