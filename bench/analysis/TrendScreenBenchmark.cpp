@@ -96,7 +96,7 @@ void RunTrendScreenBenchmark() {
     TTrendScreenCriteria prepared = full;
     std::vector<double> firstRatios, coldRatios, prepareTimes;
     double firstOpen = 1e300, coldOpen = 1e300;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         const double e = OpenSeconds(*emptyChosen(), source, empty);
         const std::unique_ptr<TMeetWaardenCached> loaded = chosen();
         prepared.LastYear = loaded->MonsterJaarMax();
