@@ -3,6 +3,7 @@
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
 #include "TMeetWaardenCached.h"
+#include "TTrendScreenPreparation.h"
 #include "TTrendScreenSource.h"
 #include "TfrmTrendScreen.h"
 
@@ -16,11 +17,12 @@
 namespace {
 
 double OpenSeconds(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
-                   const TTrendScreenCriteria& aCriteria) {
+                   const TTrendScreenCriteria& aCriteria, TTrendScreenPreparation* aPreparation = nullptr) {
     TfrmTrendScreen form;
     form.SetMeetWaarden(&aStore);
     form.SetReferentie(0.1, QStringLiteral("Norm"));
     form.SetScreen(&aSource, aCriteria);
+    form.SetPreparation(aPreparation);
     return OpenFormSeconds(form);
 }
 
@@ -38,7 +40,9 @@ void Choose(TMeetWaardenCached& aStore, int64_t aStofID) {
 // the verdicts) against the store's first ApplySelection of it, in paired rounds: the first screen of a
 // store, which reads the codes and screens every tube, and the screen again, which concludes what the
 // store kept of the first. And the window on that screen against the same window on a store of a
-// substance without results (nothing to read or screen): opened first on a store, and opened again.
+// substance without results (nothing to read or screen): opened first on a store after the main window's
+// preparation of it has ended (and that preparation's own time), opened first on a store with nothing
+// prepared, and opened again.
 void RunTrendScreenBenchmark() {
     const TBenchLanguages languages;
     TBenchDemo demo = OpenBenchDemo();
@@ -86,17 +90,34 @@ void RunTrendScreenBenchmark() {
         Choose(*store, -1);
         return store;
     };
-    // First opens: each window on a store of its own that has kept nothing yet.
-    std::vector<double> firstRatios;
-    double firstOpen = 1e300;
-    for (int round = 0; round < 3; ++round) {
+    // First opens, each window on a store of its own. As the user meets it: the store as the main window
+    // leaves it after a load, with the preparation it then starts (the same routine, on the selection's
+    // last year) ended before the window opens. Cold: nothing prepared, the window screens by itself.
+    TTrendScreenCriteria prepared = full;
+    std::vector<double> firstRatios, coldRatios, prepareTimes;
+    double firstOpen = 1e300, coldOpen = 1e300;
+    for (int round = 0; round < 5; ++round) {
         const double e = OpenSeconds(*emptyChosen(), source, empty);
-        const double f = OpenSeconds(*chosen(), source, full);
+        const std::unique_ptr<TMeetWaardenCached> loaded = chosen();
+        prepared.LastYear = loaded->MonsterJaarMax();
+        TTrendScreenPreparation preparation;
+        prepareTimes.push_back(TimeSeconds([&] {
+            preparation.Start(*loaded, demo.DB.get(), prepared.LastYear);
+            preparation.Await(*loaded);
+        }));
+        const double f = OpenSeconds(*loaded, source, prepared, &preparation);
+        const double c = OpenSeconds(*chosen(), source, full);
         firstOpen = std::min(firstOpen, f);
+        coldOpen = std::min(coldOpen, c);
         firstRatios.push_back(f / e);
+        coldRatios.push_back(c / e);
     }
+    std::sort(prepareTimes.begin(), prepareTimes.end());
+    PrintFigure(QStringLiteral("trend_screen_prepare_ms"), prepareTimes[prepareTimes.size() / 2] * 1000.0);
     PrintFigure(QStringLiteral("trend_screen_window_open_ms"), firstOpen * 1000.0);
     PrintFigure(QStringLiteral("trend_screen_window_open_vs_empty_ratio"), MedianRatio(firstRatios));
+    PrintFigure(QStringLiteral("trend_screen_window_cold_open_ms"), coldOpen * 1000.0);
+    PrintFigure(QStringLiteral("trend_screen_window_cold_open_vs_empty_ratio"), MedianRatio(coldRatios));
     // Later opens on the store the main window holds, after a first.
     const std::unique_ptr<TMeetWaardenCached> store = chosen();
     const std::unique_ptr<TMeetWaardenCached> emptyStore = emptyChosen();

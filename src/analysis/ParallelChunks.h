@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The cores this process may run on: a process pinned to a few cores (as a CI runner often is) gains
@@ -133,6 +134,25 @@ private:
     std::vector<std::jthread> FThreads;
 };
 
+// While one lives on a thread, ParallelChunks there runs its work in one chunk on that thread: work done in
+// the background ahead of the user keeps to its own thread of low priority and leaves the cores to what
+// the user does.
+class TOneChunkHere {
+public:
+    TOneChunkHere() : FBefore(std::exchange(Flag(), true)) {}
+    ~TOneChunkHere() { Flag() = FBefore; }
+    TOneChunkHere(const TOneChunkHere&) = delete;
+    TOneChunkHere& operator=(const TOneChunkHere&) = delete;
+    static bool Active() { return Flag(); }
+
+private:
+    static bool& Flag() {
+        thread_local bool one = false;
+        return one;
+    }
+    bool FBefore;
+};
+
 // Runs aWork(begin, end, chunk) over [0, aCount) in up to MaxParallelChunks chunks on threads of their own
 // (the first on the calling thread), when every chunk gets at least aMinPerChunk items; otherwise in one
 // chunk here. Returns the number of chunks. The work of a chunk must touch only its own items and its
@@ -141,7 +161,7 @@ private:
 template <class TWork> size_t ParallelChunks(size_t aCount, size_t aMinPerChunk, const TWork& aWork) {
     const size_t chunks =
         std::max<size_t>(1, std::min<size_t>({MaxParallelChunks, UsableCores(), aCount / aMinPerChunk}));
-    if (chunks == 1) {
+    if (chunks == 1 || TOneChunkHere::Active()) {
         aWork(size_t{0}, aCount, size_t{0});
         return 1;
     }

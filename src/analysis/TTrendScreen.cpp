@@ -114,7 +114,8 @@ TTrendScreenResult TTrendScreen::Screen(const TScreenInput& aInput, const TTrend
     return result;
 }
 
-TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t aLastYear) {
+TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t aLastYear,
+                                             const std::stop_token& aStop) {
     TTrendScreenResult result;
     result.LastYear = aLastYear > 0 ? aLastYear : LatestYear(aInput);
     for (const TScreenTube& tube : aInput.Tubes)
@@ -126,7 +127,7 @@ TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t
     result.Rows.resize(count);
     ParallelChunks(count, TubesPerPart, [&](size_t aBegin, size_t aEnd, size_t) {
         const std::span<TScreenRow> rows(result.Rows.data() + aBegin, result.Rows.data() + aEnd);
-        for (size_t tube = aBegin; tube < aEnd; ++tube)
+        for (size_t tube = aBegin; tube < aEnd && !aStop.stop_requested(); ++tube)
             result.Rows[tube] = ScreenTube(aInput, tube, result.LastYear);
         // The part's yearly values in one block: copies of the rows then count references on a few
         // blocks instead of one per row.
@@ -138,21 +139,16 @@ TTrendScreenResult TTrendScreen::ScreenTubes(const TScreenInput& aInput, int32_t
 void TTrendScreen::Conclude(TTrendScreenResult& aResult, double aReference) {
     const bool hasReference = aReference != MissingDouble && aReference > 0;
     aResult.Reference = hasReference ? aReference : 0;
-    std::vector<size_t> tested;
     std::vector<double> p;
-    tested.reserve(aResult.Rows.size());
     p.reserve(aResult.Rows.size());
-    for (size_t i = 0; i < aResult.Rows.size(); ++i)
-        if (aResult.Rows[i].Tested()) {
-            tested.push_back(i);
-            p.push_back(aResult.Rows[i].Trend.P);
-        }
+    for (const TScreenRow& row : aResult.Rows)
+        if (row.Tested())
+            p.push_back(row.Trend.P);
     const std::vector<double> adjusted = BenjaminiHochberg(p);
-    for (TScreenRow& row : aResult.Rows)
-        row.PAdjusted = 1;
-    for (size_t k = 0; k < tested.size(); ++k)
-        aResult.Rows[tested[k]].PAdjusted = adjusted[k];
+    // One pass over the rows: the adjusted values of the tested ones in the order gathered.
+    size_t tested = 0;
     for (TScreenRow& row : aResult.Rows) {
+        row.PAdjusted = row.Tested() ? adjusted[tested++] : 1;
         if (!hasReference)
             row.Relevance = TScreenRelevance::srNoReference;
         else
@@ -196,25 +192,31 @@ std::vector<TNetworkSummary> TTrendScreen::Summary(const TScreenInput& aInput,
         }
     };
     std::unordered_map<std::vector<int64_t>, std::vector<TNetworkSummary*>, THash> countedIn;
-    // Each tube's list lies apart in memory: the lists a few rows ahead are fetched while a row is counted.
-    constexpr size_t cAhead = 8;
-    for (size_t r = 0; r < aResult.Rows.size(); ++r) {
-        if (r + cAhead < aResult.Rows.size())
-            __builtin_prefetch(aInput.Tubes[aResult.Rows[r + cAhead].Tube].Networks.data());
-        const TScreenRow& row = aResult.Rows[r];
-        const std::vector<int64_t>& networks = aInput.Tubes[row.Tube].Networks;
-        auto counted = countedIn.find(networks);
-        if (counted == countedIn.end()) {
-            counted = countedIn.emplace(networks, std::vector<TNetworkSummary*>()).first;
-            for (int64_t id : WithGroups(aInput.NetworkParents, networks)) {
-                if (!aInput.ChosenNetworks.empty() && !byNetwork.contains(id))
-                    continue;
-                TNetworkSummary& summary = byNetwork[id];
-                summary.MeetnetID = id;
-                counted->second.push_back(&summary);
+    // By the tubes' NetworksList, where they have one: a tube's own list lies apart in memory, and
+    // looking at it costs more than counting the tube.
+    std::vector<const std::vector<TNetworkSummary*>*> countedOfList;
+    for (const TScreenRow& row : aResult.Rows) {
+        const TScreenTube& tube = aInput.Tubes[row.Tube];
+        const auto list = static_cast<size_t>(tube.NetworksList);
+        const std::vector<TNetworkSummary*>* counted =
+            tube.NetworksList >= 0 && list < countedOfList.size() ? countedOfList[list] : nullptr;
+        if (!counted) {
+            auto [found, added] = countedIn.try_emplace(tube.Networks);
+            if (added)
+                for (int64_t id : WithGroups(aInput.NetworkParents, tube.Networks)) {
+                    if (!aInput.ChosenNetworks.empty() && !byNetwork.contains(id))
+                        continue;
+                    TNetworkSummary& summary = byNetwork[id];
+                    summary.MeetnetID = id;
+                    found->second.push_back(&summary);
+                }
+            counted = &found->second;
+            if (tube.NetworksList >= 0) {
+                countedOfList.resize(std::max(countedOfList.size(), list + 1), nullptr);
+                countedOfList[list] = counted;
             }
         }
-        for (TNetworkSummary* summary : counted->second) {
+        for (TNetworkSummary* summary : *counted) {
             ++summary->Tubes;
             ++summary->Verdicts[static_cast<int>(row.Verdict)];
             summary->RelevantRises += row.Relevant ? 1 : 0;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 // One tube as the trend screen reads it.
@@ -24,6 +25,7 @@ struct TScreenTube {
     double FilterDiepteBovenM = 0; // MissingDouble when the tube has no depth
     double FilterDiepteOnderM = 0;
     std::vector<int64_t> Networks;    // of the well
+    int32_t NetworksList = -1;        // the same for tubes of the same Networks; -1 where not worked out
     std::vector<TTubeResult> Results; // dated results, by date
     std::vector<int64_t> Samples;     // the sample of each result: its sampled dates are its samples
     int32_t Undated = 0;
@@ -180,7 +182,9 @@ public:
     // test, slope and reversal; aLastYear 0 for the latest year of any result), which depends neither on
     // the other tubes nor on the reference, so that it can be kept and concluded again for another
     // choice of tubes or reference;
-    static TTrendScreenResult ScreenTubes(const TScreenInput& aInput, int32_t aLastYear);
+    // (stopped, with rows left empty, when aStop is asked to)
+    static TTrendScreenResult ScreenTubes(const TScreenInput& aInput, int32_t aLastYear,
+                                          const std::stop_token& aStop = {});
     // and the conclusion over the rows there are: the relevance against aReference, the p-values adjusted
     // over the tested rows, and the verdicts.
     static void Conclude(TTrendScreenResult& aResult, double aReference);

@@ -3,6 +3,7 @@
 #include "AnalysisTexts.h"
 #include "Exception.h"
 #include "MissingValues.h"
+#include "ParallelChunks.h"
 #include "TAnalysisDataSource.h"
 #include "TMeetWaardenCached.h"
 
@@ -14,27 +15,35 @@
 #include <thread>
 #include <unordered_map>
 
-namespace {
-
 // What the screen reads of the database beside the records: the networks' names and groups, and the
 // tubes' numbers and the wells' codes. They do not change while the database is open, so each is read
 // once per store (the store lives as long as its connection) and kept with it.
-struct TNetworkFacts {
+struct TTrendScreenKept::TNetworkFacts {
     std::map<int64_t, QString> Names;
     std::map<int64_t, int64_t> Parents;
 };
 // Two plain reads cost less than their join.
-struct TCodes {
+struct TTrendScreenKept::TCodes {
     std::unordered_map<int64_t, int32_t> BuisNrs;
     std::unordered_map<int64_t, QString> PutCodes;
 };
+// What each tube of an entry's records gives up to a last year, for every network: the tubes by well and
+// tube (without their results, which the rows have made into yearly values) and ScreenTubes' rows.
+struct TTrendScreenKept::TEntryScreen {
+    TScreenInput Input;
+    TTrendScreenResult Rows;
+};
+
+namespace {
+
+using TNetworkFacts = TTrendScreenKept::TNetworkFacts;
+using TCodes = TTrendScreenKept::TCodes;
+using TEntryScreen = TTrendScreenKept::TEntryScreen;
 
 const QString cNetworksKey = QStringLiteral("TrendScreen.Networks");
 const QString cCodesKey = QStringLiteral("TrendScreen.Codes");
 
-std::shared_ptr<const TNetworkFacts> Networks(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB) {
-    if (auto kept = std::static_pointer_cast<const TNetworkFacts>(aStore.Kept(cNetworksKey)))
-        return kept;
+std::shared_ptr<const TNetworkFacts> ReadNetworks(TAnalysisDataSource& aDB) {
     auto facts = std::make_shared<TNetworkFacts>();
     std::unique_ptr<TAnalysisRowSource> rows = aDB.OpenQuery(TrendScreenNetworksSQL());
     while (rows->Next()) {
@@ -42,6 +51,13 @@ std::shared_ptr<const TNetworkFacts> Networks(const TMeetWaardenCached& aStore, 
         if (!rows->IsNull(2))
             facts->Parents[rows->AsInt64(0)] = rows->AsInt64(2);
     }
+    return facts;
+}
+
+std::shared_ptr<const TNetworkFacts> Networks(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB) {
+    if (auto kept = std::static_pointer_cast<const TNetworkFacts>(aStore.Kept(cNetworksKey)))
+        return kept;
+    auto facts = ReadNetworks(aDB);
     aStore.Keep(cNetworksKey, facts);
     return facts;
 }
@@ -50,14 +66,14 @@ std::shared_ptr<const TCodes> KeptCodes(const TMeetWaardenCached& aStore) {
     return std::static_pointer_cast<const TCodes>(aStore.Kept(cCodesKey));
 }
 
-std::shared_ptr<const TCodes> ReadCodes(TAnalysisDataSource& aDB) {
+std::shared_ptr<const TCodes> ReadCodes(TAnalysisDataSource& aDB, const std::stop_token& aStop = {}) {
     auto codes = std::make_shared<TCodes>();
     std::unique_ptr<TAnalysisRowSource> rows = aDB.OpenQuery(TrendScreenTubesSQL());
-    while (rows->Next())
+    while (!aStop.stop_requested() && rows->Next())
         if (!rows->IsNull(1))
             codes->BuisNrs[rows->AsInt64(0)] = static_cast<int32_t>(rows->AsInt64(1));
     rows = aDB.OpenQuery(TrendScreenWellsSQL());
-    while (rows->Next())
+    while (!aStop.stop_requested() && rows->Next())
         if (!rows->IsNull(1))
             codes->PutCodes[rows->AsInt64(0)] = rows->AsString(1).trimmed();
     return codes;
@@ -116,18 +132,22 @@ void SortByYear(TScreenTube& aTube) {
     aTube.Samples = std::move(samples);
 }
 
-// The tubes of the records in the chosen networks, each with its results by year, from the store's
+// The tubes of the records in the chosen networks, each with its results by year, from the entry's
 // columns: the records of one site share their well, tube and networks, which are looked at once per site.
-void CollectTubes(const TMeetWaardenCached& aStore, TScreenInput& aInput) {
-    const TMeetWaardenColumns& columns = aStore.Columns();
+// Stops (with what it has) when aStop is asked to.
+void CollectTubes(const TScreenRecords& columns, TScreenInput& aInput, const std::stop_token& aStop = {}) {
     const std::set<int64_t> chosen(aInput.ChosenNetworks.begin(), aInput.ChosenNetworks.end());
     std::unordered_map<int64_t, size_t> tubeOfBuis;
+    std::map<std::vector<int64_t>, int32_t> lists;
     // Whether a well is chosen, decided at its first record.
     std::unordered_map<int64_t, bool> wellChosen;
     std::vector<TScreenTube>& tubes = aInput.Tubes;
     constexpr int64_t cUnseen = -2, cLeftOut = -1;
     std::vector<int64_t> tubeOfSite(columns.Sites.size(), cUnseen);
+    constexpr size_t cStopEvery = 65536;
     for (size_t i = 0; i < columns.size(); ++i) {
+        if (i % cStopEvery == 0 && aStop.stop_requested())
+            return;
         const auto siteNr = static_cast<size_t>(columns.Site[i]);
         int64_t& tubeNr = tubeOfSite[siteNr];
         if (tubeNr == cUnseen) {
@@ -149,6 +169,9 @@ void CollectTubes(const TMeetWaardenCached& aStore, TScreenInput& aInput) {
                         fresh.FilterDiepteBovenM = site.FilterDiepteBovenM;
                         fresh.FilterDiepteOnderM = site.FilterDiepteOnderM;
                         fresh.Networks = SortedNetworks(site.MeetnetIDs);
+                        fresh.NetworksList =
+                            lists.try_emplace(fresh.Networks, static_cast<int32_t>(lists.size()))
+                                .first->second;
                     }
                     tubeNr = static_cast<int64_t>(found->second);
                 }
@@ -212,60 +235,67 @@ void CheckOneSubstance(const TMeetWaardenCached& aStore) {
         throw Exception(AnalysisText({TTrendScreen::ClassName, "OneSubstance"}));
 }
 
-// What each tube of an entry's records gives up to a last year, for every network: the tubes by well and
-// tube (without their results, which the rows have made into yearly values) and ScreenTubes' rows.
-struct TEntryScreen {
-    TScreenInput Input;
-    TTrendScreenResult Rows;
-};
-
 const QString cEntryScreenKeys = QStringLiteral("TrendScreen.Entry");
 
-QString EntryScreenKey(const TMeetWaardenCached& aStore, int32_t aLastYear) {
-    return cEntryScreenKeys + QStringLiteral("%1.Year%2").arg(aStore.SelectionIndex()).arg(aLastYear);
+QString EntryScreenKey(int32_t aEntry, int32_t aLastYear) {
+    return cEntryScreenKeys + QStringLiteral("%1.Year%2").arg(aEntry).arg(aLastYear);
 }
 
-// The entry screen up to aLastYear (0: the latest year of any result), kept with the store. Made once per
-// entry and year: the records are walked and screened while the database reads the codes, when they are
-// not yet kept.
-std::shared_ptr<const TEntryScreen> EntryScreen(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
-                                                const std::shared_ptr<const TNetworkFacts>& aNetworks,
-                                                int32_t aLastYear) {
-    const QString key = EntryScreenKey(aStore, aLastYear);
-    if (auto kept = std::static_pointer_cast<const TEntryScreen>(aStore.Kept(key)))
-        return kept;
+// The entry screen of aRecords up to aLastYear (0: the latest year of any result), with aCodes, which are
+// read through aDB when null (while the records are walked and screened, unless this thread keeps to one
+// chunk). Null when aStop was asked to.
+std::shared_ptr<TEntryScreen> MakeEntryScreen(const TScreenRecords& aRecords, const TNetworkFacts& aNetworks,
+                                              std::shared_ptr<const TCodes>& aCodes, TAnalysisDataSource& aDB,
+                                              int32_t aLastYear, const std::stop_token& aStop) {
     auto screen = std::make_shared<TEntryScreen>();
-    screen->Input = InputOf(*aNetworks, {});
-    std::shared_ptr<const TCodes> codes = KeptCodes(aStore);
-    {
-        std::exception_ptr failure;
-        std::jthread walker([&] {
-            try {
-                CollectTubes(aStore, screen->Input);
-                screen->Rows = TTrendScreen::ScreenTubes(screen->Input, aLastYear);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        if (!codes && aStore.Count() > 0)
-            codes = ReadCodes(aDB);
-        walker.join();
-        if (failure)
-            std::rethrow_exception(failure);
+    screen->Input = InputOf(aNetworks, {});
+    const auto walk = [&] {
+        CollectTubes(aRecords, screen->Input, aStop);
+        screen->Rows = TTrendScreen::ScreenTubes(screen->Input, aLastYear, aStop);
+    };
+    if (aCodes || aRecords.size() == 0) {
+        walk();
+    } else if (TOneChunkHere::Active()) {
+        aCodes = ReadCodes(aDB, aStop);
+        walk();
+    } else {
+        SideBySide(walk, [&] { aCodes = ReadCodes(aDB, aStop); });
     }
-    if (codes && !KeptCodes(aStore))
-        aStore.Keep(cCodesKey, codes);
-    Arrange(screen->Input, codes ? *codes : TCodes(), &screen->Rows.Rows);
+    if (aStop.stop_requested())
+        return nullptr;
+    Arrange(screen->Input, aCodes ? *aCodes : TCodes(), &screen->Rows.Rows);
     for (TScreenTube& tube : screen->Input.Tubes) {
         tube.Results = {};
         tube.Samples = {};
     }
+    return screen;
+}
+
+void KeepEntryScreen(const TMeetWaardenCached& aStore, int32_t aEntry, int32_t aLastYear,
+                     const std::shared_ptr<const TEntryScreen>& aScreen,
+                     const std::shared_ptr<const TCodes>& aCodes) {
+    if (aCodes && !KeptCodes(aStore))
+        aStore.Keep(cCodesKey, aCodes);
     // One screen is kept, the latest: each holds tens of megabytes on a large substance.
     aStore.Forget(cEntryScreenKeys);
-    aStore.Keep(key, screen);
+    aStore.Keep(EntryScreenKey(aEntry, aLastYear), aScreen);
     // Under the year it stands for too, so that asking for that year by its number finds it.
-    if (aLastYear == 0 && screen->Rows.LastYear != 0)
-        aStore.Keep(EntryScreenKey(aStore, screen->Rows.LastYear), screen);
+    if (aLastYear == 0 && aScreen->Rows.LastYear != 0)
+        aStore.Keep(EntryScreenKey(aEntry, aScreen->Rows.LastYear), aScreen);
+}
+
+// The entry screen up to aLastYear, kept with the store: made once per entry and year.
+std::shared_ptr<const TEntryScreen> EntryScreen(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                                                const std::shared_ptr<const TNetworkFacts>& aNetworks,
+                                                int32_t aLastYear) {
+    const int32_t entry = aStore.SelectionIndex();
+    if (auto kept =
+            std::static_pointer_cast<const TEntryScreen>(aStore.Kept(EntryScreenKey(entry, aLastYear))))
+        return kept;
+    std::shared_ptr<const TCodes> codes = KeptCodes(aStore);
+    std::shared_ptr<const TEntryScreen> screen =
+        MakeEntryScreen(ScreenRecordsOf(aStore), *aNetworks, codes, aDB, aLastYear, {});
+    KeepEntryScreen(aStore, entry, aLastYear, screen, codes);
     return screen;
 }
 
@@ -297,7 +327,7 @@ TScreenInput LoadTrendScreenInput(const TMeetWaardenCached& aStore, TAnalysisDat
                                   const std::vector<int64_t>& aNetworks) {
     CheckOneSubstance(aStore);
     TScreenInput input = InputOf(*Networks(aStore, aDB), aNetworks);
-    CollectTubes(aStore, input);
+    CollectTubes(ScreenRecordsOf(aStore), input);
     Arrange(input, aStore.Count() > 0 ? *Codes(aStore, aDB) : TCodes(), nullptr);
     return input;
 }
@@ -350,4 +380,40 @@ TStoreScreen ScreenOfStore(const TMeetWaardenCached& aStore, TAnalysisDataSource
     }
     TTrendScreen::Conclude(screen.Result, aOptions.Reference);
     return screen;
+}
+
+TScreenRecords ScreenRecordsOf(const TMeetWaardenCached& aStore) {
+    TScreenRecords records;
+    records.Entry = aStore.SelectionIndex();
+    if (aStore.SelectionIndex() < 0)
+        return records;
+    const TMeetWaardenColumns& columns = aStore.Columns();
+    records.Concentratie = columns.Concentratie;
+    records.MonsterID = columns.MonsterID;
+    records.MonsterJaar = columns.MonsterJaar;
+    records.Site = columns.Site;
+    records.ConcentratieType = columns.ConcentratieType;
+    records.Sites = columns.Sites;
+    return records;
+}
+
+bool TrendScreenPrepared(const TMeetWaardenCached& aStore, int32_t aLastYear) {
+    return aStore.Kept(EntryScreenKey(aStore.SelectionIndex(), aLastYear)) != nullptr;
+}
+
+std::shared_ptr<const TPreparedTrendScreen> PrepareTrendScreen(const TScreenRecords& aRecords,
+                                                               TAnalysisDataSource& aDB, int32_t aLastYear,
+                                                               const std::stop_token& aStop) {
+    auto prepared = std::make_shared<TPreparedTrendScreen>();
+    prepared->Entry = aRecords.Entry;
+    prepared->LastYear = aLastYear;
+    prepared->Networks = ReadNetworks(aDB);
+    prepared->Screen = MakeEntryScreen(aRecords, *prepared->Networks, prepared->Codes, aDB, aLastYear, aStop);
+    return prepared->Screen ? prepared : nullptr;
+}
+
+void KeepPreparedTrendScreen(const TMeetWaardenCached& aStore, const TPreparedTrendScreen& aPrepared) {
+    if (!aStore.Kept(cNetworksKey))
+        aStore.Keep(cNetworksKey, aPrepared.Networks);
+    KeepEntryScreen(aStore, aPrepared.Entry, aPrepared.LastYear, aPrepared.Screen, aPrepared.Codes);
 }

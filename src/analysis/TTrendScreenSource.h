@@ -2,8 +2,12 @@
 
 #include "TTrendScreen.h"
 
+#include "TMeetWaardenCached.h"
+
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <stop_token>
 #include <vector>
 
 class TAnalysisDataSource;
@@ -32,6 +36,47 @@ struct TStoreScreen {
 // verdicts); the first walks the records and screens them while the database reads the codes.
 TStoreScreen ScreenOfStore(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
                            const std::vector<int64_t>& aNetworks, const TTrendScreenOptions& aOptions);
+
+// The records of a store's current entry as a screen reads them: the entry's own columns, which never
+// change once it is loaded (only the selection marks do, which the screen does not read), so that another
+// thread may read them for as long as the store lives.
+struct TScreenRecords {
+    int32_t Entry = -1; // the store's SelectionIndex
+    std::span<const double> Concentratie;
+    std::span<const int64_t> MonsterID;
+    std::span<const int32_t> MonsterJaar;
+    std::span<const int32_t> Site;
+    std::span<const TConcentratieType> ConcentratieType;
+    std::span<const TMeetWaardenColumns::TSite> Sites;
+    size_t size() const { return Concentratie.size(); }
+};
+TScreenRecords ScreenRecordsOf(const TMeetWaardenCached& aStore);
+
+// What ScreenOfStore keeps with the store, defined where it is made.
+struct TTrendScreenKept {
+    struct TNetworkFacts;
+    struct TCodes;
+    struct TEntryScreen;
+};
+
+// All that the first ScreenOfStore of an entry and last year does besides concluding, made apart from the
+// store (on a thread of its own, from a snapshot of its records and a connection of that thread) and
+// kept with the store afterwards, so that the screen of the window only concludes.
+struct TPreparedTrendScreen {
+    int32_t Entry = -1;
+    int32_t LastYear = 0;
+    std::shared_ptr<const TTrendScreenKept::TNetworkFacts> Networks;
+    std::shared_ptr<const TTrendScreenKept::TCodes> Codes;
+    std::shared_ptr<const TTrendScreenKept::TEntryScreen> Screen;
+};
+// Whether the store keeps the screen of its current entry up to aLastYear (as ScreenOfStore asks for it).
+bool TrendScreenPrepared(const TMeetWaardenCached& aStore, int32_t aLastYear);
+// Made on the calling thread from aRecords and aDB alone; null when aStop was asked to meanwhile.
+std::shared_ptr<const TPreparedTrendScreen> PrepareTrendScreen(const TScreenRecords& aRecords,
+                                                               TAnalysisDataSource& aDB, int32_t aLastYear,
+                                                               const std::stop_token& aStop);
+// On the store's thread, while the entry the records came from lives (entries are never dropped).
+void KeepPreparedTrendScreen(const TMeetWaardenCached& aStore, const TPreparedTrendScreen& aPrepared);
 
 // The queries it opens: the tubes' numbers, the wells' codes and the networks.
 QString TrendScreenTubesSQL();

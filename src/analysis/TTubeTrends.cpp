@@ -8,6 +8,7 @@
 #include "TMeetWaarde.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -114,10 +115,33 @@ QString TTubeTrends::DepthText(const TTubeTrend& aTube) {
     return DepthText(aTube.FilterDiepteBovenM, aTube.FilterDiepteOnderM);
 }
 
+namespace {
+
+// FloatToStrG's text of a depth: a depth of whole centimetres, as nearly every one is, written from its
+// centimetres (to 15 digits it has no others), which costs a fraction of finding its decimal digits.
+QString DepthNumberText(double aValue) {
+    const double cents = std::round(aValue * 100);
+    if (!(std::fabs(aValue) < 1e9) || cents / 100 != aValue)
+        return FloatToStrG(aValue);
+    const auto whole = static_cast<long long>(std::fabs(cents));
+    QString text = aValue < 0 && whole != 0 ? QStringLiteral("-") : QString();
+    text += QString::number(whole / 100);
+    if (const long long fraction = whole % 100; fraction != 0) {
+        text += QLatin1Char('.');
+        text += QLatin1Char(static_cast<char>('0' + fraction / 10));
+        if (fraction % 10 != 0)
+            text += QLatin1Char(static_cast<char>('0' + fraction % 10));
+    }
+    return text;
+}
+
+} // namespace
+
 QString TTubeTrends::DepthText(double aBovenM, double aOnderM) {
     if (aBovenM == MissingDouble || aOnderM == MissingDouble)
         return AnalysisText({ClassName, "NoDepth"});
-    return Format("%g-%g m", {aBovenM, aOnderM});
+    // As Format's "%g-%g m": a grid of tubes shows one per row.
+    return DepthNumberText(aBovenM) + QLatin1Char('-') + DepthNumberText(aOnderM) + QStringLiteral(" m");
 }
 
 QString TTubeTrends::ShortageText(TWellTrendShortage aShortage) {

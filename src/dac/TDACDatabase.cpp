@@ -421,6 +421,48 @@ void TDACDatabase::CloneConnection(std::unique_ptr<TDACDatabase>& aDACDatabase) 
     aDACDatabase = std::move(clone);
 }
 
+TDACDatabase::TReaderSettings TDACDatabase::ReaderSettings() const {
+    CheckConnectStatus(true);
+    TReaderSettings settings;
+    settings.DBType = FDBType;
+    if (settings.DBType == dtDBXFirebirdEmbeddedLckFile)
+        settings.DBType = dtDBXFirebirdEmbedded;
+    else if (settings.DBType == dtFDFirebirdEmbeddedLckFile)
+        settings.DBType = dtFDFirebirdEmbedded;
+    settings.Host = FDBHost;
+    settings.Path = FDBPath;
+    settings.UserName = FUserName;
+    settings.Password = FPassword;
+    settings.ClientDir = FClientDir;
+    settings.Config = FConnectionConfig;
+    settings.BoolTrue = FBoolTrue;
+    settings.BoolFalse = FBoolFalse;
+    return settings;
+}
+
+std::unique_ptr<TDACDatabase> TDACDatabase::ConnectReader(const TReaderSettings& aSettings) {
+    auto reader = std::make_unique<TDACDatabase>();
+    reader->SetServerBoolTrue(aSettings.BoolTrue);
+    reader->SetServerBoolFalse(aSettings.BoolFalse);
+    reader->SetConnectionConfig(aSettings.Config);
+    reader->FDBType = aSettings.DBType;
+    reader->FDBHost = aSettings.Host;
+    reader->FDBPath = aSettings.Path;
+    reader->FUserName = aSettings.UserName;
+    reader->FPassword = aSettings.Password;
+    reader->FClientDir = aSettings.ClientDir;
+    switch (aSettings.DBType) {
+    case dtDBXFirebirdEmbedded:
+    case dtFDFirebirdEmbedded:
+    case dtFirebirdServer:
+        reader->ConfigureFirebird("ConnectReader");
+        reader->OpenAttachment(aSettings.ClientDir);
+        return reader;
+    default:
+        throw Exception(Method("%s.%s: Unknown DBType", "ConnectReader"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Transactions
 

@@ -72,6 +72,17 @@ public:
     void Disconnect();
     // aDACDatabase must be empty; it receives a new connection to the same database (never locking it).
     void CloneConnection(std::unique_ptr<TDACDatabase>& aDACDatabase) const;
+    // What a connection for reading on another thread needs of this one, taken on this one's thread.
+    struct TReaderSettings {
+        TDACServerDBType DBType = dtUnknown;
+        QString Host, Path, UserName, Password, ClientDir, Config, BoolTrue, BoolFalse;
+    };
+    TReaderSettings ReaderSettings() const;
+    // A new connection to the same database for reading, made and used on the thread that calls this:
+    // through the client this process has loaded for aSettings, without the busy cursor and without
+    // touching the process's folder or search path (which belong to the window's thread), and never
+    // locking the file. Raises Exception when it cannot connect.
+    static std::unique_ptr<TDACDatabase> ConnectReader(const TReaderSettings& aSettings);
     void CheckConnectStatus(bool aMustBeConnected) const;
 
     bool Connected() const;

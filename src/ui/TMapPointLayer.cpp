@@ -2,6 +2,8 @@
 
 #include <QChart>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -19,7 +21,67 @@ constexpr int ClickSlackPixels = 1;
 // Points per cell of the grid index, on average.
 constexpr double PointsPerCell = 4.0;
 
+// Whether aPainter paints on raster device pixels that are its own pixels shifted by whole pixels (not
+// on a screen of more device pixels per pixel, where a pen's width grows in its own way).
+bool PaintsDevicePixels(QPainter& aPainter) {
+    const QPaintEngine* engine = aPainter.paintEngine();
+    const QTransform device = aPainter.deviceTransform();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster &&
+           device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+           device.dy() == std::floor(device.dy());
+}
+
 } // namespace
+
+void DrawSquareOutlines(QPainter& aPainter, const QRect& aArea, const std::vector<QPoint>& aTopLefts,
+                        int aSize, const QColor& aColour) {
+    if (!PaintsDevicePixels(aPainter) || aArea.isEmpty()) {
+        aPainter.save();
+        aPainter.setRenderHint(QPainter::Antialiasing, false);
+        aPainter.setPen(QPen(aColour, 1));
+        aPainter.setBrush(Qt::NoBrush);
+        for (const QPoint& corner : aTopLefts)
+            aPainter.drawRect(QRect(corner, QSize(aSize - 1, aSize - 1)));
+        aPainter.restore();
+        return;
+    }
+    // The outlines are set into a picture of aArea's device pixels, which is drawn once: a pen's outline
+    // costs the painter a stroke per square, a few pixels set here nearly nothing.
+    const QTransform device = aPainter.deviceTransform();
+    QImage picture(aArea.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const QRgb pixel = qPremultiply(aColour.rgba());
+    const int width = picture.width();
+    const int height = picture.height();
+    auto* const bits = reinterpret_cast<QRgb*>(picture.bits());
+    const qsizetype stride = picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    // A pen of one pixel covers the square's outer ring of pixels, aSize on each side.
+    const int last = aSize - 1;
+    for (const QPoint& corner : aTopLefts) {
+        const int x = corner.x() - aArea.left();
+        const int y = corner.y() - aArea.top();
+        const int left = std::max(x, 0);
+        const int right = std::min(x + aSize, width); // after the last column
+        if (left >= right)
+            continue;
+        for (int row = std::max(y, 0); row < std::min(y + aSize, height); ++row) {
+            QRgb* const line = bits + row * stride;
+            if (row == y || row == y + last) {
+                std::fill(line + left, line + right, pixel);
+            } else {
+                if (x >= 0)
+                    line[x] = pixel;
+                if (x + last < width)
+                    line[x + last] = pixel;
+            }
+        }
+    }
+    aPainter.save();
+    // The picture's pixels are the device's: the painter maps them as they are.
+    aPainter.setWorldTransform(device.inverted() * aPainter.worldTransform());
+    aPainter.drawImage(device.map(aArea.topLeft()), picture);
+    aPainter.restore();
+}
 
 TMapPointLayer::TMapPointLayer(QChart& aChart, QScatterSeries& aSeries)
     : TMapSeriesLayer(aChart, aSeries, LayerZValue) {
@@ -63,12 +125,10 @@ void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, 
     aPainter->save();
     aPainter->setClipRect(plot);
     aPainter->setRenderHint(QPainter::Antialiasing, false);
-    // Filling with a plain colour is the painter's fastest path for axis-aligned squares.
+    // Filling with a plain colour is the painter's fastest path for axis-aligned squares; outlines are
+    // drawn together at the end.
     const QColor colour = series->color();
-    if (FHollow) {
-        aPainter->setPen(QPen(colour, 1));
-        aPainter->setBrush(Qt::NoBrush);
-    }
+    std::vector<QPoint> outlines;
     const double minX = left - size;
     const double maxX = left + width + size;
     const double minY = top - size;
@@ -89,10 +149,13 @@ void TMapPointLayer::paint(QPainter* aPainter, const QStyleOptionGraphicsItem*, 
             seen = 1;
         }
         if (FHollow)
-            aPainter->drawRect(QRect(px - before, py - before, size - 1, size - 1));
+            outlines.emplace_back(px - before, py - before);
         else
             aPainter->fillRect(QRect(px - before, py - before, size, size), colour);
     }
+    if (FHollow)
+        DrawSquareOutlines(*aPainter, QRect(left - size, top - size, width + 2 * size, height + 2 * size),
+                           outlines, size, colour);
     aPainter->restore();
 }
 

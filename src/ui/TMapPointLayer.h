@@ -2,7 +2,10 @@
 
 #include "TMapSeriesLayer.h"
 
+#include <QColor>
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QScatterSeries>
 
 #include <cstdint>
@@ -12,6 +15,14 @@
 
 class QAbstractSeries;
 class QChart;
+class QPainter;
+
+// The outlines of squares of aSize pixels with their top left corners at aTopLefts, as QPainter::drawRect
+// draws a rectangle of aSize - 1 with a pen of one pixel in aColour, without antialiasing. What lies
+// outside aArea may be cut off, which the caller clips away anyway. On a raster painter
+// whose pixels are device pixels they are set into one picture and drawn at once.
+void DrawSquareOutlines(QPainter& aPainter, const QRect& aArea, const std::vector<QPoint>& aTopLefts,
+                        int aSize, const QColor& aColour);
 
 // The points of one point series of a chart, painted by one item in one pass. Qt Charts gives every
 // marker of a scatter series its own graphics item and fills them in quadratic time (8 000 points take

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
+#include <thread>
+
 namespace {
 
 using Value = MemoryDataSource::Value;
@@ -165,3 +168,38 @@ TEST_F(TrendScreenSourceTest, AStoreOfTwoSubstancesIsRefused) {
 }
 
 } // namespace
+
+// What a thread of its own prepares from the store's records, while the store's selection changes, is
+// kept with the store and leaves the screen of the window nothing to read; a stopped preparation makes
+// nothing.
+TEST_F(TrendScreenSourceTest, APreparedScreenIsKeptAndOnlyConcluded) {
+    MemoryDataSource reader = FDB; // the preparation's connection of its own
+    const TScreenRecords records = ScreenRecordsOf(FStore);
+    std::shared_ptr<const TPreparedTrendScreen> prepared;
+    {
+        std::jthread worker([&] { prepared = PrepareTrendScreen(records, reader, 0, {}); });
+        for (int32_t year = 2001; year <= 2010; ++year) {
+            FStore.SetSelectionPeriode(year, 2010);
+            FStore.ApplySelection();
+        }
+    }
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_EQ(PrepareTrendScreen(records, reader, 0, stopped.get_token()), nullptr);
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_FALSE(TrendScreenPrepared(FStore, 0));
+    KeepPreparedTrendScreen(FStore, *prepared);
+    EXPECT_TRUE(TrendScreenPrepared(FStore, 0));
+    const qsizetype queries = FDB.Queries.size();
+    const TStoreScreen shown = ScreenOfStore(FStore, FDB, {2}, {0, 0.1});
+    EXPECT_EQ(FDB.Queries.size(), queries);
+    const TTrendScreenResult screen =
+        TTrendScreen::Screen(LoadTrendScreenInput(FStore, reader, {2}), {0, 0.1});
+    ASSERT_EQ(shown.Result.Rows.size(), screen.Rows.size());
+    for (size_t i = 0; i < screen.Rows.size(); ++i) {
+        EXPECT_EQ(shown.Input->Tubes[i].PutCode, QStringLiteral("B01"));
+        EXPECT_EQ(shown.Result.Rows[i].Trend.S, screen.Rows[i].Trend.S);
+        EXPECT_EQ(shown.Result.Rows[i].Trend.P, screen.Rows[i].Trend.P);
+        EXPECT_EQ(shown.Result.Rows[i].Verdict, screen.Rows[i].Verdict);
+    }
+}

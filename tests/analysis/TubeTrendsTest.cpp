@@ -1,4 +1,5 @@
 #include "DbTestSupport.h"
+#include "Format.h"
 #include "TDACAnalysisDataSource.h"
 #include "TTubeTrends.h"
 #include "TrendFixture.h"
@@ -59,3 +60,10 @@ TEST_F(TubeTrendsTest, AllGivesEveryTubeWithResults) {
 }
 
 } // namespace
+
+// A depth's text is FloatToStrG's, whether it is of whole centimetres or not.
+TEST(TubeTrendsDepthTest, DepthTextsAreThoseOfTheFormat) {
+    for (const double depth : {0.0, -0.0, 7.0, 0.5, 12.35, 12.3, -3.2, -0.05, 1234.56, 12.345, 0.1 + 0.2,
+                               1e-7, 123456789.12, 5e9, 1e20})
+        EXPECT_EQ(TTubeTrends::DepthText(depth, 40.25), Format("%g-%g m", {depth, 40.25})) << depth;
+}

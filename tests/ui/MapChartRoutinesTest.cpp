@@ -11,6 +11,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 
@@ -278,4 +279,47 @@ TEST_F(PointLayerTest, TheIndexFindsPointsAfterAZoomAndAmongManyPoints) {
     EXPECT_FALSE(layer.PointAt(layer.PositionOf({435, 435})).has_value());
     // Outside the plot nothing is hit, even where a point lies beyond the edge.
     EXPECT_FALSE(layer.PointAt(layer.PositionOf({300, 300})).has_value());
+}
+
+// Hollow squares set into a picture look as the painter's outlines of them, squares that overlap each
+// other and the edges of the area included: on a painter shifted by whole pixels, and on painters of two
+// device pixels per pixel or between device pixels (which draw them with the pen).
+TEST(MapChartRoutinesTest, SquareOutlinesMatchThePaintersOutlines) {
+    const QRect area(10, 12, 80, 70);
+    std::vector<QPoint> corners;
+    for (int i = 0; i < 60; ++i)
+        corners.emplace_back(area.left() - 3 + (i * 37) % (area.width() + 4),
+                             area.top() - 3 + (i * 53) % (area.height() + 4));
+    for (const QTransform& transform :
+         {QTransform::fromTranslate(3, 5), QTransform::fromScale(2, 2), QTransform::fromScale(1.5, 1.5)}) {
+        const auto picture = [&](bool aOwn) {
+            QImage image(200, 200, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setTransform(transform);
+            painter.setClipRect(area);
+            const QColor colour(0, 90, 220);
+            if (aOwn) {
+                DrawSquareOutlines(painter, area, corners, 3, colour);
+            } else {
+                painter.setPen(QPen(colour, 1));
+                for (const QPoint& corner : corners)
+                    painter.drawRect(QRect(corner, QSize(2, 2)));
+            }
+            return image;
+        };
+        const QImage own = picture(true);
+        const QImage drawn = picture(false);
+        int differing = 0;
+        QString first;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                if (own.pixel(x, y) != drawn.pixel(x, y) && differing++ == 0)
+                    first = QStringLiteral("%1,%2 own %3 drawn %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(own.pixel(x, y), 0, 16)
+                                .arg(drawn.pixel(x, y), 0, 16);
+        EXPECT_EQ(differing, 0) << transform.m11() << " " << transform.dx() << " " << first.toStdString();
+    }
 }

@@ -8,6 +8,8 @@
 #include "TMapChartView.h"
 #include "TMapPointLayer.h"
 #include "TMeetWaardenCached.h"
+#include "TTrendScreenPreparation.h"
+#include "TTrendScreenSource.h"
 #include "TfrmTrendScreen.h"
 #include "WorkbookReadBack.h"
 
@@ -42,15 +44,17 @@ protected:
         FDemoStore->SetPutTypeSelection(0);
         FDemoStore->ApplySelection();
     }
-    void Open(TfrmTrendScreen& aForm, std::vector<int64_t> aNetworks = {}) {
+    void Open(TfrmTrendScreen& aForm, std::vector<int64_t> aNetworks = {}, int32_t aLastYear = 0,
+              const TMeetWaardenCached* aStore = nullptr) {
         TTrendScreenCriteria criteria;
         criteria.StofID = 258;
         criteria.StofName = QStringLiteral("BAM");
         criteria.MeetnetIDs = std::move(aNetworks);
+        criteria.LastYear = aLastYear;
         criteria.Reference = 0.01;
         aForm.SetScreen(FSource.get(), criteria);
         aForm.SetOpenPut([this](int64_t aPutID) { FOpened.push_back(aPutID); });
-        aForm.SetMeetWaarden(FDemoStore.get());
+        aForm.SetMeetWaarden(aStore ? aStore : FDemoStore.get());
         aForm.SetReferentie(0.01, QStringLiteral("Norm"));
         ShowPrepared(aForm);
     }
@@ -212,3 +216,58 @@ TEST(TrendScreenMapTest, EachWellOnceAtItsMostSevereVerdictInAnyOrderOfRows) {
 }
 
 } // namespace
+
+// The screen the main window prepares after a load is the window's: every row as a window on a store of
+// its own screens it, whether the window opens after the preparation ended or while it runs (and waits
+// for it). A stopped preparation keeps nothing, and none starts without an open database.
+TEST_F(TrendScreenWindowTest, APreparedScreenIsTheScreenOfTheWindow) {
+    const int32_t year = FDemoStore->MonsterJaarMax();
+    TMeetWaardenCached cold(FSource.get());
+    cold.AddSelectionStof(258);
+    cold.SetPutTypeSelection(0);
+    cold.ApplySelection();
+    TfrmTrendScreen coldForm;
+    Open(coldForm, {}, year, &cold);
+    const TTrendScreenResult& expected = coldForm.Presenter().Result();
+    ASSERT_GT(expected.Rows.size(), 6u);
+
+    TTrendScreenPreparation preparation;
+    TDACDatabase closed;
+    preparation.Start(*FDemoStore, &closed, year);
+    preparation.Start(*FDemoStore, nullptr, year);
+    EXPECT_FALSE(preparation.Pending());
+    preparation.Start(*FDemoStore, FConnection.get(), year);
+    EXPECT_TRUE(preparation.Pending());
+    preparation.Stop();
+    EXPECT_FALSE(preparation.Pending());
+    EXPECT_FALSE(TrendScreenPrepared(*FDemoStore, year));
+
+    for (const bool awaited : {true, false}) {
+        FDemoStore->Forget(QStringLiteral("TrendScreen"));
+        preparation.Start(*FDemoStore, FConnection.get(), year);
+        // Another year of the same entry stops the first, and the same again starts no second.
+        preparation.Start(*FDemoStore, FConnection.get(), year - 1);
+        preparation.Start(*FDemoStore, FConnection.get(), year);
+        preparation.Start(*FDemoStore, FConnection.get(), year);
+        if (awaited) {
+            preparation.Await(*FDemoStore);
+            EXPECT_TRUE(TrendScreenPrepared(*FDemoStore, year));
+        }
+        TfrmTrendScreen form;
+        form.SetPreparation(&preparation);
+        Open(form, {}, year);
+        EXPECT_FALSE(preparation.Pending());
+        const TTrendScreenResult& shown = form.Presenter().Result();
+        ASSERT_EQ(shown.Rows.size(), expected.Rows.size()) << awaited;
+        for (size_t i = 0; i < shown.Rows.size(); ++i) {
+            const TScreenRow &a = shown.Rows[i], &b = expected.Rows[i];
+            EXPECT_EQ(form.Presenter().Input().Tubes[a.Tube].PutCode,
+                      coldForm.Presenter().Input().Tubes[b.Tube].PutCode);
+            EXPECT_EQ(a.Trend.S, b.Trend.S) << i;
+            EXPECT_EQ(a.Trend.P, b.Trend.P) << i;
+            EXPECT_EQ(a.Trend.Slope, b.Trend.Slope) << i;
+            EXPECT_EQ(a.PAdjusted, b.PAdjusted) << i;
+            EXPECT_EQ(a.Verdict, b.Verdict) << i;
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include "StringGridUtils.h"
 #include "TMapChartView.h"
 #include "TMapPointLayer.h"
+#include "TTrendScreenPreparation.h"
 #include "TimeSeriesLauncher.h"
 #include "TrendScreenTubesModel.h"
 
@@ -178,6 +179,8 @@ void TfrmTrendScreen::FillContent() {
     Assert(FSource != nullptr && MeetWaardenCached() != nullptr,
            Format("%s.%s : no screen set", {ClassName, "FillContent"}));
     TBusyCursorGuard busy;
+    if (FPreparation)
+        FPreparation->Await(*MeetWaardenCached());
     FPresenter.Fill(*MeetWaardenCached(), *FSource, FCriteria);
     FFilled = true;
 }

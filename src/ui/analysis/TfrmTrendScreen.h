@@ -15,6 +15,7 @@ class QTableWidget;
 class TTrendScreenTubesModel;
 class TAnalysisDataSource;
 class TMapChartView;
+class TTrendScreenPreparation;
 
 // The trend screen of the chosen networks for the chosen substance: a sortable grid of every tube's
 // test on its yearly values and its verdict, the tubes per verdict in each network, and a map of the
@@ -32,6 +33,9 @@ public:
 
     // The source is borrowed for the window's lifetime.
     void SetScreen(TAnalysisDataSource* aSource, const TTrendScreenCriteria& aCriteria);
+    // The screen the main window prepares after a load (borrowed; may be null): the window waits for it
+    // rather than screen a second time.
+    void SetPreparation(TTrendScreenPreparation* aPreparation) { FPreparation = aPreparation; }
     void SetBoundaries(const TAXY_RD_Points& aBoundaries, const TAXY_RD_Points& aRivers,
                        const TAXY_RD_Points& aSchaalstok);
     // What a double click on a row does with its well (by default: its time-series window).
@@ -63,6 +67,7 @@ private:
 
     TTrendScreenPresenter FPresenter{*this};
     TAnalysisDataSource* FSource = nullptr;
+    TTrendScreenPreparation* FPreparation = nullptr;
     TTrendScreenCriteria FCriteria;
     TAXY_RD_Points FBoundaries;
     TAXY_RD_Points FRivers;

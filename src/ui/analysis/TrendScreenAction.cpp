@@ -24,6 +24,7 @@ TMainAction TrendScreenAction() {
             aArgs, [&](TfrmTrendScreen& aForm) { aForm.SetMeetWaarden(aArgs.MeetWaarden); },
             [&](TfrmTrendScreen& aForm) {
                 aForm.SetScreen(&source, criteria);
+                aForm.SetPreparation(aArgs.TrendScreen);
                 aForm.SetBoundaries(aArgs.Boundaries ? *aArgs.Boundaries : none,
                                     aArgs.Rivers ? *aArgs.Rivers : none,
                                     aArgs.Schaalstok ? *aArgs.Schaalstok : none);

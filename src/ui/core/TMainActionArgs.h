@@ -11,6 +11,7 @@
 class QWidget;
 class TDACDatabase;
 class TMeetWaardenCached;
+class TTrendScreenPreparation;
 
 // The action boxes of the main window's right panel.
 enum class TActionBox {
@@ -47,6 +48,8 @@ struct TMainActionArgs {
     bool HasDepthCriterion = false; // false while the user's range is the full data range
     std::vector<int64_t> MeetnetIDs;
     QString MeetnetSelectionText;
+    // The trend screen made ready in the background after the load, when one is.
+    TTrendScreenPreparation* TrendScreen = nullptr;
 };
 
 using TMainAction = std::function<void(const TMainActionArgs&)>;

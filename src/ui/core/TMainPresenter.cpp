@@ -9,6 +9,7 @@
 #include "TDACAnalysisDataSource.h"
 #include "TDACDatabase.h"
 #include "TMeetWaardenCached.h"
+#include "TTrendScreenPreparation.h"
 #include "TdcsStof.h"
 #include "UiTexts.h"
 
@@ -43,6 +44,8 @@ bool TryParseProgramNumber(const QString& aText, double& aValue) {
 
 TMainPresenter::TBusy::TBusy(TMainPresenter& aPresenter)
     : FPresenter(aPresenter), FWasBusy(aPresenter.FStateQuerying) {
+    // Nothing reads the store or the database beside the busy work (a load, another file, an upgrade).
+    FPresenter.FTrendScreen->Stop();
     FPresenter.SetStateQuerying(true);
 }
 
@@ -54,7 +57,9 @@ TMainPresenter::TBusy::~TBusy() {
     }
 }
 
-TMainPresenter::TMainPresenter(TMainView& aView) : FView(aView), FStofOpmerking(&DefaultStofOpmerking) {}
+TMainPresenter::TMainPresenter(TMainView& aView)
+    : FView(aView), FTrendScreen(std::make_unique<TTrendScreenPreparation>()),
+      FStofOpmerking(&DefaultStofOpmerking) {}
 
 TMainPresenter::~TMainPresenter() = default;
 
@@ -86,6 +91,7 @@ void TMainPresenter::UpdateControlsAccess() {
 // ---- database
 
 void TMainPresenter::SetDatabase(TDACDatabase* aDB) {
+    FTrendScreen->Stop();
     FMeetWaardenCached.reset();
     FDataSource = nullptr;
     FOwnedDataSource.reset();
@@ -98,6 +104,7 @@ void TMainPresenter::SetDatabase(TDACDatabase* aDB) {
 }
 
 void TMainPresenter::SetDataSource(TAnalysisDataSource* aDataSource) {
+    FTrendScreen->Stop();
     FMeetWaardenCached.reset();
     FOwnedDataSource.reset();
     FDB = nullptr;
@@ -108,6 +115,11 @@ void TMainPresenter::SetDataSource(TAnalysisDataSource* aDataSource) {
 
 TAnalysisDataSource* TMainPresenter::DataSource() const {
     return FDataSource;
+}
+
+void TMainPresenter::PrepareTrendScreen() {
+    if (FMeetWaardenCached)
+        FTrendScreen->Start(*FMeetWaardenCached, FDB, FEindJaarMonstersUser);
 }
 
 bool TMainPresenter::DBConnected() const {
@@ -155,6 +167,7 @@ void TMainPresenter::KiesStof() {
         LoadDataRanges();
         SelectStoredCriteria(false);
         FView.PlotSelection();
+        PrepareTrendScreen();
     }
     ShowStofOpmerkingen();
 }
@@ -206,6 +219,7 @@ void TMainPresenter::ApplyUserSelection() {
         return;
     SelectStoredCriteria(true);
     FView.PlotSelection();
+    PrepareTrendScreen();
 }
 
 void TMainPresenter::UpdateStofEdit() {
@@ -347,6 +361,7 @@ void TMainPresenter::cbxTypeMeetlocatieChange() {
         LoadDataRanges();
         SelectStoredCriteria(false);
         FView.PlotSelection();
+        PrepareTrendScreen();
     }
     UpdateControlsAccess();
 }
@@ -536,6 +551,7 @@ TMainActionArgs TMainPresenter::MakeActionArgs(TActionBox aBox, int aIndex) {
     args.HasDepthCriterion = args.PutType == 0 && HasDepthCriterion();
     args.MeetnetIDs = FMeetnetIDUserList.GetArray();
     args.MeetnetSelectionText = MeetnetSelectionText();
+    args.TrendScreen = FTrendScreen.get();
     FView.CompleteActionArgs(args);
     return args;
 }

@@ -18,6 +18,7 @@
 class TAnalysisDataSource;
 class TDACDatabase;
 class TMeetWaardenCached;
+class TTrendScreenPreparation;
 
 enum class TJaarBox { jbBeginJaar, jbEindJaar };
 enum class TDepthEdit { deBovenMMin, deOnderMMax };
@@ -108,6 +109,8 @@ public:
     TDACDatabase* DB() const { return FDB; }
     bool DBConnected() const;
     TMeetWaardenCached* MeetWaardenCached() const { return FMeetWaardenCached.get(); }
+    // The trend screen of the selection, made ready in the background after each load (see there).
+    TTrendScreenPreparation& TrendScreenPreparation() const { return *FTrendScreen; }
     // Empties every criterion, the substance and the network tree (another file opened, or closed).
     void ClearSelectionState();
 
@@ -174,12 +177,16 @@ private:
     // Whether the selection holds results; else says so.
     bool HasSelectedResults() const;
     TAnalysisDataSource* DataSource() const;
+    // Once the map shows a new selection: its trend screen is prepared.
+    void PrepareTrendScreen();
 
     TMainView& FView;
     TDACDatabase* FDB = nullptr;
     std::unique_ptr<TAnalysisDataSource> FOwnedDataSource;
     TAnalysisDataSource* FDataSource = nullptr;
     std::unique_ptr<TMeetWaardenCached> FMeetWaardenCached;
+    // After the store: it goes first, as it reads the store's records.
+    std::unique_ptr<TTrendScreenPreparation> FTrendScreen;
     int32_t FBeginJaarMonsters = MissingInteger;
     int32_t FEindJaarMonsters = MissingInteger;
     double FFilterDiepteBovenMMin = MissingDouble;

@@ -1,5 +1,6 @@
 #include "TTrendScreenPresenter.h"
 
+#include "ParallelChunks.h"
 #include "TTrendScreenSource.h"
 #include "TrendScreenWorkbook.h"
 
@@ -20,9 +21,18 @@ void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisData
 }
 
 void TTrendScreenPresenter::Show() {
-    FView.ShowTubes();
-    FView.ShowNetworks(TrendScreenSummaryTable(TTrendScreen::Summary(*FInput, FResult)));
-    FView.ShowMap(MapPoints(*FInput, FResult));
+    // The counts per network and the map's wells, each a walk over every row, are made beside the grid
+    // of the tubes, which the view fills meanwhile; both only read the screen.
+    std::vector<TNetworkSummary> summary;
+    TVerdictPoints points;
+    SideBySide(
+        [&] {
+            summary = TTrendScreen::Summary(*FInput, FResult);
+            points = MapPoints(*FInput, FResult);
+        },
+        [&] { FView.ShowTubes(); });
+    FView.ShowNetworks(TrendScreenSummaryTable(summary));
+    FView.ShowMap(points);
     FView.ShowMessage(Criteria());
 }
 
