@@ -73,8 +73,9 @@ int64_t DistinctSites(const std::vector<int32_t>* aParts, size_t aPartCount, con
     return count;
 }
 
-// A sample this large has its Kaplan–Meier curve and lognormal fit made on a thread of their own while
-// ROS, the longest of the methods, runs here; aBeside (other work of the caller) goes with them.
+// A sample this large has its Kaplan–Meier curve and lognormal fit made on a kept thread while ROS, the
+// longest of the methods, runs here; aBeside (other work of the caller) goes with them. Below it the
+// hand-over costs more than the methods.
 constexpr int64_t SideBySideFrom = 32768;
 
 template <class TBeside>
@@ -97,7 +98,7 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference,
         aBeside();
     };
     const auto here = [&] { s.Ros = RegressionOnOrderStatistics(positive); };
-    if (s.Records >= SideBySideFrom && UsableCores() > 1) {
+    if (s.Records >= SideBySideFrom) {
         SideBySide(beside, here);
     } else {
         beside();
