@@ -149,16 +149,38 @@ TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, dou
             offset += size;
             const std::span<const int32_t> part = lists[list].subspan(from, to - from);
             if (list > 0) {
-                for (const int32_t record : part)
-                    builder.AddLimit(values[record]);
+                // The results of a well's tubes follow each other, mostly at the same limit: a run of
+                // equal limits is counted in one step.
+                if (part.empty())
+                    continue;
+                double limit = values[part.front()];
+                int64_t run = 0;
+                for (const int32_t record : part) {
+                    const double value = values[record];
+                    if (value == limit) {
+                        ++run;
+                        continue;
+                    }
+                    builder.AddLimit(limit, run);
+                    limit = value;
+                    run = 1;
+                }
+                builder.AddLimit(limit, run);
                 continue;
             }
+            // Every detect is written and only those above the reference kept: a test that went one
+            // way or the other at random would cost more than the write.
+            detectsAbove.resize(reference ? part.size() : 0);
+            size_t kept = 0;
             for (const int32_t record : part) {
                 const double value = values[record];
                 builder.AddDetect(value);
-                if (reference && Above(value, aReference))
-                    detectsAbove.push_back(record);
+                if (reference) {
+                    detectsAbove[kept] = record;
+                    kept += Above(value, aReference) ? 1 : 0;
+                }
             }
+            detectsAbove.resize(kept);
         }
         builders[aPart] = std::move(builder);
         above[aPart] = std::move(detectsAbove);
