@@ -59,6 +59,10 @@ TScoreSums::TScoreSums(const TPlottingPositions& aPositions, const TScoreTerm& a
         }
     }
 
+    for (size_t j = 0; j < FDerivative.size(); ++j)
+        for (size_t k = 0; k < FDerivative[j].size(); ++k)
+            if (FDerivative[j][k] != 0.0)
+                FDegree[j] = k;
     const int64_t count = FPositions.Count;
     FSmooth = count >= MinSmoothCount && std::fabs(b) <= MaxSlope;
     if (FSmooth) {
@@ -149,7 +153,7 @@ double TScoreSums::Potential(int64_t aR) const {
     const auto polynomial = [&](size_t aJ) {
         const auto& s = FDerivative[aJ];
         double value = 0.0;
-        for (size_t k = s.size(); k-- > 0;)
+        for (size_t k = FDegree[aJ] + 1; k-- > 0;)
             value = value * p.Q + s[k];
         return value;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -79,6 +80,7 @@ private:
     // term, w^j S_j(q) for the others; the odd ones 1, 3, 5, 7 are used.
     static constexpr int Corrections = 4;
     std::array<std::array<double, 2 * Corrections + 2>, 2 * Corrections> FDerivative{};
+    std::array<std::size_t, 2 * Corrections> FDegree{}; // of each S_j: the higher coefficients are 0
     // The Exp term's antiderivative is taken as e^(A + B^2/2) times Phi(q - B), or times -Q(q - B) where
     // the run lies in the upper tail of that normal, so that its differences keep their digits.
     bool FUpperTail = false;
