@@ -20,13 +20,17 @@ struct TLikelihood {
     bool Finite = true;
 };
 
-// The logarithms of the distinct detects and limits with their counts, taken once for every iteration.
+// What the likelihood needs of the sample, taken once for every iteration: the detects enter through
+// their count, the mean of their logarithms and the sum of squares about it (their terms are quadratic
+// in ln x, so sum w (ln x - mu)^2 = squares + count (mean - mu)^2), the limits one by one.
 struct TLogLevel {
     double LogValue;
     double Count;
 };
 struct TLogSample {
-    std::vector<TLogLevel> Detects;
+    double DetectCount = 0.0;
+    double DetectMean = 0.0;
+    double DetectSquares = 0.0;
     std::vector<TLogLevel> Limits;
 };
 
@@ -41,15 +45,18 @@ std::vector<TLogLevel> LogLevels(const std::vector<TCensoredLevel>& aLevels) {
 TLikelihood Evaluate(const TLogSample& aSample, double aMu, double aTau) {
     TLikelihood l;
     const double sigma = std::exp(aTau);
-    for (const TLogLevel& detect : aSample.Detects) {
-        const double w = detect.Count;
-        const double z = (detect.LogValue - aMu) / sigma;
-        l.Value += w * (-aTau - 0.5 * z * z);
-        l.G[0] += w * z / sigma;
-        l.G[1] += w * (z * z - 1.0);
-        l.H[0][0] += w * (-1.0 / (sigma * sigma));
-        l.H[0][1] += w * (-2.0 * z / sigma);
-        l.H[1][1] += w * (-2.0 * z * z);
+    {
+        // sum w z = count d / sigma and sum w z^2 = (squares + count d^2) / sigma^2, d = mean - mu.
+        const double w = aSample.DetectCount;
+        const double d = aSample.DetectMean - aMu;
+        const double sumZ = w * d / sigma;
+        const double sumZZ = (aSample.DetectSquares + w * d * d) / (sigma * sigma);
+        l.Value += -w * aTau - 0.5 * sumZZ;
+        l.G[0] += sumZ / sigma;
+        l.G[1] += sumZZ - w;
+        l.H[0][0] += -w / (sigma * sigma);
+        l.H[0][1] += -2.0 * sumZ / sigma;
+        l.H[1][1] += -2.0 * sumZZ;
     }
     for (const TLogLevel& limit : aSample.Limits) {
         const double w = limit.Count;
@@ -81,21 +88,22 @@ std::variant<TLognormalFit, TLognormalFailure> CensoredLognormalMle(const TCenso
         return TLognormalFailure::TooFewDetects;
 
     // Start from the detects' own log mean and deviation.
-    double sum = 0.0, count = 0.0;
+    TLogSample logs;
+    double sum = 0.0;
     for (const TCensoredLevel& detect : aSample.Detects) {
         sum += static_cast<double>(detect.Count) * std::log(detect.Value);
-        count += static_cast<double>(detect.Count);
+        logs.DetectCount += static_cast<double>(detect.Count);
     }
-    double mu = sum / count;
-    double squares = 0.0;
+    logs.DetectMean = sum / logs.DetectCount;
     for (const TCensoredLevel& detect : aSample.Detects) {
-        const double d = std::log(detect.Value) - mu;
-        squares += static_cast<double>(detect.Count) * d * d;
+        const double d = std::log(detect.Value) - logs.DetectMean;
+        logs.DetectSquares += static_cast<double>(detect.Count) * d * d;
     }
-    double tau = std::log(std::sqrt(squares / count));
+    logs.Limits = LogLevels(aSample.Limits);
+    double mu = logs.DetectMean;
+    double tau = std::log(std::sqrt(logs.DetectSquares / logs.DetectCount));
 
     // Newton's method with step halving; where the Hessian is not negative definite, a gradient step.
-    const TLogSample logs{LogLevels(aSample.Detects), LogLevels(aSample.Limits)};
     TLikelihood current = Evaluate(logs, mu, tau);
     if (!current.Finite)
         return TLognormalFailure::NotConverged;

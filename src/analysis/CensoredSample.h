@@ -34,7 +34,7 @@ struct TCensoredSample {
 class TCensoredSampleBuilder {
 public:
     void AddDetect(double aValue) { FDetects.Add(aValue); }
-    void AddLimit(double aLimit) { FLimits.Add(aLimit); }
+    void AddLimit(double aLimit, int64_t aCount = 1) { FLimits.Add(aLimit, aCount); }
     // Adds the counts of another builder (of another part of the same selection).
     void Add(const TCensoredSampleBuilder& aOther) {
         FDetects.Add(aOther.FDetects);
@@ -46,7 +46,9 @@ private:
     // Open addressing on the value's bits (+0 for -0); a slot with count 0 is free.
     class TLevelCounter {
     public:
-        void Add(double aValue) { Add(std::bit_cast<uint64_t>(aValue == 0.0 ? 0.0 : aValue), 1); }
+        void Add(double aValue, int64_t aCount = 1) {
+            Add(std::bit_cast<uint64_t>(aValue == 0.0 ? 0.0 : aValue), aCount);
+        }
         void Add(const TLevelCounter& aOther);
         std::vector<TCensoredLevel> Levels() const;
 

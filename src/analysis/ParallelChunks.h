@@ -186,27 +186,15 @@ template <class TWork> size_t ParallelChunks(size_t aCount, size_t aMinPerChunk,
     return chunks;
 }
 
-// Runs aSide on a thread of its own while aHere runs on the calling thread, and returns when both have
-// ended; a failure of either is raised here (aHere's first).
+// Runs aSide on one of the kept threads while aHere runs on the calling thread (one after the other on
+// a single core), and returns when both have ended; a failure of either is raised here (aHere's first).
 template <class TSide, class THere> void SideBySide(const TSide& aSide, const THere& aHere) {
-    std::exception_ptr sideFailure;
-    std::exception_ptr hereFailure;
-    {
-        std::jthread side([&] {
-            try {
+    ParallelChunks(2, 1, [&](size_t aBegin, size_t aEnd, size_t) {
+        for (size_t item = aBegin; item < aEnd; ++item) {
+            if (item == 0)
+                aHere();
+            else
                 aSide();
-            } catch (...) {
-                sideFailure = std::current_exception();
-            }
-        });
-        try {
-            aHere();
-        } catch (...) {
-            hereFailure = std::current_exception();
         }
-    }
-    if (hereFailure)
-        std::rethrow_exception(hereFailure);
-    if (sideFailure)
-        std::rethrow_exception(sideFailure);
+    });
 }

@@ -1,13 +1,14 @@
 #include "RegressionOnOrderStatistics.h"
 
 #include "DoubleNormal.h"
-#include "ParallelChunks.h"
+#include "NormalScoreSums.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <span>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,86 +61,117 @@ struct TLine {
     double Slope;
 };
 
-// Sets aValues[i] = aValueOf(i) for every i, spread over a few threads when there is enough of it:
-// every result has its own plotting position and so its own normal quantile, which is most of the
-// method's time on a large selection. Each element is computed alone, so the figures are the same
-// whatever the split.
-template <class TValueOf> void FillInParallel(std::vector<double>& aValues, const TValueOf& aValueOf) {
-    ParallelChunks(aValues.size(), 8192, [&](size_t aBegin, size_t aEnd, size_t) {
-        for (size_t i = aBegin; i < aEnd; ++i)
-            aValues[i] = aValueOf(i);
-    });
-}
+// The imputed values of the results censored at one limit, exp(line at the normal score of each
+// position), ascending: taken one at a time where the percentiles need them, never all.
+struct TImputedRun {
+    TPlottingPositions Positions;
+    TLine Line;
 
-// Sets the elements of runs laid end to end in aValues (run j from aStarts[j] to aStarts[j + 1]) to
-// aValueOf(j, r), r counting from 1 along the run, over a few threads as FillInParallel. Each part finds
-// its first run once and walks on from there, so many short runs cost no search per element.
-template <class TValueOf>
-void FillRunsInParallel(std::vector<double>& aValues, const std::vector<size_t>& aStarts,
-                        const TValueOf& aValueOf) {
-    aValues.resize(aStarts.back());
-    ParallelChunks(aValues.size(), 8192, [&](size_t aBegin, size_t aEnd, size_t) {
-        if (aBegin == aEnd)
-            return;
-        auto run = static_cast<size_t>(std::upper_bound(aStarts.begin(), aStarts.end(), aBegin) -
-                                       aStarts.begin() - 1);
-        for (size_t i = aBegin; i < aEnd; ++i) {
-            while (aStarts[run + 1] <= i)
-                ++run;
-            aValues[i] = aValueOf(run, static_cast<int64_t>(i - aStarts[run] + 1));
+    int64_t Size() const { return Positions.Count; }
+    // The value at 0-based rank aI in ascending order: the positions' order, reversed when the line falls.
+    double At(int64_t aI) const {
+        const int64_t r = Line.Slope < 0.0 ? Size() - aI : aI + 1;
+        return std::exp(Line.Intercept + Line.Slope * NormalQuantile(Positions(r)));
+    }
+    // How many of the values lie at or below aX: the position of aX's score on the line gives the count
+    // within a rank or so, and the values beside it settle it.
+    int64_t AtOrBelow(double aX) const {
+        int64_t count = 0;
+        if (Line.Slope == 0.0) {
+            count = At(0) <= aX ? Size() : 0;
+        } else {
+            const double p = NormalCdf((std::log(aX) - Line.Intercept) / Line.Slope);
+            double below =
+                std::floor((p - Positions.Base) * Positions.Divisor / Positions.Span + Positions.Shift);
+            below = below >= 0.0 ? std::min(below, static_cast<double>(Size())) : 0.0; // NaN too
+            count = Line.Slope > 0.0 ? static_cast<int64_t>(below) : Size() - static_cast<int64_t>(below);
         }
-    });
-}
-
-// The sum of aTerm(v) over aValues in four lanes, so that the additions do not wait for each other.
-template <class TTerm> double SumOf(std::span<const double> aValues, const TTerm& aTerm) {
-    double lanes[4] = {0.0, 0.0, 0.0, 0.0};
-    const size_t n = aValues.size();
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4)
-        for (size_t lane = 0; lane < 4; ++lane)
-            lanes[lane] += aTerm(aValues[i + lane]);
-    for (; i < n; ++i)
-        lanes[0] += aTerm(aValues[i]);
-    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-}
-
-// The order statistic at a 0-based rank of the detects (levels) together with runs of imputed values,
-// each ascending. It is an element of one of these pieces, and the smallest element e of any piece with
-// more than aRank values at or below e; so a bisection in each piece, each step counting through the
-// pieces, finds it without merging them (the runs of the limits interleave value by value).
-double OrderStatistic(const std::vector<TCensoredLevel>& aDetects,
-                      const std::vector<int64_t>& aDetectsAtOrBelow,
-                      const std::vector<std::span<const double>>& aRuns, int64_t aRank) {
-    const auto atOrBelow = [&](double aValue) {
-        const auto level =
-            std::upper_bound(aDetects.begin(), aDetects.end(), aValue,
-                             [](double aV, const TCensoredLevel& aL) { return aV < aL.Value; });
-        int64_t count = level == aDetects.begin()
-                            ? 0
-                            : aDetectsAtOrBelow[static_cast<size_t>(level - aDetects.begin() - 1)];
-        for (const std::span<const double> run : aRuns)
-            count += std::upper_bound(run.begin(), run.end(), aValue) - run.begin();
+        while (count < Size() && At(count) <= aX)
+            ++count;
+        while (count > 0 && At(count - 1) > aX)
+            --count;
         return count;
-    };
-    double best = INFINITY;
-    const auto search = [&](size_t aSize, const auto& aValueAt) {
-        size_t low = 0, high = aSize; // the first element with more than aRank values at or below it
-        while (low < high) {
-            const size_t middle = low + (high - low) / 2;
-            if (atOrBelow(aValueAt(middle)) > aRank)
-                high = middle;
-            else
-                low = middle + 1;
+    }
+};
+
+// The order statistics of the detects (levels) together with the imputed runs, each ascending. The
+// one at a 0-based rank is an element of one of these pieces, and the smallest element e of any piece
+// with more than that rank's values at or below e; so a bisection in each piece, each step counting
+// through the pieces, finds it without merging them (the runs of the limits interleave value by value).
+class TOrderStatistics {
+public:
+    TOrderStatistics(const std::vector<TCensoredLevel>& aDetects, const std::vector<TImputedRun>& aRuns)
+        : FDetects(aDetects), FRuns(aRuns) {
+        FDetectsAtOrBelow.reserve(aDetects.size());
+        for (const TCensoredLevel& detect : aDetects)
+            FDetectsAtOrBelow.push_back((FDetectsAtOrBelow.empty() ? 0 : FDetectsAtOrBelow.back()) +
+                                        detect.Count);
+    }
+
+    // The values at 0-based ranks aRank and aRank + 1 (the latter aRank's own at the last rank).
+    std::pair<double, double> AtAndAbove(int64_t aRank) const {
+        const double value = At(aRank);
+        const int64_t atOrBelow = AtOrBelow(value);
+        if (atOrBelow > aRank + 1 || atOrBelow == Total())
+            return {value, value};
+        // The next one is the smallest value of any piece above this one.
+        double next = INFINITY;
+        const auto level = UpperBound(value);
+        if (level != FDetects.end())
+            next = level->Value;
+        for (const TImputedRun& run : FRuns) {
+            const int64_t i = run.AtOrBelow(value);
+            if (i < run.Size())
+                next = std::min(next, run.At(i));
         }
-        if (low < aSize)
-            best = std::min(best, aValueAt(low));
-    };
-    search(aDetects.size(), [&](size_t aI) { return aDetects[aI].Value; });
-    for (const std::span<const double> run : aRuns)
-        search(run.size(), [&](size_t aI) { return run[aI]; });
-    return best;
-}
+        return {value, next};
+    }
+
+private:
+    std::vector<TCensoredLevel>::const_iterator UpperBound(double aValue) const {
+        return std::upper_bound(FDetects.begin(), FDetects.end(), aValue,
+                                [](double aV, const TCensoredLevel& aL) { return aV < aL.Value; });
+    }
+    int64_t Total() const {
+        int64_t total = FDetectsAtOrBelow.empty() ? 0 : FDetectsAtOrBelow.back();
+        for (const TImputedRun& run : FRuns)
+            total += run.Size();
+        return total;
+    }
+    int64_t AtOrBelow(double aValue) const {
+        const auto level = UpperBound(aValue);
+        int64_t count = level == FDetects.begin()
+                            ? 0
+                            : FDetectsAtOrBelow[static_cast<size_t>(level - FDetects.begin() - 1)];
+        for (const TImputedRun& run : FRuns)
+            count += run.AtOrBelow(aValue);
+        return count;
+    }
+    double At(int64_t aRank) const {
+        double best = INFINITY;
+        const auto search = [&](int64_t aSize, const auto& aValueAt) {
+            int64_t low = 0, high = aSize; // the first element with more than aRank values at or below it
+            while (low < high) {
+                const int64_t middle = low + (high - low) / 2;
+                if (AtOrBelow(aValueAt(middle)) > aRank)
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            if (low < aSize)
+                best = std::min(best, aValueAt(low));
+        };
+        search(static_cast<int64_t>(FDetects.size()),
+               [&](int64_t aI) { return FDetects[static_cast<size_t>(aI)].Value; });
+        for (const TImputedRun& run : FRuns)
+            search(run.Size(), [&](int64_t aI) { return run.At(aI); });
+        return best;
+    }
+
+    const std::vector<TCensoredLevel>& FDetects;
+    const std::vector<TImputedRun>& FRuns;
+    std::vector<int64_t> FDetectsAtOrBelow;
+};
 
 } // namespace
 
@@ -163,47 +195,47 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
         censored += limit.Count;
     const int64_t n = m + censored;
 
-    // The plotting position of every detect in ascending order, then the least-squares line of ln x on
-    // the normal score. Each detect has its own position, so this part goes per result. The normal
-    // scores of the censored results do not depend on the line, so they are taken in the same go as
-    // the detects' (one array: the detects' scores, then one run per limit), and only their values
-    // wait for it.
-    std::vector<double> quantiles;
-    std::vector<TLimitBand> bands;
-    std::vector<size_t> starts{0};
-    std::vector<const TLimitBand*> imputedBands;
+    // The detects' plotting positions, one run per band (without censoring one run), in ascending
+    // order of the detects; then the least-squares line of ln x on the normal scores. A level's results
+    // hold consecutive ranks of one run, so its scores' sum is a difference of the run's prefix sums.
+    std::vector<TPlottingPositions> detectRuns;
+    std::vector<TPlottingPositions> censoredRuns;
     if (censored == 0) {
-        // Without censoring the ordinary positions (i - a) / (n + 1 - 2a) of R's ppoints.
+        // The ordinary positions (i - a) / (n + 1 - 2a) of R's ppoints.
         const double a = n <= 10 ? 3.0 / 8.0 : 0.5;
-        quantiles.resize(static_cast<size_t>(m));
-        FillInParallel(quantiles, [&](size_t aK) {
-            return NormalQuantile((static_cast<double>(aK + 1) - a) /
-                                  (static_cast<double>(n) + 1.0 - 2.0 * a));
-        });
+        detectRuns.push_back({0.0, 1.0, a, static_cast<double>(n) + 1.0 - 2.0 * a, m});
     } else {
         // The detects of a band are spaced evenly between its probability and the next one's; the
         // censored results of a limit evenly below its probability.
-        bands = LimitBands(detects, limits);
-        for (const TLimitBand& band : bands)
-            starts.push_back(starts.back() + static_cast<size_t>(band.A));
-        for (const TLimitBand& band : bands)
-            if (band.C > 0) {
-                imputedBands.push_back(&band);
-                starts.push_back(starts.back() + static_cast<size_t>(band.C));
-            }
-        FillRunsInParallel(quantiles, starts, [&](size_t aRun, int64_t aR) {
-            if (aRun < bands.size()) {
-                const TLimitBand& band = bands[aRun];
-                const double next = aRun + 1 < bands.size() ? bands[aRun + 1].P : 0.0;
-                return NormalQuantile((1.0 - band.P) + (band.P - next) * static_cast<double>(aR) /
-                                                           static_cast<double>(band.A + 1));
-            }
-            const TLimitBand& band = *imputedBands[aRun - bands.size()];
-            return NormalQuantile((1.0 - band.P) * static_cast<double>(aR) / static_cast<double>(band.C + 1));
-        });
+        const std::vector<TLimitBand> bands = LimitBands(detects, limits);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const TLimitBand& band = bands[i];
+            const double next = i + 1 < bands.size() ? bands[i + 1].P : 0.0;
+            if (band.A > 0)
+                detectRuns.push_back(
+                    {1.0 - band.P, band.P - next, 0.0, static_cast<double>(band.A + 1), band.A});
+            if (band.C > 0)
+                censoredRuns.push_back({0.0, 1.0 - band.P, 0.0, static_cast<double>(band.C + 1), band.C});
+        }
     }
-    const std::span<const double> scores(quantiles.data(), static_cast<size_t>(m));
-    const double sumQ = SumOf(scores, [](double aScore) { return aScore; });
+    double sumQ = 0.0, sumQQ = 0.0;
+    std::vector<double> levelScores(detects.size());
+    {
+        size_t level = 0;
+        for (const TPlottingPositions& run : detectRuns) {
+            const TScoreSums scores(run, {TScoreTerm::Score});
+            int64_t rank = 0;
+            double before = 0.0;
+            while (rank < run.Count) {
+                rank += detects[level].Count;
+                const double upTo = scores.Prefix(rank);
+                levelScores[level++] = upTo - before;
+                before = upTo;
+            }
+            sumQ += before;
+            sumQQ += TScoreSums(run, {TScoreTerm::SquaredScore}).Total();
+        }
+    }
     double sumY = 0.0, sumX = 0.0;
     for (const TCensoredLevel& detect : detects) {
         const double count = static_cast<double>(detect.Count);
@@ -212,59 +244,41 @@ std::optional<TRegressionOnOrderStatistics> RegressionOnOrderStatistics(const TC
     }
     const double meanQ = sumQ / static_cast<double>(m);
     const double meanY = sumY / static_cast<double>(m);
-    double sqq = 0.0, sqy = 0.0;
-    {
-        size_t k = 0;
-        for (const TCensoredLevel& detect : detects) {
-            const double y = std::log(detect.Value) - meanY;
-            for (int64_t c = 0; c < detect.Count; ++c, ++k) {
-                const double q = scores[k] - meanQ;
-                sqq += q * q;
-                sqy += q * y;
-            }
-        }
-    }
+    const double sqq = sumQQ - sumQ * meanQ;
+    double sqy = 0.0;
+    for (size_t level = 0; level < detects.size(); ++level)
+        sqy += (std::log(detects[level].Value) - meanY) *
+               (levelScores[level] - static_cast<double>(detects[level].Count) * meanQ);
     // The plotting positions of the detects differ from each other, so sqq > 0 with two or more.
     const TLine line{meanY - sqy / sqq * meanQ, sqy / sqq};
 
-    // The imputed values of each limit, ascending along their positions when the line rises: one run
-    // per limit in one array.
-    std::vector<double> imputedValues(quantiles.size() - scores.size());
-    const double* imputedScores = quantiles.data() + scores.size();
-    FillInParallel(imputedValues,
-                   [&](size_t aI) { return std::exp(line.Intercept + line.Slope * imputedScores[aI]); });
-    std::vector<std::span<const double>> imputed;
-    for (size_t run = bands.size(); run + 1 < starts.size(); ++run) {
-        const auto first = imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run] - scores.size());
-        const auto last =
-            imputedValues.begin() + static_cast<std::ptrdiff_t>(starts[run + 1] - scores.size());
-        if (line.Slope < 0.0)
-            std::reverse(first, last);
-        imputed.emplace_back(&*first, static_cast<size_t>(last - first));
+    // The imputed values enter the mean by their sum and the deviation by the sums of their squares,
+    // exp(2 (line)), so no value is needed one by one.
+    std::vector<TImputedRun> imputed;
+    double sum = sumX;
+    double sumSquares = 0.0; // of the imputed values
+    double imputedSum = 0.0;
+    for (const TPlottingPositions& run : censoredRuns) {
+        imputed.push_back({run, line});
+        const double runSum = TScoreSums(run, {TScoreTerm::Exp, line.Intercept, line.Slope}).Total();
+        imputedSum += runSum;
+        sumSquares += TScoreSums(run, {TScoreTerm::Exp, 2.0 * line.Intercept, 2.0 * line.Slope}).Total();
     }
-    const double sum = sumX + SumOf(imputedValues, [](double aValue) { return aValue; });
+    sum += imputedSum;
     const double mean = sum / static_cast<double>(n);
     double squares = 0.0;
     for (const TCensoredLevel& detect : detects)
         squares += static_cast<double>(detect.Count) * (detect.Value - mean) * (detect.Value - mean);
-    squares += SumOf(imputedValues, [&](double aValue) { return (aValue - mean) * (aValue - mean); });
+    squares += sumSquares - 2.0 * mean * imputedSum + static_cast<double>(censored) * mean * mean;
 
     // Percentiles by linear interpolation between the order statistics at floor(h) and the one above,
     // h = (n - 1) p (Hyndman and Fan 1996, definition 7; R's default, which NADA's figures use).
     const std::array<double, 3> ps{0.50, 0.90, 0.95};
-    std::vector<int64_t> detectsAtOrBelow;
-    detectsAtOrBelow.reserve(detects.size());
-    for (const TCensoredLevel& detect : detects)
-        detectsAtOrBelow.push_back((detectsAtOrBelow.empty() ? 0 : detectsAtOrBelow.back()) + detect.Count);
-    const auto valueAt = [&](int64_t aRank) {
-        return OrderStatistic(detects, detectsAtOrBelow, imputed, aRank);
-    };
+    const TOrderStatistics order(detects, imputed);
     std::array<double, 3> percentiles{};
     for (size_t i = 0; i < ps.size(); ++i) {
         const double h = static_cast<double>(n - 1) * ps[i];
-        const auto lowerRank = static_cast<int64_t>(std::floor(h));
-        const double lower = valueAt(lowerRank);
-        const double upper = lowerRank + 1 < n ? valueAt(lowerRank + 1) : lower;
+        const auto [lower, upper] = order.AtAndAbove(static_cast<int64_t>(std::floor(h)));
         percentiles[i] = lower + (h - std::floor(h)) * (upper - lower);
     }
 

@@ -4,7 +4,7 @@
 #include "TMeetWaardenCached.h"
 #include "TValueRelationships.h"
 
-#include <bit>
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -54,31 +54,28 @@ void SetProportion(int64_t aAbove, int64_t aCount, int64_t& aAboveField, int64_t
         aBounds = ClopperPearsonOneSided(aAbove, aCount);
 }
 
-// The words of aWords from the first that is not 0 to the last, eight words tested at a time: a
-// selection is a few thousand words among the tens of thousands of the whole store.
-std::span<const uint64_t> SetRange(const std::vector<uint64_t>& aWords) {
-    constexpr size_t Block = 8;
-    const auto zero = [&](size_t aFrom) { // the Block words from aFrom are all 0
-        uint64_t any = 0;
-        for (size_t i = 0; i < Block; ++i)
-            any |= aWords[aFrom + i];
-        return any == 0;
-    };
-    size_t begin = 0;
-    size_t end = aWords.size();
-    while (end - begin >= Block && zero(begin))
-        begin += Block;
-    while (begin < end && aWords[begin] == 0)
-        ++begin;
-    while (end - begin >= Block && zero(end - Block))
-        end -= Block;
-    while (end > begin && aWords[end - 1] == 0)
-        --end;
-    return {aWords.data() + begin, end - begin};
+// The distinct wells (or tubes) of the records of aParts, by the store's numbers aNrOfSite of their
+// sites (a site without a number counts for none), as the store counts them.
+int64_t DistinctSites(const std::vector<int32_t>* aParts, size_t aPartCount, const int32_t* aSiteOf,
+                      const int32_t* aNrOfSite, int32_t aNumbers) {
+    std::vector<uint64_t> marks(static_cast<size_t>(aNumbers + 63) / 64, 0);
+    int64_t count = 0;
+    for (size_t part = 0; part < aPartCount; ++part)
+        for (const int32_t record : aParts[part]) {
+            const int32_t nr = aNrOfSite[aSiteOf[record]];
+            if (nr < 0)
+                continue;
+            uint64_t& word = marks[static_cast<size_t>(nr) >> 6];
+            const uint64_t bit = uint64_t{1} << (nr & 63);
+            count += (word & bit) == 0 ? 1 : 0;
+            word |= bit;
+        }
+    return count;
 }
 
-// A sample this large has its Kaplan–Meier curve and lognormal fit made on a thread of their own while
-// ROS, the longest of the methods, runs here; aBeside (other work of the caller) goes with them.
+// A sample this large has its Kaplan–Meier curve and lognormal fit made on a kept thread while ROS, the
+// longest of the methods, runs here; aBeside (other work of the caller) goes with them. Below it the
+// hand-over costs more than the methods.
 constexpr int64_t SideBySideFrom = 32768;
 
 template <class TBeside>
@@ -101,7 +98,7 @@ TCensoredStatistics FiguresOf(const TCensoredSample& aSample, double aReference,
         aBeside();
     };
     const auto here = [&] { s.Ros = RegressionOnOrderStatistics(positive); };
-    if (s.Records >= SideBySideFrom && UsableCores() > 1) {
+    if (s.Records >= SideBySideFrom) {
         SideBySide(beside, here);
     } else {
         beside();
@@ -123,66 +120,89 @@ TCensoredStatistics CensoredStatisticsOfValues(const std::vector<double>& aDetec
 
 TCensoredStatistics CensoredStatistics(const TMeetWaardenCached& aSelection, double aReference) {
     using enum TConcentratieType;
-    // The records are read in a few parts side by side on a large selection, each counted on its own.
-    // The selection's bit set is walked a word of 64 records at a time, so the unselected records of
-    // other substances cost one test per word, and only the set bits are visited.
+    // The store lists the selected records by type, so the detects and the results below a limit are
+    // read each from lists of their own, without a test of the type per record, in a few parts side
+    // by side on a large selection. A detect above the reference is noted for the wells' and tubes'
+    // shares: there are far fewer of those than detects.
     const TMeetWaardenColumns& records = aSelection.Columns();
-    // The parts share out the words from the first selected record to the last: the records of one
-    // substance lie together, so parts over all words would leave most of them to one part.
-    const std::span<const uint64_t> words = SetRange(records.SelectedBits);
-    const auto firstWord = static_cast<size_t>(words.data() - records.SelectedBits.data());
     const double* values = records.Concentratie.data();
-    const TConcentratieType* typesOf = records.ConcentratieType.data();
+    const std::array<std::span<const int32_t>, 4> lists = {
+        aSelection.SelectedRecordsOfType(ctMeasured_V), aSelection.SelectedRecordsOfType(ctBelowDetection_D),
+        aSelection.SelectedRecordsOfType(ctBelowquantification_Q),
+        aSelection.SelectedRecordsOfType(ctBelowReporting_R)};
+    size_t total = 0;
+    for (const std::span<const int32_t> list : lists)
+        total += list.size();
+    const bool reference = HasReference(aReference);
     std::array<TCensoredSampleBuilder, MaxParallelChunks> builders;
-    std::array<std::array<int64_t, 3>, MaxParallelChunks> types{};
-    const size_t parts = ParallelChunks(words.size(), 256, [&](size_t aBegin, size_t aEnd, size_t aPart) {
+    std::array<std::vector<int32_t>, MaxParallelChunks> above;
+    const size_t parts = ParallelChunks(total, 16384, [&](size_t aBegin, size_t aEnd, size_t aPart) {
         // Counted here and handed over at the end: parts that wrote to neighbouring counters would
         // share their cache lines and wait for each other on every record.
         TCensoredSampleBuilder builder;
-        std::array<int64_t, 3> byType{};
-        for (size_t word = aBegin; word < aEnd; ++word) {
-            for (uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
-                const size_t record = ((firstWord + word) << 6) | static_cast<size_t>(std::countr_zero(bits));
-                const TConcentratieType type = typesOf[record];
-                switch (type) {
-                case ctMeasured_V:
-                    builder.AddDetect(values[record]);
-                    break;
-                case ctBelowDetection_D:
-                case ctBelowquantification_Q:
-                case ctBelowReporting_R:
-                    builder.AddLimit(values[record]);
-                    ++byType[static_cast<size_t>(type) - 1];
-                    break;
-                case ctUnknown:
-                    break;
+        std::vector<int32_t> detectsAbove;
+        size_t offset = 0; // of the list in the lists laid end to end
+        for (size_t list = 0; list < lists.size(); ++list) {
+            const size_t size = lists[list].size();
+            const size_t from = std::clamp(aBegin, offset, offset + size) - offset;
+            const size_t to = std::clamp(aEnd, offset, offset + size) - offset;
+            offset += size;
+            const std::span<const int32_t> part = lists[list].subspan(from, to - from);
+            if (list > 0) {
+                // The results of a well's tubes follow each other, mostly at the same limit: a run of
+                // equal limits is counted in one step.
+                if (part.empty())
+                    continue;
+                double limit = values[part.front()];
+                int64_t run = 0;
+                for (const int32_t record : part) {
+                    const double value = values[record];
+                    if (value == limit) {
+                        ++run;
+                        continue;
+                    }
+                    builder.AddLimit(limit, run);
+                    limit = value;
+                    run = 1;
+                }
+                builder.AddLimit(limit, run);
+                continue;
+            }
+            // Every detect is written and only those above the reference kept: a test that went one
+            // way or the other at random would cost more than the write.
+            detectsAbove.resize(reference ? part.size() : 0);
+            size_t kept = 0;
+            for (const int32_t record : part) {
+                const double value = values[record];
+                builder.AddDetect(value);
+                if (reference) {
+                    detectsAbove[kept] = record;
+                    kept += Above(value, aReference) ? 1 : 0;
                 }
             }
+            detectsAbove.resize(kept);
         }
         builders[aPart] = std::move(builder);
-        types[aPart] = byType;
+        above[aPart] = std::move(detectsAbove);
     });
     TCensoredSampleBuilder& builder = builders[0];
-    std::array<int64_t, 3> byType = types[0];
-    for (size_t part = 1; part < parts; ++part) {
+    for (size_t part = 1; part < parts; ++part)
         builder.Add(builders[part]);
-        for (size_t type = 0; type < byType.size(); ++type)
-            byType[type] += types[part][type];
-    }
-    // The methods need only the sample; the store's counts of wells and tubes are asked meanwhile, on
-    // the side thread alone.
+    // The methods need only the sample; the wells and tubes are counted meanwhile, on the side thread.
     const TCensoredSample sample = builder.Build();
     std::array<int64_t, 4> counts{};
     TCensoredStatistics s = FiguresOf(sample, aReference, [&] {
-        if (!HasReference(aReference))
+        if (!reference)
             return;
-        const TValueRelationships greater{GreaterThanValue};
-        counts = {aSelection.CountSelectedPuttenByConcentrationType(ctMeasured_V, aReference, greater),
+        counts = {DistinctSites(above.data(), parts, records.Site.data(), records.SitePutNr.data(),
+                                aSelection.CountPutten()),
                   aSelection.CountSelectedPutten(),
-                  aSelection.CountSelectedBuizenByConcentrationType(ctMeasured_V, aReference, greater),
+                  DistinctSites(above.data(), parts, records.Site.data(), records.SiteBuisNr.data(),
+                                aSelection.CountBuizen()),
                   aSelection.CountSelectedBuizen()};
     });
-    s.CensoredByType = byType;
+    for (size_t type = 0; type < s.CensoredByType.size(); ++type)
+        s.CensoredByType[type] = static_cast<int64_t>(lists[type + 1].size());
     if (s.Exceedance) {
         SetProportion(counts[0], counts[1], s.Exceedance->WellsAbove, s.Exceedance->Wells,
                       s.Exceedance->WellBounds);

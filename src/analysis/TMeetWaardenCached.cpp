@@ -901,6 +901,13 @@ int32_t TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType a
     return facts.Size[TypeIndex(aConcentrationType)];
 }
 
+std::span<const int32_t>
+TMeetWaardenCached::SelectedRecordsOfType(TConcentratieType aConcentrationType) const {
+    const TSelectedFacts& facts = SelectedFacts("SelectedRecordsOfType");
+    const size_t type = TypeIndex(aConcentrationType);
+    return {facts.Storage[type].data(), static_cast<size_t>(facts.Size[type])};
+}
+
 int32_t
 TMeetWaardenCached::CountSelectedByConcentrationType(TConcentratieType aConcentrationType,
                                                      double aReferenceValue,

@@ -191,6 +191,9 @@ public:
 
     // Counts of records.
     int32_t CountSelectedByConcentrationType(TConcentratieType aConcentrationType) const;
+    // The selected records of one type as their indexes in Columns(), in record order: the lists the
+    // apply makes as it marks them, so a reader of one type visits no record of another.
+    std::span<const int32_t> SelectedRecordsOfType(TConcentratieType aConcentrationType) const;
     int32_t CountSelectedByConcentrationType(TConcentratieType aConcentrationType, double aReferenceValue,
                                              const TValueRelationships& arrValueRelationship) const;
     int32_t CountSelectedByConcentrationTypeYear(TConcentratieTypes aConcentrationTypes, int32_t aYear) const;

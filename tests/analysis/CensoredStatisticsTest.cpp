@@ -1,3 +1,4 @@
+#include "CensoredLognormalMle.h"
 #include "CensoredSample.h"
 #include "CensoredStatisticsTable.h"
 #include "MemoryDataSource.h"
@@ -255,6 +256,55 @@ double SolveBinomial(int64_t aX, int64_t aN, bool aUpper) {
             high = p;
     }
     return 0.5 * (low + high);
+}
+
+// The lognormal fit on random samples with several limits where every result enters the likelihood on
+// its own: there the gradient of the log-likelihood, written out per result, vanishes, and moving either
+// parameter lowers the likelihood.
+TEST(CensoredStatistics, LognormalFitMaximisesTheLikelihoodPerResult) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> logValue(-2.0, 1.1);
+    const boost::math::normal normal;
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE(trial);
+        const int n = 40 + static_cast<int>(random() % 4000);
+        const double limitsAt[] = {0.03, 0.08, 0.2};
+        std::vector<double> detects, limits;
+        for (int i = 0; i < n; ++i) {
+            const double x = std::round(std::exp(logValue(random)) * 1000.0) / 1000.0 + 0.001;
+            const double limit = limitsAt[random() % 3];
+            (x < limit ? limits : detects).push_back(x < limit ? limit : x);
+        }
+        const auto fit = CensoredLognormalMle(TCensoredSample::FromValues(detects, limits));
+        ASSERT_TRUE(std::holds_alternative<TLognormalFit>(fit));
+        const double mu = std::get<TLognormalFit>(fit).MeanLog;
+        const double sigma = std::get<TLognormalFit>(fit).SdLog;
+        const auto logLikelihood = [&](double aMu, double aSigma) {
+            double value = 0.0;
+            for (double x : detects)
+                value += std::log(boost::math::pdf(normal, (std::log(x) - aMu) / aSigma) / aSigma);
+            for (double limit : limits)
+                value += std::log(boost::math::cdf(normal, (std::log(limit) - aMu) / aSigma));
+            return value;
+        };
+        double gMu = 0.0, gSigma = 0.0;
+        for (double x : detects) {
+            const double z = (std::log(x) - mu) / sigma;
+            gMu += z / sigma;
+            gSigma += (z * z - 1.0) / sigma;
+        }
+        for (double limit : limits) {
+            const double z = (std::log(limit) - mu) / sigma;
+            const double h = boost::math::pdf(normal, z) / boost::math::cdf(normal, z);
+            gMu -= h / sigma;
+            gSigma -= h * z / sigma;
+        }
+        EXPECT_LT(std::fabs(gMu), 1e-7 * n);
+        EXPECT_LT(std::fabs(gSigma), 1e-7 * n);
+        const double best = logLikelihood(mu, sigma);
+        for (const auto& [dMu, dSigma] : {std::pair{1e-4, 0.0}, {-1e-4, 0.0}, {0.0, 1e-4}, {0.0, -1e-4}})
+            EXPECT_LT(logLikelihood(mu + dMu, sigma + dSigma), best);
+    }
 }
 
 TEST(CensoredStatistics, ClopperPearsonOneSidedBounds) {

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -85,16 +86,60 @@ TEST_F(CensoredStatisticsWindowTest, PresenterHandsTheViewItsTableAndChart) {
     EXPECT_EQ(chart.XRange.Max, 1.0);
 }
 
-TEST_F(CensoredStatisticsWindowTest, ThinsTheMarkersButKeepsEveryStep) {
-    std::vector<double> detects, limits;
+// The step line of every step, written out: at each detect a rise from the level below, then its level.
+std::vector<QPointF> EveryStep(const TKaplanMeier& aKM) {
+    std::vector<QPointF> steps;
+    double below = aKM.FBelowLowest;
+    for (const TKaplanMeier::TStep& step : aKM.Steps) {
+        if (!steps.empty())
+            steps.push_back({step.Value, 100.0 * below});
+        steps.push_back({step.Value, 100.0 * step.F});
+        below = step.F;
+    }
+    return steps;
+}
+
+// The markers are thinned to what the chart can tell apart, and the step line to the corners that
+// show: every step lies within the tolerance (a share of the axes' ranges) of the line drawn, which
+// keeps its ends, and a line of a few large steps keeps every corner.
+TEST_F(CensoredStatisticsWindowTest, ThinsTheMarkersAndTheCornersNoPixelShows) {
+    std::mt19937 random(3);
+    std::lognormal_distribution<double> lognormal(-2.0, 1.0);
+    std::vector<double> detects, limits(3000, 0.05);
     for (int i = 1; i <= 5000; ++i)
-        detects.push_back(0.001 * i);
+        detects.push_back(0.05 + std::round(lognormal(random) * 1000.0) / 1000.0);
     const TCensoredStatistics statistics = CensoredStatisticsOfValues(detects, limits, 0.0);
     const TCensoredChart chart = TCensoredStatisticsPresenter::Chart(statistics);
-    EXPECT_EQ(chart.Steps.size(), 2u * 5000 - 1);
+    const std::vector<QPointF> every = EveryStep(statistics.KaplanMeier);
+    EXPECT_LT(chart.Steps.size(), every.size() / 2);
+    EXPECT_EQ(chart.Steps.front(), every.front());
+    EXPECT_EQ(chart.Steps.back(), every.back());
+    const double logMin = std::log10(chart.XRange.Min);
+    const double logWidth = std::log10(chart.XRange.Max) - logMin;
+    const auto share = [&](const QPointF& aPoint) {
+        return QPointF((std::log10(aPoint.x()) - logMin) / logWidth, aPoint.y() / 100.0);
+    };
+    size_t segment = 0; // the drawn stretch from chart.Steps[segment] to the next
+    double farthest = 0.0;
+    for (size_t i = 0; i < every.size(); ++i) {
+        while (
+            segment + 2 < chart.Steps.size() && chart.Steps[segment + 1] != every[i] &&
+            (chart.Steps[segment + 1].x() < every[i].x() ||
+             (chart.Steps[segment + 1].x() == every[i].x() && chart.Steps[segment + 1].y() < every[i].y())))
+            ++segment;
+        const QPointF a = share(chart.Steps[segment]);
+        const QPointF along = share(chart.Steps[segment + 1]) - a;
+        const QPointF p = share(every[i]) - a;
+        farthest = std::max(farthest, std::fabs(p.x() * along.y() - p.y() * along.x()) /
+                                          std::hypot(along.x(), along.y()));
+    }
+    EXPECT_LE(farthest, TCensoredChart::StepTolerance);
     EXPECT_LE(chart.Detects.size(), TCensoredChart::MaxMarkers);
     EXPECT_EQ(chart.Detects.back(), chart.Steps.back());
     EXPECT_TRUE(chart.Reference.empty());
+
+    const TCensoredStatistics few = CensoredStatisticsOfValues({0.1, 0.2, 0.4, 0.8, 1.6}, {0.15, 0.3}, 0.0);
+    EXPECT_EQ(TCensoredStatisticsPresenter::Chart(few).Steps, EveryStep(few.KaplanMeier));
 }
 
 // Whatever the selection, the chart gets a positive, finite axis and finite points, and only points the

@@ -146,42 +146,50 @@ void TfrmCensoredStatistics::ShowChart(const TCensoredChart& aChart) {
     SetAxisTitle(probabilities, Text("chartLeftTitle", "Cumulative probability (%)"));
     chart->addAxis(probabilities, Qt::AlignLeft);
 
-    const auto attach = [&](QXYSeries* aSeries, const QString& aObjectName, const QString& aName,
-                            const std::vector<QPointF>& aPoints) {
+    // Each series is added without points, takes its axes and its looks (the theme's colours come with
+    // the chart), and only then its points: the chart works out a series' geometry again on every
+    // change of these, and the step line has thousands of points.
+    const auto attach = [&](QXYSeries* aSeries, const QString& aObjectName, const QString& aName) {
         aSeries->setObjectName(aObjectName);
         aSeries->setName(aName.toHtmlEscaped());
-        aSeries->replace(ToList(aPoints));
         chart->addSeries(aSeries);
         aSeries->attachAxis(concentrations);
         aSeries->attachAxis(probabilities);
     };
+    const auto fill = [](QXYSeries* aSeries, const std::vector<QPointF>& aPoints) {
+        aSeries->replace(ToList(aPoints));
+    };
     auto* steps = new QLineSeries();
-    attach(steps, QStringLiteral("Series1"), Text("chartLegendKaplanMeier", "Kaplan–Meier"), aChart.Steps);
+    attach(steps, QStringLiteral("Series1"), Text("chartLegendKaplanMeier", "Kaplan–Meier"));
     QPen stepPen = steps->pen();
     stepPen.setWidth(2);
     steps->setPen(stepPen);
+    fill(steps, aChart.Steps);
 
     auto* detects = new QScatterSeries();
     detects->setMarkerSize(MarkerSize);
-    attach(detects, QStringLiteral("Series2"), Text("chartLegendDetects", "Measured values"), aChart.Detects);
+    attach(detects, QStringLiteral("Series2"), Text("chartLegendDetects", "Measured values"));
     detects->setPen(QPen(detects->color()));
+    fill(detects, aChart.Detects);
 
     auto* censored = new QScatterSeries();
     censored->setMarkerSize(MarkerSize);
-    attach(censored, QStringLiteral("Series3"), Text("chartLegendCensored", "< limit (at the limit)"),
-           aChart.Censored);
+    attach(censored, QStringLiteral("Series3"), Text("chartLegendCensored", "< limit (at the limit)"));
     const QColor censoredColour = censored->color();
     censored->setPen(QPen(censoredColour, 1.5));
     censored->setBrush(Qt::NoBrush);
+    fill(censored, aChart.Censored);
 
     if (!aChart.Reference.empty()) {
         auto* reference = new QLineSeries();
-        attach(reference, QStringLiteral("Series4"), RefText(), aChart.Reference);
+        attach(reference, QStringLiteral("Series4"), RefText());
         reference->setPen(QPen(Qt::red, 2));
+        fill(reference, aChart.Reference);
         auto* reference75 = new QLineSeries();
         attach(reference75, QStringLiteral("Series5"),
-               Format(Text("chartLegendReference75", "75 %% %s"), {RefText()}), aChart.Reference75);
+               Format(Text("chartLegendReference75", "75 %% %s"), {RefText()}));
         reference75->setPen(QPen(QColor(230, 140, 0), 2, Qt::DashLine));
+        fill(reference75, aChart.Reference75);
     }
     chart->legend()->show();
     chart->legend()->setAlignment(Qt::AlignBottom);

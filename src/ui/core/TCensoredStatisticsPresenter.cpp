@@ -8,6 +8,19 @@
 
 namespace {
 
+// A point's place on the chart as a share of the log x range and of the y range in percent.
+struct TChartShare {
+    explicit TChartShare(const TAxisRange& aXRange)
+        : FLogMin(std::log10(aXRange.Min)), FLogWidth(std::max(1e-12, std::log10(aXRange.Max) - FLogMin)) {}
+    QPointF operator()(const QPointF& aPoint) const {
+        return {(std::log10(aPoint.x()) - FLogMin) / FLogWidth, aPoint.y() / 100.0};
+    }
+
+private:
+    double FLogMin;
+    double FLogWidth;
+};
+
 // The markers that can be told apart on the chart: of the points (ascending in x and in y, as the
 // distribution function is) one per cell of a grid over the log x range and the y range in percent,
 // the last always kept. Thousands of distinct detects become a few hundred markers that draw the same
@@ -15,14 +28,13 @@ namespace {
 std::vector<QPointF> Thinned(const std::vector<QPointF>& aPoints, const TAxisRange& aXRange) {
     constexpr double Columns = 60.0;
     constexpr double Rows = 40.0;
-    const double logMin = std::log10(aXRange.Min);
-    const double logWidth = std::max(1e-12, std::log10(aXRange.Max) - logMin);
+    const TChartShare share(aXRange);
     std::vector<QPointF> thinned;
     std::pair<long long, long long> last{-1, -1};
     for (const QPointF& point : aPoints) {
-        const std::pair<long long, long long> cell{
-            std::llround(std::floor((std::log10(point.x()) - logMin) / logWidth * Columns)),
-            std::llround(std::floor(point.y() / 100.0 * Rows))};
+        const QPointF at = share(point);
+        const std::pair<long long, long long> cell{std::llround(std::floor(at.x() * Columns)),
+                                                   std::llround(std::floor(at.y() * Rows))};
         if (thinned.empty() || cell != last)
             thinned.push_back(point);
         last = cell;
@@ -30,6 +42,51 @@ std::vector<QPointF> Thinned(const std::vector<QPointF>& aPoints, const TAxisRan
     if (!aPoints.empty() && thinned.back() != aPoints.back())
         thinned.push_back(aPoints.back());
     return thinned;
+}
+
+// The step line without the corners that lie within TCensoredChart::StepTolerance of the line through
+// the corners kept (Douglas and Peucker 1973): thousands of steps draw a curve whose corners mostly
+// sit on a straight stretch, and every point of the line costs the chart its geometry and its paint.
+// The line rises in x and in y, so each corner's distance to the line between two kept ones is its
+// distance to that stretch.
+std::vector<QPointF> WithoutHiddenCorners(const std::vector<QPointF>& aPoints, const TAxisRange& aXRange) {
+    if (aPoints.size() <= 2)
+        return aPoints;
+    const TChartShare share(aXRange);
+    std::vector<QPointF> at;
+    at.reserve(aPoints.size());
+    for (const QPointF& point : aPoints)
+        at.push_back(share(point));
+    std::vector<char> keep(aPoints.size(), 0);
+    keep.front() = keep.back() = 1;
+    std::vector<std::pair<size_t, size_t>> stretches{{0, aPoints.size() - 1}};
+    while (!stretches.empty()) {
+        const auto [first, last] = stretches.back();
+        stretches.pop_back();
+        const QPointF along = at[last] - at[first];
+        const double length = std::hypot(along.x(), along.y());
+        double farthest = 0.0;
+        size_t corner = first;
+        for (size_t i = first + 1; i < last; ++i) {
+            const QPointF p = at[i] - at[first];
+            const double distance = length > 0.0 ? std::fabs(p.x() * along.y() - p.y() * along.x()) / length
+                                                 : std::hypot(p.x(), p.y());
+            if (distance > farthest) {
+                farthest = distance;
+                corner = i;
+            }
+        }
+        if (farthest > TCensoredChart::StepTolerance) {
+            keep[corner] = 1;
+            stretches.push_back({first, corner});
+            stretches.push_back({corner, last});
+        }
+    }
+    std::vector<QPointF> kept;
+    for (size_t i = 0; i < aPoints.size(); ++i)
+        if (keep[i])
+            kept.push_back(aPoints[i]);
+    return kept;
 }
 
 // The estimated P(X <= x) at a limit: the step of the largest detect at or below it, or the probability
@@ -75,6 +132,7 @@ TCensoredChart TCensoredStatisticsPresenter::Chart(const TCensoredStatistics& aS
         extent.Curve.push_back({0.75 * reference, 0.0});
     }
     chart.XRange = LogConcentrationRange(extent, reference);
+    chart.Steps = WithoutHiddenCorners(chart.Steps, chart.XRange);
     chart.Detects = Thinned(detects, chart.XRange);
     chart.Censored = Thinned(censored, chart.XRange);
     return chart;

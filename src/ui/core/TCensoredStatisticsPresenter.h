@@ -15,13 +15,17 @@ class TMeetWaardenCached;
 // line on a logarithmic concentration axis, the detects on it as filled markers, the censored results
 // as hollow markers at their limit, and vertical lines at the reference value and at 75 % of it. Only
 // points above 0 (the axis cannot show others); the markers are thinned to those the chart can tell
-// apart (at most MaxMarkers per series), the step line keeps every step.
+// apart (at most MaxMarkers per series), the step line to the corners that lie farther than
+// StepTolerance from the line through the others.
 struct TCensoredChart {
     static constexpr size_t MaxMarkers = 101; // one per cell of a 60 x 40 grid along a rising line
-    std::vector<QPointF> Steps;               // (concentration, cumulative probability in %)
-    std::vector<QPointF> Detects;             // one per distinct detect
-    std::vector<QPointF> Censored;            // one per distinct limit, at the estimated probability below it
-    std::vector<QPointF> Reference;           // empty without a reference above 0
+    // As a share of the axes' ranges: a third of a pixel on the window's chart at twice the design size
+    // (the window has a fixed size), so the line draws the same picture.
+    static constexpr double StepTolerance = 1.0 / 4000.0;
+    std::vector<QPointF> Steps;     // (concentration, cumulative probability in %)
+    std::vector<QPointF> Detects;   // one per distinct detect
+    std::vector<QPointF> Censored;  // one per distinct limit, at the estimated probability below it
+    std::vector<QPointF> Reference; // empty without a reference above 0
     std::vector<QPointF> Reference75;
     TAxisRange XRange{0.1, 1.0};
 };
