@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -20,6 +22,13 @@ class FreshPlatformServices : public ::testing::EmptyTestEventListener {
 
 int RunAllTests(int& argc, char** argv) {
     QLocale::setDefault(QLocale::c());
+    // Every test process keeps its settings apart: ctest runs many at once, and a test that stores a
+    // choice (the language, a recent file) must not change what a test in another process reads.
+    const QTemporaryDir settings;
+    if (!settings.isValid())
+        return 1;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshPlatformServices);
     return RUN_ALL_TESTS();
