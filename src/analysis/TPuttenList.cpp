@@ -441,7 +441,7 @@ void MarkAboveUpTo(const double* __restrict aFigure, uint8_t* __restrict aMarks,
     }
 #endif
     for (; w < aCount; ++w)
-        aMarks[w] = (aLow < aFigure[w]) & (aFigure[w] <= aHigh) ? 1 : 0;
+        aMarks[w] = ((aLow < aFigure[w]) & (aFigure[w] <= aHigh)) ? 1 : 0;
 }
 
 // The wells whose count lies in [Low, High], or outside it when Outside: every count filter, with one
