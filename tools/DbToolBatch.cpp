@@ -414,7 +414,9 @@ public:
             if (const int signal = TTerminationSignals::ReceivedSignal()) {
                 // The files at work go, with the part of an output already in place (the export's
                 // workbook before its criteria file), and the summary is printed while the workers are
-                // held at the lock; they end with the process.
+                // held at the lock; they end with the process. Kept to the end, the writers' lock makes
+                // a worker that is about to create or rename a file wait instead.
+                FileAppearanceMutex().lock();
                 for (const TTask& task : FTasks) {
                     if (task.State != TTask::tsAtWork)
                         continue;
@@ -497,15 +499,19 @@ void WriteOutputFile(const QString& aOutput, const QByteArray& aBytes) {
     const QFileInfo target(aOutput);
     QTemporaryFile temporary(
         target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    std::unique_lock appearing(FileAppearanceMutex());
     if (!temporary.open())
         throw Exception(Format("Cannot write %s: %s", {aOutput, temporary.errorString()}));
+    appearing.unlock();
     // A short write (a full disk) and a failed sync both leave the name untouched.
     if (temporary.write(aBytes) != aBytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
         throw Exception(Format("Cannot write %s: %s", {aOutput, temporary.errorString()}));
     GiveModeOfReplaced(temporary.fileName(), target.absoluteFilePath());
     std::error_code error;
+    appearing.lock();
     std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
                             QFile::encodeName(target.absoluteFilePath()).toStdString(), error);
+    appearing.unlock();
     if (error)
         throw Exception(Format("Cannot rename %s to %s: %s",
                                {temporary.fileName(), aOutput, QString::fromLocal8Bit(error.message())}));

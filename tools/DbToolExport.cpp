@@ -4,6 +4,7 @@
 #include "DbToolSelection.h"
 #include "DbToolSession.h"
 #include "Exception.h"
+#include "FileModes.h"
 #include "Format.h"
 #include "TDACDatabase.h"
 #include "TDACQuery.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -114,8 +116,11 @@ public:
         try {
             WriteExport(aDB, FLine, {aStofID}, aOutput, partial);
             std::error_code error;
-            std::filesystem::rename(QFile::encodeName(partial).toStdString(),
-                                    QFile::encodeName(criteria.filePath()).toStdString(), error);
+            {
+                const std::lock_guard appearing(FileAppearanceMutex());
+                std::filesystem::rename(QFile::encodeName(partial).toStdString(),
+                                        QFile::encodeName(criteria.filePath()).toStdString(), error);
+            }
             if (error)
                 throw Exception(
                     Format("Cannot rename %s: %s", {partial, QString::fromLocal8Bit(error.message())}));

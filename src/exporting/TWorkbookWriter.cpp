@@ -325,8 +325,11 @@ void TCheckedWorkbook::CheckAndRename(const QString& aTempFileName, const QStrin
     }
     GiveModeOfReplaced(aTempFileName, aFileName);
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(aTempFileName).toStdString(),
-                            QFile::encodeName(aFileName).toStdString(), error);
+    {
+        const std::lock_guard appearing(FileAppearanceMutex());
+        std::filesystem::rename(QFile::encodeName(aTempFileName).toStdString(),
+                                QFile::encodeName(aFileName).toStdString(), error);
+    }
     if (error)
         Raise(QString::fromLocal8Bit(error.message()));
 }
@@ -338,8 +341,10 @@ QString TCheckedWorkbook::CreateTempFileBeside(const QString& aFileName) {
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                         QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
+    std::unique_lock appearing(FileAppearanceMutex());
     if (!temp.open())
         Raise(temp.errorString());
+    appearing.unlock();
     const QString name = temp.fileName();
     temp.close();
     return name;

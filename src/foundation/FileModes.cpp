@@ -47,6 +47,11 @@ void GiveModeAndOwner(const QString& aPath, const TFileModeAndOwner& aModel) {
     ::chmod(path.constData(), aModel.Mode);
 }
 
+std::mutex& FileAppearanceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 void GiveModeOfReplaced(const QString& aNew, const QString& aTarget) {
     const TFileModeAndOwner target = FileModeAndOwner(aTarget);
     if (target.Known)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <mutex>
+
 #include <sys/types.h>
 
 // Files the program writes belong to the user as a text editor's would: a new file gets the mode the
@@ -29,3 +31,8 @@ void GiveModeAndOwner(const QString& aPath, const TFileModeAndOwner& aModel);
 // Before aNew is renamed over aTarget: aNew gets what aTarget has, or the mode of a new file when
 // there is no aTarget yet.
 void GiveModeOfReplaced(const QString& aNew, const QString& aTarget);
+
+// Held while a writer makes a file appear under a name (creates it, or renames it into place). A
+// process that ends on a signal while other threads write takes it and keeps it to its end, so that no
+// file appears between its clean-up and its exit.
+std::mutex& FileAppearanceMutex();

@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "ExclusiveFile.h"
 #include "FileAccessError.h"
+#include "FileModes.h"
 #include "Format.h"
 #include "SpecialStrUtils.h"
 
@@ -33,7 +34,10 @@ void TFileWriter::EnsureFS() {
     FSCreateTried = true;
     auto file = std::make_unique<QFile>();
     int errorCode = 0;
-    if (!OpenExclusiveForWriting(*file, FFilePath, errorCode))
+    std::unique_lock appearing(FileAppearanceMutex());
+    const bool opened = OpenExclusiveForWriting(*file, FFilePath, errorCode);
+    appearing.unlock();
+    if (!opened)
         RaiseFileAccessError(FFilePath, ClassName, "EnsureFS", errorCode);
     FS = std::move(file);
 }
