@@ -8,8 +8,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -198,3 +200,63 @@ template <class TSide, class THere> void SideBySide(const TSide& aSide, const TH
         }
     });
 }
+
+// One thread kept for the program's life that runs the jobs given to it in turn, for work done beside the
+// window's thread. A thread made for each job would first fault in memory of its own for what it makes
+// (each thread allocates from an arena of its own), which on a few megabytes costs more than the work;
+// the memory this thread's results leave when they are freed stays with it for its next job.
+class TSideLane {
+public:
+    static TSideLane& Shared() {
+        static TSideLane lane;
+        return lane;
+    }
+    TSideLane(const TSideLane&) = delete;
+    TSideLane& operator=(const TSideLane&) = delete;
+    ~TSideLane() {
+        {
+            const std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_all();
+    }
+
+    // aJob on the lane's thread after the jobs before it; the future is ready once it has ended and
+    // holds what it raised.
+    std::future<void> Run(std::function<void()> aJob) {
+        std::packaged_task<void()> task(std::move(aJob));
+        std::future<void> done = task.get_future();
+        {
+            const std::lock_guard lock(FMutex);
+            if (!FThread.joinable())
+                FThread = std::jthread([this] { Serve(); });
+            FJobs.push_back(std::move(task));
+        }
+        FWake.notify_one();
+        return done;
+    }
+
+private:
+    TSideLane() = default;
+
+    void Serve() {
+        for (;;) {
+            std::packaged_task<void()> job;
+            {
+                std::unique_lock lock(FMutex);
+                FWake.wait(lock, [this] { return FStop || !FJobs.empty(); });
+                if (FJobs.empty())
+                    return;
+                job = std::move(FJobs.front());
+                FJobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<std::packaged_task<void()>> FJobs; // under FMutex
+    bool FStop = false;                           // under FMutex
+    std::jthread FThread;                         // declared last: joined before the rest goes
+};

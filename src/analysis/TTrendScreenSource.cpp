@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -348,38 +349,74 @@ std::vector<size_t> ChosenTubes(const TScreenInput& aAll, const std::vector<int6
     return chosen;
 }
 
-TStoreScreen ScreenOfStore(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
-                           const std::vector<int64_t>& aNetworks, const TTrendScreenOptions& aOptions) {
-    CheckOneSubstance(aStore);
-    const std::shared_ptr<const TNetworkFacts> networks = Networks(aStore, aDB);
-    std::shared_ptr<const TEntryScreen> entry = EntryScreen(aStore, aDB, networks, aOptions.LastYear);
+namespace {
+
+// The screen of aEntry's tubes in aNetworks (every tube when empty), or nothing when the screen of those
+// networks asks for the entry screen of another year (no last year, and the chosen tubes' latest year lies
+// before the latest of all).
+std::optional<TStoreScreen> ScreenOfEntry(const TNetworkFacts& aNetworkFacts,
+                                          const std::shared_ptr<const TEntryScreen>& aEntry,
+                                          const std::vector<int64_t>& aNetworks,
+                                          const TTrendScreenOptions& aOptions) {
     TStoreScreen screen;
-    screen.Result.LastYear = entry->Rows.LastYear;
+    screen.Result.LastYear = aEntry->Rows.LastYear;
     if (aNetworks.empty()) {
         // Every tube: the entry screen's tubes themselves.
-        screen.Input = std::shared_ptr<const TScreenInput>(entry, &entry->Input);
-        screen.Result.Rows = entry->Rows.Rows;
+        screen.Input = std::shared_ptr<const TScreenInput>(aEntry, &aEntry->Input);
+        screen.Result.Rows = aEntry->Rows.Rows;
     } else {
-        const std::vector<size_t> chosen = ChosenTubes(entry->Input, aNetworks);
+        const std::vector<size_t> chosen = ChosenTubes(aEntry->Input, aNetworks);
         if (aOptions.LastYear == 0) {
             // The latest year of the chosen tubes, which can lie before the latest of all. The entry
             // screens of every year hold the same tubes in the same order.
-            screen.Result.LastYear = LatestYear(entry->Rows, chosen);
-            if (screen.Result.LastYear != 0 && screen.Result.LastYear != entry->Rows.LastYear)
-                entry = EntryScreen(aStore, aDB, networks, screen.Result.LastYear);
+            screen.Result.LastYear = LatestYear(aEntry->Rows, chosen);
+            if (screen.Result.LastYear != 0 && screen.Result.LastYear != aEntry->Rows.LastYear)
+                return std::nullopt;
         }
-        auto input = std::make_shared<TScreenInput>(InputOf(*networks, aNetworks));
+        auto input = std::make_shared<TScreenInput>(InputOf(aNetworkFacts, aNetworks));
         input->Tubes.reserve(chosen.size());
         screen.Result.Rows.reserve(chosen.size());
         for (size_t k : chosen) {
-            input->Tubes.push_back(entry->Input.Tubes[k]);
-            screen.Result.Rows.push_back(entry->Rows.Rows[k]);
+            input->Tubes.push_back(aEntry->Input.Tubes[k]);
+            screen.Result.Rows.push_back(aEntry->Rows.Rows[k]);
             screen.Result.Rows.back().Tube = input->Tubes.size() - 1;
         }
         screen.Input = std::move(input);
     }
     TTrendScreen::Conclude(screen.Result, aOptions.Reference);
     return screen;
+}
+
+} // namespace
+
+TStoreScreen ScreenOfStore(const TMeetWaardenCached& aStore, TAnalysisDataSource& aDB,
+                           const std::vector<int64_t>& aNetworks, const TTrendScreenOptions& aOptions) {
+    CheckOneSubstance(aStore);
+    const std::shared_ptr<const TNetworkFacts> networks = Networks(aStore, aDB);
+    const std::shared_ptr<const TEntryScreen> entry = EntryScreen(aStore, aDB, networks, aOptions.LastYear);
+    if (std::optional<TStoreScreen> screen = ScreenOfEntry(*networks, entry, aNetworks, aOptions))
+        return std::move(*screen);
+    // The chosen tubes end earlier: their screen is that of their own latest year.
+    TTrendScreenOptions latest = aOptions;
+    latest.LastYear = LatestYear(entry->Rows, ChosenTubes(entry->Input, aNetworks));
+    return *ScreenOfEntry(*networks, EntryScreen(aStore, aDB, networks, latest.LastYear), aNetworks, latest);
+}
+
+std::optional<TKeptTrendScreen> KeptTrendScreen(const TMeetWaardenCached& aStore, int32_t aLastYear) {
+    if (aStore.GetStofSelectionID().size() != 1)
+        return std::nullopt;
+    TKeptTrendScreen kept;
+    kept.Networks = std::static_pointer_cast<const TNetworkFacts>(aStore.Kept(cNetworksKey));
+    kept.Entry = std::static_pointer_cast<const TEntryScreen>(
+        aStore.Kept(EntryScreenKey(aStore.SelectionIndex(), aLastYear)));
+    if (!kept.Networks || !kept.Entry)
+        return std::nullopt;
+    return kept;
+}
+
+std::optional<TStoreScreen> ScreenOfKept(const TKeptTrendScreen& aKept, const std::vector<int64_t>& aNetworks,
+                                         const TTrendScreenOptions& aOptions) {
+    return ScreenOfEntry(*aKept.Networks, aKept.Entry, aNetworks, aOptions);
 }
 
 TScreenRecords ScreenRecordsOf(const TMeetWaardenCached& aStore) {

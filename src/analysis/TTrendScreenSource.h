@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <vector>
@@ -69,6 +70,20 @@ struct TPreparedTrendScreen {
     std::shared_ptr<const TTrendScreenKept::TCodes> Codes;
     std::shared_ptr<const TTrendScreenKept::TEntryScreen> Screen;
 };
+// What a screen of the store's current entry up to aLastYear starts from when the store keeps it already
+// (after a preparation or an earlier screen): taken on the store's thread, it shares what the store keeps,
+// which does not change. Nothing when the store keeps no such screen, or the selection is not one
+// substance.
+struct TKeptTrendScreen {
+    std::shared_ptr<const TTrendScreenKept::TNetworkFacts> Networks;
+    std::shared_ptr<const TTrendScreenKept::TEntryScreen> Entry;
+};
+std::optional<TKeptTrendScreen> KeptTrendScreen(const TMeetWaardenCached& aStore, int32_t aLastYear);
+// ScreenOfStore's screen of a kept screen, on any thread: it reads neither the store nor the database.
+// Nothing when it needs the screen of an earlier year (no last year, and the chosen networks' tubes end
+// before the latest year of all): ScreenOfStore makes that one.
+std::optional<TStoreScreen> ScreenOfKept(const TKeptTrendScreen& aKept, const std::vector<int64_t>& aNetworks,
+                                         const TTrendScreenOptions& aOptions);
 // Whether the store keeps the screen of its current entry up to aLastYear (as ScreenOfStore asks for it).
 bool TrendScreenPrepared(const TMeetWaardenCached& aStore, int32_t aLastYear);
 // Made on the calling thread from aRecords and aDB alone; null when aStop was asked to meanwhile.

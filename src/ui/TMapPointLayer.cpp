@@ -45,10 +45,25 @@ void DrawSquareOutlines(QPainter& aPainter, const QRect& aArea, const std::vecto
         aPainter.restore();
         return;
     }
-    // The outlines are set into a picture of aArea's device pixels, which is drawn once: a pen's outline
-    // costs the painter a stroke per square, a few pixels set here nearly nothing.
+    // The outlines are set into a picture of the device pixels they cover within aArea, which is drawn
+    // once: a pen's outline costs the painter a stroke per square, a few pixels set here nearly nothing,
+    // and the picture's transparent pixels would cost their blending too.
+    int boundsLeft = std::numeric_limits<int>::max(), boundsTop = boundsLeft;
+    int boundsRight = std::numeric_limits<int>::min(), boundsBottom = boundsRight;
+    for (const QPoint& corner : aTopLefts) {
+        boundsLeft = std::min(boundsLeft, corner.x());
+        boundsTop = std::min(boundsTop, corner.y());
+        boundsRight = std::max(boundsRight, corner.x() + aSize);
+        boundsBottom = std::max(boundsBottom, corner.y() + aSize);
+    }
+    const QRect area = aTopLefts.empty()
+                           ? QRect()
+                           : aArea.intersected(QRect(QPoint(boundsLeft, boundsTop),
+                                                     QPoint(boundsRight - 1, boundsBottom - 1)));
+    if (area.isEmpty())
+        return;
     const QTransform device = aPainter.deviceTransform();
-    QImage picture(aArea.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     const QRgb pixel = qPremultiply(aColour.rgba());
     const int width = picture.width();
@@ -58,8 +73,8 @@ void DrawSquareOutlines(QPainter& aPainter, const QRect& aArea, const std::vecto
     // A pen of one pixel covers the square's outer ring of pixels, aSize on each side.
     const int last = aSize - 1;
     for (const QPoint& corner : aTopLefts) {
-        const int x = corner.x() - aArea.left();
-        const int y = corner.y() - aArea.top();
+        const int x = corner.x() - area.left();
+        const int y = corner.y() - area.top();
         const int left = std::max(x, 0);
         const int right = std::min(x + aSize, width); // after the last column
         if (left >= right)
@@ -79,7 +94,7 @@ void DrawSquareOutlines(QPainter& aPainter, const QRect& aArea, const std::vecto
     aPainter.save();
     // The picture's pixels are the device's: the painter maps them as they are.
     aPainter.setWorldTransform(device.inverted() * aPainter.worldTransform());
-    aPainter.drawImage(device.map(aArea.topLeft()), picture);
+    aPainter.drawImage(device.map(area.topLeft()), picture);
     aPainter.restore();
 }
 

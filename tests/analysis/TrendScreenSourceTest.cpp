@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -159,6 +160,46 @@ TEST_F(TrendScreenSourceTest, LaterScreensOfAStoreReuseWhatItKept) {
     ScreenOfStore(other, FDB, {}, {});
     EXPECT_EQ(opened(TrendScreenTubesSQL()), 2);
     EXPECT_EQ(opened(TrendScreenNetworksSQL()), 2);
+}
+
+// What the store keeps of a screen is screened again on another thread, reading neither the store nor the
+// database, as ScreenOfStore screens it; a screen that needs an entry screen of an earlier year is left to
+// ScreenOfStore.
+TEST_F(TrendScreenSourceTest, AKeptScreenIsScreenedAsTheStoreScreensIt) {
+    EXPECT_FALSE(KeptTrendScreen(FStore, 0));
+    ScreenOfStore(FStore, FDB, {}, {0, 0.1});
+    EXPECT_FALSE(KeptTrendScreen(FStore, 2004));
+    const std::optional<TKeptTrendScreen> kept = KeptTrendScreen(FStore, 0);
+    ASSERT_TRUE(kept);
+    const qsizetype queries = FDB.Queries.size();
+    struct TCase {
+        std::vector<int64_t> Networks;
+        TTrendScreenOptions Options;
+        bool Kept;
+    };
+    // Network 2 holds well 1 alone, whose latest result is of 2005: without a last year it needs the
+    // entry screen of 2005.
+    const TCase cases[] = {
+        {{}, {0, 0.1}, true}, {{1, 3}, {0, 0}, true}, {{99}, {0, 0.1}, true}, {{2}, {0, 0.1}, false}};
+    for (const TCase& c : cases) {
+        std::optional<TStoreScreen> ahead;
+        std::jthread([&] { ahead = ScreenOfKept(*kept, c.Networks, c.Options); }).join();
+        ASSERT_EQ(ahead.has_value(), c.Kept) << c.Networks.size();
+        if (!ahead)
+            continue;
+        const TStoreScreen store = ScreenOfStore(FStore, FDB, c.Networks, c.Options);
+        EXPECT_EQ(ahead->Result.LastYear, store.Result.LastYear);
+        EXPECT_EQ(ahead->Input->ChosenNetworks, store.Input->ChosenNetworks);
+        ASSERT_EQ(ahead->Result.Rows.size(), store.Result.Rows.size());
+        for (size_t i = 0; i < store.Result.Rows.size(); ++i) {
+            const TScreenRow &a = ahead->Result.Rows[i], &b = store.Result.Rows[i];
+            EXPECT_EQ(ahead->Input->Tubes[a.Tube].BuisID, store.Input->Tubes[b.Tube].BuisID);
+            EXPECT_EQ(a.PAdjusted, b.PAdjusted);
+            EXPECT_EQ(a.Relevance, b.Relevance);
+            EXPECT_EQ(a.Verdict, b.Verdict);
+        }
+    }
+    EXPECT_EQ(FDB.Queries.size(), queries);
 }
 
 TEST_F(TrendScreenSourceTest, AStoreOfTwoSubstancesIsRefused) {

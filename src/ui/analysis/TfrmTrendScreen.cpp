@@ -120,6 +120,7 @@ TfrmTrendScreen::TfrmTrendScreen(QWidget* aParent)
     FgrdTubes = new QTableView(Content());
     FgrdTubes->setObjectName(QStringLiteral("grdTubes"));
     PrepareAnalysisGrid(FgrdTubes, cRowHeight);
+    UsePlainCellDelegate(FgrdTubes);
     FTubes = new TTrendScreenTubesModel(FPresenter, FgrdTubes);
     FgrdTubes->setModel(FTubes);
     // Unsorted until a header is clicked: the screen's own order, by well and tube.
@@ -131,6 +132,7 @@ TfrmTrendScreen::TfrmTrendScreen(QWidget* aParent)
     FgrdNetworks = new QTableWidget(Content());
     FgrdNetworks->setObjectName(QStringLiteral("grdNetworks"));
     PrepareAnalysisGrid(FgrdNetworks, cRowHeight);
+    UsePlainCellDelegate(FgrdNetworks);
     grids->addWidget(FgrdNetworks, 1);
     FMap = new TMapChartView(Content());
     FMap->setObjectName(QStringLiteral("Chart"));
@@ -161,6 +163,9 @@ void TfrmTrendScreen::SetScreen(TAnalysisDataSource* aSource, const TTrendScreen
     Assert(aSource != nullptr, Format("%s.%s : aSource not assigned", {ClassName, "SetScreen"}));
     FSource = aSource;
     FCriteria = aCriteria;
+    // While the window is shown, the screen of what the store keeps is made on a thread of its own.
+    if (MeetWaardenCached())
+        FPresenter.FillAhead(*MeetWaardenCached(), FCriteria);
 }
 
 void TfrmTrendScreen::SetBoundaries(const TAXY_RD_Points& aBoundaries, const TAXY_RD_Points& aRivers,

@@ -31,7 +31,7 @@ public:
     explicit TfrmTrendScreen(QWidget* aParent = nullptr);
     ~TfrmTrendScreen() override;
 
-    // The source is borrowed for the window's lifetime.
+    // The source is borrowed for the window's lifetime; the selection (SetMeetWaarden) is given first.
     void SetScreen(TAnalysisDataSource* aSource, const TTrendScreenCriteria& aCriteria);
     // The screen the main window prepares after a load (borrowed; may be null): the window waits for it
     // rather than screen a second time.

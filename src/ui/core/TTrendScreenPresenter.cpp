@@ -6,17 +6,62 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+namespace {
+
+TTrendScreenOptions OptionsOf(const TTrendScreenCriteria& aCriteria) {
+    TTrendScreenOptions options;
+    options.LastYear = aCriteria.LastYear;
+    options.Reference = aCriteria.Reference;
+    return options;
+}
+
+} // namespace
+
+TTrendScreenPresenter::~TTrendScreenPresenter() {
+    if (FAheadDone.valid())
+        FAheadDone.wait();
+}
+
+void TTrendScreenPresenter::FillAhead(const TMeetWaardenCached& aStore,
+                                      const TTrendScreenCriteria& aCriteria) {
+    if (FAheadDone.valid())
+        FAheadDone.wait();
+    FAhead = TAhead();
+    std::optional<TKeptTrendScreen> kept;
+    if (aStore.Count() > 0)
+        kept = KeptTrendScreen(aStore, aCriteria.LastYear);
+    if (!kept)
+        return;
+    FAhead.Store = &aStore;
+    FAhead.Entry = aStore.SelectionIndex();
+    FAhead.Criteria = aCriteria;
+    FAheadDone = TSideLane::Shared().Run([this, kept = std::move(*kept)] {
+        try {
+            FAhead.Screen = ScreenOfKept(kept, FAhead.Criteria.MeetnetIDs, OptionsOf(FAhead.Criteria));
+        } catch (...) {
+            // Fill screens by itself and reports what fails there.
+        }
+    });
+}
 
 void TTrendScreenPresenter::Fill(const TMeetWaardenCached& aStore, TAnalysisDataSource& aSource,
                                  const TTrendScreenCriteria& aCriteria) {
     FCriteria = aCriteria;
-    TTrendScreenOptions options;
-    options.LastYear = aCriteria.LastYear;
-    options.Reference = aCriteria.Reference;
-    TStoreScreen screen = ScreenOfStore(aStore, aSource, aCriteria.MeetnetIDs, options);
-    FInput = std::move(screen.Input);
-    FResult = std::move(screen.Result);
+    std::optional<TStoreScreen> screen;
+    if (FAheadDone.valid()) {
+        FAheadDone.wait();
+        FAheadDone = {};
+        TAhead ahead = std::exchange(FAhead, TAhead());
+        if (ahead.Store == &aStore && ahead.Entry == aStore.SelectionIndex() && ahead.Criteria == aCriteria)
+            screen = std::move(ahead.Screen);
+    }
+    if (!screen)
+        screen = ScreenOfStore(aStore, aSource, aCriteria.MeetnetIDs, OptionsOf(aCriteria));
+    FInput = std::move(screen->Input);
+    FResult = std::move(screen->Result);
     Show();
 }
 

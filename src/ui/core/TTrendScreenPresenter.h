@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TTrendScreen.h"
+#include "TTrendScreenSource.h"
 #include "TrendScreenTable.h"
 
 #include <QPointF>
@@ -9,7 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TAnalysisDataSource;
@@ -38,6 +41,8 @@ struct TTrendScreenCriteria {
     std::vector<int64_t> MeetnetIDs; // empty: every network
     int32_t LastYear = 0;            // 0: the latest year with a result
     double Reference = 0;
+
+    bool operator==(const TTrendScreenCriteria&) const = default;
 };
 
 // The trend screen window without widgets: runs the screen once and hands the view its grids, its map
@@ -45,6 +50,16 @@ struct TTrendScreenCriteria {
 class TTrendScreenPresenter {
 public:
     explicit TTrendScreenPresenter(ITrendScreenView& aView) : FView(aView) {}
+    ~TTrendScreenPresenter();
+    TTrendScreenPresenter(const TTrendScreenPresenter&) = delete;
+    TTrendScreenPresenter& operator=(const TTrendScreenPresenter&) = delete;
+
+    // Starts the screen of aStore's records on a thread of its own when the store keeps what it starts
+    // from (after the main window's preparation or an earlier screen), so that it runs while the window
+    // is shown; a Fill of the same store, entry and criteria then takes what it made. Nothing on a store
+    // without results or one that keeps no screen of its entry: Fill then screens by itself. On the
+    // store's thread; the store must outlive the presenter or its Fill.
+    void FillAhead(const TMeetWaardenCached& aStore, const TTrendScreenCriteria& aCriteria);
 
     // The screen of the records aStore holds of the criteria's substance; aSource gives the wells' codes
     // and the networks' names.
@@ -68,9 +83,20 @@ public:
     static TVerdictPoints MapPoints(const TScreenInput& aInput, const TTrendScreenResult& aResult);
 
 private:
+    // What FillAhead made.
+    struct TAhead {
+        const TMeetWaardenCached* Store = nullptr;
+        int32_t Entry = -1;
+        TTrendScreenCriteria Criteria;
+        std::optional<TStoreScreen> Screen; // none when it needs what the store does not keep
+    };
+
     ITrendScreenView& FView;
     TTrendScreenCriteria FCriteria;
     // Shared with what the store keeps of the screen.
     std::shared_ptr<const TScreenInput> FInput = std::make_shared<TScreenInput>();
     TTrendScreenResult FResult;
+    // Written on the side lane until FAheadDone is ready.
+    TAhead FAhead;
+    std::future<void> FAheadDone;
 };
