@@ -23,7 +23,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -507,12 +506,8 @@ void WriteOutputFile(const QString& aOutput, const QByteArray& aBytes) {
     if (temporary.write(aBytes) != aBytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
         throw Exception(Format("Cannot write %s: %s", {aOutput, temporary.errorString()}));
     GiveModeOfReplaced(temporary.fileName(), target.absoluteFilePath());
-    std::error_code error;
-    appearing.lock();
-    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), error);
-    appearing.unlock();
-    if (error)
+    if (const std::error_code error =
+            RenameUnderAppearanceLock(temporary.fileName(), target.absoluteFilePath()))
         throw Exception(Format("Cannot rename %s to %s: %s",
                                {temporary.fileName(), aOutput, QString::fromLocal8Bit(error.message())}));
     temporary.setAutoRemove(false);

@@ -17,8 +17,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <filesystem>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -115,13 +113,7 @@ public:
             criteria.dir().filePath(QStringLiteral(".") + criteria.fileName() + QStringLiteral(".partial"));
         try {
             WriteExport(aDB, FLine, {aStofID}, aOutput, partial);
-            std::error_code error;
-            {
-                const std::lock_guard appearing(FileAppearanceMutex());
-                std::filesystem::rename(QFile::encodeName(partial).toStdString(),
-                                        QFile::encodeName(criteria.filePath()).toStdString(), error);
-            }
-            if (error)
+            if (const std::error_code error = RenameUnderAppearanceLock(partial, criteria.filePath()))
                 throw Exception(
                     Format("Cannot rename %s: %s", {partial, QString::fromLocal8Bit(error.message())}));
         } catch (...) {

@@ -13,7 +13,6 @@
 
 #include <clocale>
 #include <cmath>
-#include <filesystem>
 #include <string_view>
 #include <system_error>
 
@@ -324,13 +323,7 @@ void TCheckedWorkbook::CheckAndRename(const QString& aTempFileName, const QStrin
                       .arg(FRows[i].RowsStored));
     }
     GiveModeOfReplaced(aTempFileName, aFileName);
-    std::error_code error;
-    {
-        const std::lock_guard appearing(FileAppearanceMutex());
-        std::filesystem::rename(QFile::encodeName(aTempFileName).toStdString(),
-                                QFile::encodeName(aFileName).toStdString(), error);
-    }
-    if (error)
+    if (const std::error_code error = RenameUnderAppearanceLock(aTempFileName, aFileName))
         Raise(QString::fromLocal8Bit(error.message()));
 }
 

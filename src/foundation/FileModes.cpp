@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +52,14 @@ void GiveModeAndOwner(const QString& aPath, const TFileModeAndOwner& aModel) {
 std::mutex& FileAppearanceMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+std::error_code RenameUnderAppearanceLock(const QString& aFrom, const QString& aTo) {
+    std::error_code error;
+    const std::lock_guard appearing(FileAppearanceMutex());
+    std::filesystem::rename(QFile::encodeName(aFrom).toStdString(), QFile::encodeName(aTo).toStdString(),
+                            error);
+    return error;
 }
 
 void GiveModeOfReplaced(const QString& aNew, const QString& aTarget) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <mutex>
+#include <system_error>
 
 #include <sys/types.h>
 
@@ -36,3 +37,5 @@ void GiveModeOfReplaced(const QString& aNew, const QString& aTarget);
 // process that ends on a signal while other threads write takes it and keeps it to its end, so that no
 // file appears between its clean-up and its exit.
 std::mutex& FileAppearanceMutex();
+// Renames aFrom to aTo (replacing it) while holding that lock; what failed, or nothing.
+std::error_code RenameUnderAppearanceLock(const QString& aFrom, const QString& aTo);
